@@ -1,0 +1,111 @@
+#include "types/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace types {
+
+std::string dump(const OJson& value) { return value.dump(-1, ' ', false, OJson::error_handler_t::replace); }
+
+namespace {
+
+std::string debug_string(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\u{";
+                    if (c >= 0x10) out += hex[c >> 4];
+                    out += hex[c & 0xf];
+                    out += "}";
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += "\"";
+    return out;
+}
+
+std::string float_text(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    std::string s(buf, res.ptr);
+    if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+    return s;
+}
+
+}  // namespace
+
+std::string describe(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+        case Json::value_t::number_integer: return "integer `" + std::to_string(v.get<int64_t>()) + "`";
+        case Json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<uint64_t>()) + "`";
+        case Json::value_t::number_float: return "floating point `" + float_text(v.get<double>()) + "`";
+        case Json::value_t::string: return "string " + debug_string(v.get_ref<const std::string&>());
+        case Json::value_t::array: return "sequence";
+        case Json::value_t::object: return "map";
+        default: return "value";
+    }
+}
+
+std::string invalid_type(const Json& found, const std::string& expected) {
+    return "invalid type: " + describe(found) + ", expected " + expected;
+}
+
+std::string invalid_value(const Json& found, const std::string& expected) {
+    return "invalid value: " + describe(found) + ", expected " + expected;
+}
+
+Result<std::string> Reader<std::string>::read(const Json& j) {
+    if (!j.is_string()) return Err(invalid_type(j, "a string"));
+    return j.get<std::string>();
+}
+
+Result<bool> Reader<bool>::read(const Json& j) {
+    if (!j.is_boolean()) return Err(invalid_type(j, "a boolean"));
+    return j.get<bool>();
+}
+
+namespace {
+template <class T>
+Result<T> read_integer(const Json& j, const char* kind) {
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return Err(invalid_value(j, kind));
+        return static_cast<T>(u);
+    }
+    if (j.is_number_integer()) {
+        const int64_t i = j.get<int64_t>();
+        if (i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max())
+            return Err(invalid_value(j, kind));
+        return static_cast<T>(i);
+    }
+    return Err(invalid_type(j, kind));
+}
+}  // namespace
+
+Result<int32_t> Reader<int32_t>::read(const Json& j) { return read_integer<int32_t>(j, "int32"); }
+
+Result<int64_t> Reader<int64_t>::read(const Json& j) { return read_integer<int64_t>(j, "int64"); }
+
+Result<double> Reader<double>::read(const Json& j) {
+    if (j.is_number_float()) return j.get<double>();
+    if (j.is_number_unsigned()) return static_cast<double>(j.get<uint64_t>());
+    if (j.is_number_integer()) return static_cast<double>(j.get<int64_t>());
+    return Err(invalid_type(j, "double"));
+}
+
+}  // namespace types
