@@ -8,7 +8,7 @@ import type {
 
 export type BadgeTone = 'neutral' | 'info' | 'success' | 'warning' | 'danger' | 'purple';
 
-export interface BadgeSpec {
+export interface StatusBadge {
   label: string;
   tone: BadgeTone;
 }
@@ -32,7 +32,7 @@ export const PaymentMethod = {
   OTHER: 'other',
 } as const satisfies Record<string, PaymentMethodValue>;
 
-export const invoiceStatusBadges: Record<InvoiceStatusValue, BadgeSpec> = {
+export const invoiceStatusBadges: Record<InvoiceStatusValue, StatusBadge> = {
   draft: { label: 'Concept', tone: 'neutral' },
   sent: { label: 'Verzonden', tone: 'info' },
   paid: { label: 'Betaald', tone: 'success' },
@@ -40,7 +40,7 @@ export const invoiceStatusBadges: Record<InvoiceStatusValue, BadgeSpec> = {
   cancelled: { label: 'Geannuleerd', tone: 'neutral' },
 };
 
-export const quoteStatusBadges: Record<OfferteEffectiveStatus, BadgeSpec> = {
+export const quoteStatusBadges: Record<OfferteEffectiveStatus, StatusBadge> = {
   concept: { label: 'Concept', tone: 'neutral' },
   verstuurd: { label: 'Verstuurd', tone: 'info' },
   geaccepteerd: { label: 'Geaccepteerd', tone: 'success' },
@@ -48,7 +48,7 @@ export const quoteStatusBadges: Record<OfferteEffectiveStatus, BadgeSpec> = {
   verlopen: { label: 'Verlopen', tone: 'warning' },
 };
 
-export const creditNoteStatusBadges: Record<CreditNoteStatusValue, BadgeSpec> = {
+export const creditNoteStatusBadges: Record<CreditNoteStatusValue, StatusBadge> = {
   draft: { label: 'Concept', tone: 'neutral' },
   sent: { label: 'Verzonden', tone: 'purple' },
 };

@@ -6,7 +6,7 @@ import { readText, writeText } from '../../lib/storage';
 import { recordUpdateCheck } from '../../lib/telemetry';
 import { CACHE_KEY, createUpdateChecker, type CheckResult, type UpdateInfo } from './updateCheck';
 
-// One checker and one piece of update information per page load.
+// One checker and one set of update information per page load.
 let publishInfo: (info: UpdateInfo) => void = () => {};
 let currentInfo: UpdateInfo | null = null;
 let startupCheckStarted = false;
