@@ -7,7 +7,9 @@
 #include "commands/delete_business.h"
 #include "commands/file_management.h"
 #include "commands/get_logo_base64.h"
+#include "commands/onboarding.h"
 #include "commands/update_business.h"
+#include "commands/use_existing_database.h"
 #include "database/database.h"
 #include "main/core/params.h"
 
@@ -24,6 +26,11 @@ ledgrin::Status reinitialize(const app::AppHandle& app, database::DatabaseState&
 std::vector<CommandEntry> command_table() {
     return {
         // Data store, data folder and attachments.
+        command("check_onboarding", Mode::Async, &commands::onboarding::check_onboarding, App{}),
+        command("initialize_onboarding", Mode::Async, &commands::onboarding::initialize_onboarding, App{},
+                Req<std::string>{"dataPath"}, Req<commands::onboarding::OnboardingCompany>{"company"}),
+        command("use_existing_database", Mode::Async, &commands::use_existing_database::use_existing_database, App{},
+                Req<std::string>{"dataPath"}),
         command("reinitialize_database", Mode::Sync, &reinitialize, App{}, Db{}),
         command("copy_attachment", Mode::Async, &commands::file_management::copy_attachment, App{},
                 Req<std::string>{"sourcePath"}),
