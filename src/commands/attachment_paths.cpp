@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "database/database.h"
 #include "main/core/app_handle.h"
 #include "types/json.h"
 #include "util/files.h"
@@ -44,8 +45,8 @@ bool has_parent_component(std::string_view path) {
 
 Result<fs::path> find_data_folder(const app::AppHandle& app) {
     const auto& dir = app.config_dir();
-    if (!dir) return Err("Failed to get config dir");
-    auto text = util::read_file(*dir / "config.json");
+    if (!dir) return Err(database::kNoConfigDir);
+    auto text = util::read_text_file(*dir / "config.json");
     if (!text.ok()) return Err("Failed to read config: " + text.error());
     types::Json config;
     try {

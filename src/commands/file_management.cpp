@@ -41,40 +41,6 @@ std::optional<std::string> final_component(std::string_view path) {
     return std::string(*last);
 }
 
-bool is_valid_utf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        size_t len;
-        char32_t cp;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > s.size()) return false;
-        for (size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        const char32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += len;
-    }
-    return true;
-}
-
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -162,7 +128,7 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
     if (source_path.find('\0') != std::string::npos) return Err("Invalid source path");
     const auto name = final_component(source_path);
     if (!name) return Err("Invalid source path");
-    if (!is_valid_utf8(*name)) return Err("Invalid filename");
+    if (!util::is_valid_utf8(*name)) return Err("Invalid filename");
 
     std::string stored = util::new_uuid_v4();
     if (const auto ext = extension_of(*name); ext && !ext->empty()) stored += "." + *ext;
