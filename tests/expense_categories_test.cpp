@@ -32,7 +32,7 @@ struct Categories : ExpenseDb {
 TEST_F(Categories, ListShowsActiveCategoriesOfOneCompanyInByteOrder) {
     EXPECT_TRUE(names().empty());
     EXPECT_TRUE(names("nobody").empty());
-    sql("INSERT INTO companies (id, name) VALUES ('c2', 'Ander')");
+    add_company("c2");
     for (const char* name : {"reiskosten", "Zakelijk", "Auto", "Éten", "Bank"}) create(name);
     create("Weg", {{"is_active", false}});
     create("Ander bedrijf", {{"company_id", "c2"}});
@@ -42,7 +42,7 @@ TEST_F(Categories, ListShowsActiveCategoriesOfOneCompanyInByteOrder) {
 }
 
 TEST_F(Categories, CreateRefusesOnlyAnExactActiveNamesakeOfTheSameCompany) {
-    sql("INSERT INTO companies (id, name) VALUES ('c2', 'Ander')");
+    add_company("c2");
     auto first = create("Reiskosten");
     EXPECT_EQ(first["name"], "Reiskosten");
     EXPECT_TRUE(first["is_active"].get<bool>());

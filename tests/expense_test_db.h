@@ -1,5 +1,6 @@
-// A data folder with a real database for the expense tests: config.json
-// points at it, `attachments` exists, and one company is stored.
+// A data folder with a real database (the base schema, opened as the program
+// opens it) for the expense tests: config.json points at it, `attachments`
+// exists, and one company is stored.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "database/database.h"
+#include "database/schema.h"
 #include "main/core/command_table.h"
 #include "main/core/dispatcher.h"
 #include "support/test_support.h"
@@ -21,46 +23,6 @@ using types::OJson;
 
 inline constexpr const char* kCompany = "00000000-0000-0000-0000-000000000001";
 
-// The tables these commands touch, as the data store defines them.
-inline constexpr const char* kTables = R"sql(
-CREATE TABLE companies (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL);
-CREATE TABLE businesses (
-    id TEXT PRIMARY KEY NOT NULL,
-    company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,
-    name TEXT NOT NULL);
-CREATE TABLE expense_categories (
-    id TEXT PRIMARY KEY NOT NULL,
-    company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,
-    name TEXT NOT NULL,
-    description TEXT,
-    is_vat_deductible BOOLEAN NOT NULL DEFAULT 1,
-    is_active BOOLEAN NOT NULL DEFAULT 1,
-    created_at TEXT NOT NULL DEFAULT (datetime('now')),
-    UNIQUE (company_id, name));
-CREATE TABLE expenses (
-    id TEXT PRIMARY KEY NOT NULL,
-    company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,
-    business_id TEXT REFERENCES businesses(id),
-    date TEXT NOT NULL,
-    description TEXT NOT NULL,
-    amount INTEGER NOT NULL,
-    vat_amount INTEGER NOT NULL,
-    category TEXT NOT NULL,
-    payment_method TEXT NOT NULL CHECK (payment_method IN ('bank_transfer', 'cash', 'card', 'other')),
-    receipt_path TEXT,
-    notes TEXT,
-    paid_at TEXT,
-    created_at TEXT NOT NULL DEFAULT (datetime('now')));
-CREATE TABLE expense_lines (
-    id TEXT PRIMARY KEY NOT NULL,
-    expense_id TEXT NOT NULL REFERENCES expenses(id) ON DELETE CASCADE,
-    description TEXT NOT NULL,
-    quantity REAL NOT NULL,
-    unit_price INTEGER NOT NULL,
-    vat_rate REAL NOT NULL,
-    total INTEGER NOT NULL,
-    created_at TEXT NOT NULL DEFAULT (datetime('now')));
-)sql";
 
 struct ExpenseDb : ::testing::Test {
     testing_support::TestApp t;
@@ -74,12 +36,18 @@ struct ExpenseDb : ::testing::Test {
         {
             auto conn = db::Connection::open(data / "ledgrin.db");
             ASSERT_TRUE(conn.ok()) << conn.error();
-            ASSERT_TRUE(conn->exec(kTables).ok());
+            ASSERT_TRUE(conn->exec(database::kSchemaSql).ok());
         }
-        auto opened = database::Database::open_file(data / "ledgrin.db");
+        auto opened = database::Database::open(t.app);
         ASSERT_TRUE(opened.ok()) << opened.error();
         t.app.database().replace(std::move(opened).value());
-        sql("INSERT INTO companies (id, name) VALUES (?, 'Eigen bedrijf')", kCompany);
+        add_company(kCompany);
+    }
+
+    void add_company(const std::string& id) {
+        sql("INSERT INTO companies (id, name, legal_form, address, country) "
+            "VALUES (?, 'Bedrijf', 'sole_proprietor', 'Dorpsstraat 1', 'NL')",
+            id);
     }
 
     ledgrin::Result<OJson> call(const std::string& name, const Json& payload = Json::object()) {

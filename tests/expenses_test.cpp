@@ -240,7 +240,7 @@ TEST_F(Expenses, MarkPaidStampsTheLatestCallAndIgnoresUnknownIds) {
 TEST_F(Expenses, ListIsNewestDateFirstAcrossCompanies) {
     EXPECT_EQ(ok("get_expenses").size(), 0u);
     EXPECT_EQ(lines_of("unknown").size(), 0u);
-    sql("INSERT INTO companies (id, name) VALUES ('c2', 'Ander')");
+    add_company("c2");
     create(expense_json({{"date", "2025-01-05"}, {"description", "oud"}}));
     create(expense_json({{"date", "2025-06-01"}, {"description", "nieuw"}, {"company_id", "c2"}}));
     create(expense_json({{"date", "2025-03-10"}, {"description", "midden"}}));
