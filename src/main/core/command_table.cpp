@@ -1,6 +1,12 @@
 #include "main/core/command_table.h"
 
+#include "commands/create_expense_with_lines.h"
+#include "commands/expense_categories.h"
+#include "commands/expense_lines.h"
+#include "commands/expenses.h"
 #include "commands/onboarding.h"
+#include "commands/update_expense.h"
+#include "commands/update_expense_lines.h"
 #include "commands/use_existing_database.h"
 #include "database/database.h"
 #include "main/core/params.h"
@@ -32,6 +38,28 @@ std::vector<CommandEntry> command_table() {
         // Quotes.
 
         // Expenses.
+        command("get_expenses", Mode::Sync, &commands::expenses::get_expenses, Db{}),
+        command("get_expense_lines", Mode::Sync, &commands::expense_lines::get_expense_lines, Db{},
+                Req<std::string>{"expenseId"}),
+        command("create_expense_with_lines", Mode::Sync,
+                &commands::create_expense_with_lines::create_expense_with_lines, Db{},
+                Req<commands::create_expense_with_lines::CreateExpenseRequest>{"request"}),
+        command("update_expense", Mode::Sync, &commands::update_expense::update_expense, Db{},
+                Req<types::Expense>{"expense"}),
+        command("update_expense_lines", Mode::Sync, &commands::update_expense_lines::update_expense_lines, Db{},
+                Req<std::string>{"expenseId"}, Req<std::vector<types::ExpenseLine>>{"lines"}),
+        command("mark_expense_as_paid", Mode::Sync, &commands::expenses::mark_expense_as_paid, Db{},
+                Req<std::string>{"expenseId"}),
+        command("delete_expense", Mode::Async, &commands::expenses::delete_expense, App{}, Db{},
+                Req<std::string>{"id"}),
+        command("get_expense_categories", Mode::Sync, &commands::expense_categories::get_expense_categories, Db{},
+                Req<std::string>{"companyId"}),
+        command("create_expense_category", Mode::Sync, &commands::expense_categories::create_expense_category,
+                Db{}, Req<types::ExpenseCategory>{"category"}),
+        command("update_expense_category", Mode::Sync, &commands::expense_categories::update_expense_category,
+                Db{}, Req<types::ExpenseCategory>{"category"}),
+        command("delete_expense_category", Mode::Sync, &commands::expense_categories::delete_expense_category,
+                Db{}, Req<std::string>{"id"}),
 
         // PDF documents.
 
