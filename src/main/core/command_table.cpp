@@ -1,5 +1,6 @@
 #include "main/core/command_table.h"
 
+#include "commands/telemetry.h"
 #include "database/database.h"
 #include "main/core/params.h"
 
@@ -31,6 +32,17 @@ std::vector<CommandEntry> command_table() {
         // Reports and dashboard.
 
         // Update check and telemetry.
+        command("telemetry_get_opt_out", Mode::Sync, &commands::telemetry::telemetry_get_opt_out, Tel{}),
+        command("telemetry_set_opt_out", Mode::Sync, &commands::telemetry::telemetry_set_opt_out, Tel{},
+                Req<bool>{"optOut"}),
+        command("telemetry_record_screen_view", Mode::Sync, &commands::telemetry::telemetry_record_screen_view,
+                Tel{}, Req<std::string>{"screen"}),
+        command("telemetry_record_feature", Mode::Sync, &commands::telemetry::telemetry_record_feature, Tel{},
+                Req<std::string>{"name"}, Opt<Json>{"meta"}),
+        command("telemetry_record_crash", Mode::Sync, &commands::telemetry::telemetry_record_crash, Tel{},
+                Req<std::string>{"message"}),
+        command("telemetry_record_update_check", Mode::Sync, &commands::telemetry::telemetry_record_update_check,
+                Tel{}, Req<Json>{"meta"}),
     };
 }
 
