@@ -1,6 +1,7 @@
 #include "main/core/command_table.h"
 
 #include "commands/telemetry.h"
+#include "commands/updater.h"
 #include "database/database.h"
 #include "main/core/params.h"
 
@@ -32,6 +33,7 @@ std::vector<CommandEntry> command_table() {
         // Reports and dashboard.
 
         // Update check and telemetry.
+        command_off_main("check_for_update", &commands::updater::check_for_update),
         command("telemetry_get_opt_out", Mode::Sync, &commands::telemetry::telemetry_get_opt_out, Tel{}),
         command("telemetry_set_opt_out", Mode::Sync, &commands::telemetry::telemetry_set_opt_out, Tel{},
                 Req<bool>{"optOut"}),
