@@ -8,6 +8,8 @@
 #include "commands/update_expense.h"
 #include "commands/update_expense_lines.h"
 #include "commands/use_existing_database.h"
+#include "commands/telemetry.h"
+#include "commands/updater.h"
 #include "database/database.h"
 #include "main/core/params.h"
 
@@ -66,6 +68,18 @@ std::vector<CommandEntry> command_table() {
         // Reports and dashboard.
 
         // Update check and telemetry.
+        command_off_main("check_for_update", &commands::updater::check_for_update),
+        command("telemetry_get_opt_out", Mode::Sync, &commands::telemetry::telemetry_get_opt_out, Tel{}),
+        command("telemetry_set_opt_out", Mode::Sync, &commands::telemetry::telemetry_set_opt_out, Tel{},
+                Req<bool>{"optOut"}),
+        command("telemetry_record_screen_view", Mode::Sync, &commands::telemetry::telemetry_record_screen_view,
+                Tel{}, Req<std::string>{"screen"}),
+        command("telemetry_record_feature", Mode::Sync, &commands::telemetry::telemetry_record_feature, Tel{},
+                Req<std::string>{"name"}, Opt<Json>{"meta"}),
+        command("telemetry_record_crash", Mode::Sync, &commands::telemetry::telemetry_record_crash, Tel{},
+                Req<std::string>{"message"}),
+        command("telemetry_record_update_check", Mode::Sync, &commands::telemetry::telemetry_record_update_check,
+                Tel{}, Req<Json>{"meta"}),
     };
 }
 
