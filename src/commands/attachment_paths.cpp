@@ -64,6 +64,22 @@ Result<fs::path> find_data_folder(const app::AppHandle& app) {
     return fs::path(data_path);
 }
 
+ledgrin::Status check_stored_path(std::string_view relative_path) {
+    // Stored paths are the ones copy_attachment makes: plain components only.
+    const std::string_view prefix = "attachments/";
+    if (relative_path.size() <= prefix.size() || relative_path.substr(0, prefix.size()) != prefix ||
+        relative_path.find('\0') != std::string_view::npos)
+        return Err(kInvalidPath);
+    std::string_view rest = relative_path.substr(prefix.size());
+    for (;;) {
+        const size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (part.empty() || part == "." || part == "..") return Err(kInvalidPath);
+        if (slash == std::string_view::npos) return ledgrin::Ok();
+        rest = rest.substr(slash + 1);
+    }
+}
+
 Result<fs::path> resolve_attachment(const fs::path& data_folder, std::string_view relative_path) {
     if (relative_path.empty() || relative_path.front() == '/' || relative_path.find('\0') != std::string_view::npos ||
         has_parent_component(relative_path))
@@ -77,6 +93,11 @@ Result<fs::path> resolve_attachment(const fs::path& data_folder, std::string_vie
     if (ec) return Err(kInvalidPath);
     const fs::path target = fs::weakly_canonical(fs::path(joined), ec);
     if (ec || !lies_below(target, base)) return Err(kInvalidPath);
+    // The folder holding the entry must itself resolve inside attachments:
+    // otherwise an unlink through a linked folder would remove an entry
+    // elsewhere, even when that entry is a link pointing back in.
+    const fs::path holder = fs::weakly_canonical(fs::path(joined).parent_path(), ec);
+    if (ec || (holder != base && !lies_below(holder, base))) return Err(kInvalidPath);
     return fs::path(joined);
 }
 
