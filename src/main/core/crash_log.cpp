@@ -171,6 +171,9 @@ void install_crash_log_hook(const std::filesystem::path& path) {
     const std::size_t n = std::min(text.size(), sizeof g_crash_path - 1);
     std::memcpy(g_crash_path, text.data(), n);
     g_crash_path[n] = '\0';
+    // A second installation only moves the file: the hook must never become
+    // its own previous one.
+    if (g_hook.load() == &crash_log_hook) return;
     g_previous.store(g_hook.load());
     g_hook.store(&crash_log_hook);
 }
