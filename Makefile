@@ -9,9 +9,9 @@ SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
 	libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev uuid-dev libbrotli-dev \
 	libgtk-3-dev libwebkit2gtk-4.1-dev googletest libgtest-dev \
-	xvfb xauth webkit2gtk-driver poppler-utils xdg-utils fonts-dejavu-core
+	xvfb xauth webkit2gtk-driver xdotool poppler-utils xdg-utils fonts-dejavu-core
 
-.PHONY: run test deps node-deps build native-test
+.PHONY: run test deps node-deps ui build native-test e2e-test
 
 deps:
 	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -21,14 +21,28 @@ deps:
 		$(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
 
-build: deps
+# The UI's build output (dist/) is embedded by the native build.
+ui: deps
+	@if [ -f ui/package.json ]; then cd ui && npm ci --no-audit --no-fund && npm run build; fi
+
+build: deps ui
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
 native-test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
-test: native-test
+# The real program under a private X server, driven by WebKitWebDriver.
+e2e-test: build
+	cd tests/e2e && npm ci --no-audit --no-fund
+	tests/e2e/run.sh $(BUILD_DIR)/ledgrin
+
+test: native-test e2e-test
 
 run: build
-	@echo "The window is not built yet: this build holds the native core and its tests."
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "make run: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset)."; \
+		echo "Start it from a desktop session, or try it headless: xvfb-run $(BUILD_DIR)/ledgrin"; \
+		exit 1; \
+	fi
+	$(BUILD_DIR)/ledgrin
