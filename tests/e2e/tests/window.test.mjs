@@ -3,6 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { invoke, logLines, makeUser, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
@@ -93,6 +94,7 @@ describe('the window on a first start', () => {
     for (const [name, args, value] of steps) assert.deepEqual(await invoke(driver, name, args), { value }, name);
     assert.deepEqual(JSON.parse(fs.readFileSync(user.answersFile, 'utf8')), []);
     assert.deepEqual(await invoke(driver, 'notification_permission_granted'), { value: true });
+    assert.equal(await driver.executeScript('return Notification.permission'), 'granted');
   });
 
   test('the page is served under the policy, and unknown paths fall back to the page', async () => {
@@ -111,22 +113,48 @@ describe('the window on a first start', () => {
     }
   });
 
-  test('the policy blocks inline scripts and other origins', async () => {
-    const outcome = await driver.executeAsyncScript(`
-      const done = arguments[arguments.length - 1];
-      const violations = [];
-      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
-      const s = document.createElement('script');
-      s.textContent = 'window.inlineRan = true;';
-      document.head.appendChild(s);
-      const style = document.createElement('link');
-      style.rel = 'stylesheet';
-      style.href = 'http://127.0.0.1:9/font.css';
-      document.head.appendChild(style);
-      fetch('http://127.0.0.1:9/')
-        .catch(() => {})
-        .then(() => setTimeout(() => done([window.inlineRan === true, violations.sort()]), 300));`);
-    assert.deepEqual(outcome, [false, ['connect-src', 'script-src-elem', 'style-src-elem']]);
+  test('the policy blocks inline scripts, and nothing of another origin is loaded', async () => {
+    const requests = [];
+    const server = http.createServer((req, res) => {
+      requests.push(req.url);
+      res.end('window.remoteRan = true;');
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const remote = `http://127.0.0.1:${server.address().port}`;
+    try {
+      const outcome = await driver.executeAsyncScript(
+        `const remote = arguments[0];
+        const done = arguments[arguments.length - 1];
+        const violations = [];
+        document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
+        const inline = document.createElement('script');
+        inline.textContent = 'window.inlineRan = true;';
+        document.head.appendChild(inline);
+        const script = document.createElement('script');
+        script.src = remote + '/script.js';
+        document.head.appendChild(script);
+        const style = document.createElement('link');
+        style.rel = 'stylesheet';
+        style.href = remote + '/font.css';
+        document.head.appendChild(style);
+        const frame = document.createElement('iframe');
+        frame.src = remote + '/frame';
+        document.body.appendChild(frame);
+        const img = new Image();
+        img.src = remote + '/pixel.png';
+        fetch(remote + '/data')
+          .catch(() => {})
+          .then(() => setTimeout(() => done([!!window.inlineRan, !!window.remoteRan, [...new Set(violations)].sort()]), 500));`,
+        remote,
+      );
+      const [inlineRan, remoteRan, violations] = outcome;
+      assert.deepEqual([inlineRan, remoteRan], [false, false]);
+      for (const directive of ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem'])
+        assert.ok(violations.includes(directive), `${directive} in ${violations}`);
+      assert.deepEqual(requests, []);
+    } finally {
+      server.close();
+    }
   });
 
   test('navigation to another origin is refused', async () => {
