@@ -176,8 +176,8 @@ void Program::standard_item(shell::StandardItem item) {
     const char* editing = nullptr;
     switch (item) {
         case StandardItem::About:
+            // Without a logo of its own the panel shows the default window icon.
             gtk_show_about_dialog(window_, "program-name", context_.name.c_str(), "version", context_.version.c_str(),
-                                  "logo", gtk_window_get_default_icon_list() ? gtk_window_get_icon(window_) : nullptr,
                                   nullptr);
             return;
         case StandardItem::Quit:
@@ -233,9 +233,11 @@ int Program::run(const char* argv0) {
         const std::string text = error ? error->message : "unknown error";
         crash::fatal("error while running the application: " + text);
     }
+    char* args[] = {const_cast<char*>(argv0), nullptr};
     if (g_application_get_is_remote(G_APPLICATION(gtk_))) {
-        // Another copy owns the bus name: it presents its window.
-        g_application_activate(G_APPLICATION(gtk_));
+        // Another copy owns the bus name: the run hands it the activation,
+        // and it presents its window.
+        g_application_run(G_APPLICATION(gtk_), 1, args);
         g_object_unref(gtk_);
         return 0;
     }
@@ -247,7 +249,6 @@ int Program::run(const char* argv0) {
             return 0;
         }
     }
-    char* args[] = {const_cast<char*>(argv0), nullptr};
     g_application_run(G_APPLICATION(gtk_), 1, args);
     return status_;
 }
