@@ -10,7 +10,6 @@ ledgrin::Result<AppContext> build_app_context(AssetTable assets) {
     context.version = app::kAppVersion;
     context.identifier = app::kAppIdentifier;
     context.assets = assets;
-    context.content_security_policy = content_security_policy();
     const std::string start = "/" + context.main_window.start_page;
     bool found = false;
     for (const auto& a : assets) found = found || start == a.path;

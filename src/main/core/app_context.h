@@ -1,5 +1,6 @@
 // The application context: the fixed configuration the window layer starts
-// from — identity, the window "main", the embedded page and its policy.
+// from — identity, the window "main" and the embedded page (whose answers
+// carry the policy, see assets.h).
 #pragma once
 
 #include <string>
@@ -25,7 +26,6 @@ struct AppContext {
     std::string identifier;
     WindowConfig main_window;
     AssetTable assets;
-    std::string content_security_policy;
 };
 
 // Fails only with a broken build: assets without the start page.
