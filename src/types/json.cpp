@@ -3,10 +3,73 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace types {
 
-std::string dump(const OJson& value) { return value.dump(-1, ' ', false, OJson::error_handler_t::replace); }
+namespace {
+
+// The library's own float output is not always the shortest form that reads
+// back, so decimals are written here: shortest digits, plain notation for
+// everyday magnitudes, and a whole value keeps ".0".
+void write_double(std::string& out, double d) {
+    if (!std::isfinite(d)) {
+        out += "null";
+        return;
+    }
+    const double mag = std::fabs(d);
+    const bool plain = d == 0 || (mag >= 1e-5 && mag < 1e16);
+    char buf[64];
+    const auto res = plain ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
+                           : std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    const std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void write_string(std::string& out, const std::string& s) {
+    out += OJson(s).dump(-1, ' ', false, OJson::error_handler_t::replace);
+}
+
+void write_value(std::string& out, const OJson& v) {
+    switch (v.type()) {
+        case OJson::value_t::number_float: write_double(out, v.get<double>()); break;
+        case OJson::value_t::string: write_string(out, v.get_ref<const std::string&>()); break;
+        case OJson::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& el : v) {
+                if (!first) out += ',';
+                first = false;
+                write_value(out, el);
+            }
+            out += ']';
+            break;
+        }
+        case OJson::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                write_string(out, it.key());
+                out += ':';
+                write_value(out, it.value());
+            }
+            out += '}';
+            break;
+        }
+        default: out += v.dump(); break;
+    }
+}
+
+}  // namespace
+
+std::string dump(const OJson& value) {
+    std::string out;
+    write_value(out, value);
+    return out;
+}
 
 namespace {
 

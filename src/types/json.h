@@ -14,7 +14,8 @@
 //   };
 //
 // A field whose member type is std::optional<...> is optional on input and
-// written as null when absent; every other field is required.
+// written as null when absent; every other field is required. Write JSON text
+// with `dump`, never with the library's own dump (see json.cpp).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -71,6 +72,14 @@ template <class R, class = void>
 struct is_record : std::false_type {};
 template <class R>
 struct is_record<R, std::void_t<decltype(RecordInfo<R>::fields)>> : std::true_type {};
+
+// A record whose RecordInfo sets `write_only = true` is only ever written;
+// asking for its reader does not compile.
+template <class R, class = void>
+struct is_readable : is_record<R> {};
+template <class R>
+struct is_readable<R, std::void_t<decltype(RecordInfo<R>::write_only)>>
+    : std::bool_constant<is_record<R>::value && !RecordInfo<R>::write_only> {};
 
 // ---- reading ---------------------------------------------------------------
 
@@ -210,6 +219,7 @@ Result<R> read_array(const Json& j) {
 
 template <class R>
 Result<R> read_record(const Json& j) {
+    static_assert(is_readable<R>::value, "this record has no JSON reader");
     if (j.is_object()) return detail::read_object<R>(j);
     if (j.is_array()) return detail::read_array<R>(j);
     return Err(invalid_type(j, record_short_text<R>()));
@@ -231,7 +241,7 @@ inline OJson to_json(int64_t v) { return v; }
 inline OJson to_json(double v) { return v; }
 inline OJson to_json(ledgrin::Unit) { return nullptr; }
 inline OJson to_json(const OJson& v) { return v; }
-inline OJson to_json(const Json& v) { return OJson::parse(v.dump()); }
+inline OJson to_json(const Json& v) { return OJson::parse(v.dump(-1, ' ', false, Json::error_handler_t::replace)); }
 
 template <class R, std::enable_if_t<is_record<R>::value, int> = 0>
 OJson to_json(const R& rec);

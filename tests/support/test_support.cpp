@@ -1,8 +1,9 @@
 #include "support/test_support.h"
 
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,6 +20,32 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+namespace {
+app::Folders folders_in(const fs::path& root) {
+    app::Folders f;
+    f.config = root / "config" / app::kAppIdentifier;
+    f.log = root / "state" / app::kAppIdentifier / "logs";
+    f.webview = root / "data" / app::kAppIdentifier / "webview";
+    return f;
+}
+}  // namespace
+
+TestApp::TestApp() : app(folders_in(root.path())) {}
+
+std::string TestApp::log_text() const {
+    std::ifstream in(log_dir() / "ledgrin.log");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+ledgrin::Result<types::OJson> call(const shell::Dispatcher& d, const std::string& name, const types::Json& payload) {
+    auto promise = std::make_shared<std::promise<ledgrin::Result<types::OJson>>>();
+    auto fut = promise->get_future();
+    d.dispatch_or_reject(name, payload, [promise](ledgrin::Result<types::OJson> r) { promise->set_value(std::move(r)); });
+    return fut.get();
 }
 
 void write_text(const fs::path& path, const std::string& text) {

@@ -1,8 +1,15 @@
-// Helpers shared by the native tests.
+// Shared fixtures for the native tests: temp folders, an application handle
+// whose per-user folders live in them, and a synchronous way to call the
+// dispatcher.
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+#include "main/core/app_handle.h"
+#include "main/core/dispatcher.h"
+#include "types/json.h"
+#include "util/result.h"
 
 namespace testing_support {
 
@@ -19,6 +26,21 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// An application handle whose config and log folders lie in a temp folder.
+struct TestApp {
+    TestApp();
+    TempDir root;
+    app::AppHandle app;
+    std::filesystem::path config_dir() const { return *app.config_dir(); }
+    std::filesystem::path log_dir() const { return *app.log_dir(); }
+    std::string log_text() const;
+};
+
+// Calls the dispatcher and waits for the answer (also for async commands).
+// An unknown name answers with the dispatcher's not-found text.
+ledgrin::Result<types::OJson> call(const shell::Dispatcher& d, const std::string& name,
+                                   const types::Json& payload = types::Json::object());
 
 // Writes a text file, creating its folder.
 void write_text(const std::filesystem::path& path, const std::string& text);

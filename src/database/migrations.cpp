@@ -1,0 +1,4 @@
+#include "database/migrations.h"
+namespace database {
+void run_schema_steps(db::Connection&) {}
+}  // namespace database

@@ -1,0 +1,67 @@
+#include "util/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <locale.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+namespace util {
+
+using ledgrin::Err;
+using ledgrin::Ok;
+
+std::string os_error_text(int err) {
+    locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::string text = c ? strerror_l(err, c) : "unknown error";
+    if (c) freelocale(c);
+    return text + " (os error " + std::to_string(err) + ")";
+}
+
+ledgrin::Result<std::string> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Err(os_error_text(errno ? errno : ENOENT));
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return Err(os_error_text(EIO));
+    return ss.str();
+}
+
+ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0) return Err(os_error_text(errno));
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            ::unlink(tmpl.c_str());
+            return Err(os_error_text(e));
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // mkstemp makes 0600; settings files are ordinary user files.
+    (void)::fchmod(fd, 0644);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(tmpl.c_str());
+        return Err(os_error_text(e));
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(tmpl.c_str());
+        return Err(os_error_text(e));
+    }
+    return Ok();
+}
+
+}  // namespace util

@@ -1,0 +1,22 @@
+// Small file helpers with English error texts (OS errors in the C locale).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace util {
+
+// strerror in the C locale, whatever locale GTK has set.
+std::string os_error_text(int err);
+
+ledgrin::Result<std::string> read_file(const std::filesystem::path& path);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to
+// disk, and renames it over `path`: a reader sees the old or the new file,
+// never half of one.
+ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace util

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+namespace util {
+// A random (version 4) UUID in lower-case hyphenated form.
+std::string new_uuid_v4();
+}  // namespace util
