@@ -263,7 +263,7 @@ TEST_F(PdfEngine, CompileAndWriteCreatesOrReplacesTheFile) {
     auto missing = pdf::compile_and_write_pdf(shared_engine(), TypstJob{"x", {}, {}},
                                               (dir_ / "geen-map" / "f.pdf").string());
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "Failed to write PDF: No such file or directory");
+    EXPECT_EQ(missing.error(), "Failed to write PDF: No such file or directory (os error 2)");
 
     const fs::path untouched = dir_ / "oud.pdf";
     testing_support::write_text(untouched, "oud");

@@ -76,10 +76,10 @@ TEST(PdfFormatNumber, RoundsGroupsAndSeparates) {
 TEST(PdfFormatCurrency, PutsTrimmedEscapedSymbolBeforeTheAmount) {
     EXPECT_EQ(format_currency(123456, kDutch), "€1.234,56");
     EXPECT_EQ(format_currency(-500, kDutch), "€-5,00");
-    EXPECT_EQ(format_currency(0, {",", ".", " € "}), "€0,00");
-    EXPECT_EQ(format_currency(100, {".", ",", "$"}), "\\$1.00");
-    EXPECT_EQ(format_currency(100, {",", ".", "\u00a0"}), "1,00");
-    EXPECT_EQ(format_currency(100, {",", ".", "#{x}"}), "\\#\\{x\\}1,00");
+    EXPECT_EQ(format_currency(0, NumberFormat{",", ".", " € "}), "€0,00");
+    EXPECT_EQ(format_currency(100, NumberFormat{".", ",", "$"}), "\\$1.00");
+    EXPECT_EQ(format_currency(100, NumberFormat{",", ".", "\u00a0"}), "1,00");
+    EXPECT_EQ(format_currency(100, NumberFormat{",", ".", "#{x}"}), "\\#\\{x\\}1,00");
     EXPECT_EQ(format_currency(123456789012, kDutch), "€1.234.567.890,12");
 }
 

@@ -214,6 +214,10 @@ std::string typst_escape_string(std::string_view text) {
     return out;
 }
 
+NumberFormat number_format_of(const types::Company& company) {
+    return NumberFormat{company.decimal_separator, company.thousands_separator, company.currency_symbol};
+}
+
 std::string format_date(std::string_view date, std::string_view pattern) {
     const std::string_view day = date.substr(0, date.find('T'));
     const auto parts = split(day, "-");
@@ -246,6 +250,14 @@ std::string format_number(double value, unsigned decimals, const NumberFormat& f
         out += fraction;
     }
     return typst_escape(out);
+}
+
+std::string format_number(double value, unsigned decimals, const types::Company& company) {
+    return format_number(value, decimals, number_format_of(company));
+}
+
+std::string format_currency(int64_t cents, const types::Company& company) {
+    return format_currency(cents, number_format_of(company));
 }
 
 std::string format_currency(int64_t cents, const NumberFormat& fmt) {

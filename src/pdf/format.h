@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "types/records.h"
+
 namespace pdf::format {
 
 // The company's number settings, used exactly as stored (the currency symbol
@@ -24,6 +26,9 @@ struct NumberFormat {
     std::string currency_symbol;
 };
 
+// The company's separators and currency symbol.
+NumberFormat number_format_of(const types::Company& company);
+
 // Fills the tokens YYYY, MM and DD of `pattern` with the three parts of a
 // "YYYY-MM-DD" date (an RFC 3339 timestamp counts by its date); a date of
 // another shape comes back as it is. The result is escaped for content.
@@ -33,10 +38,12 @@ std::string format_date(std::string_view date, std::string_view pattern);
 // thousands separator, escaped for content. A value below zero keeps its
 // minus sign even when it rounds to zero.
 std::string format_number(double value, unsigned decimals, const NumberFormat& fmt);
+std::string format_number(double value, unsigned decimals, const types::Company& company);
 
 // The trimmed currency symbol followed directly by the amount (cents / 100,
 // two decimals), escaped for content: 123456 -> "€1.234,56", -500 -> "€-5,00".
 std::string format_currency(int64_t cents, const NumberFormat& fmt);
+std::string format_currency(int64_t cents, const types::Company& company);
 
 // A VAT rate as the shortest decimal text that reads back as the same number:
 // 21 -> "21", 5.5 -> "5.5".

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "pdf/system_error.h"
+#include "util/files.h"
 #include "types/json.h"
 
 extern char** environ;
@@ -144,18 +144,18 @@ ledgrin::Status WorkerTypstEngine::start() {
     // Our end of the worker's input is a socket so that writing to a worker
     // that died fails with EPIPE instead of raising SIGPIPE in this process.
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in_pair) != 0) {
-        return Err(kCompileFailed + "cannot start the render worker: " + system_error_text(errno));
+        return Err(kCompileFailed + "cannot start the render worker: " + util::os_error_text(errno));
     }
     if (pipe2(out_pipe, O_CLOEXEC) != 0) {
         const int e = errno;
         close(in_pair[0]);
         close(in_pair[1]);
-        return Err(kCompileFailed + "cannot start the render worker: " + system_error_text(e));
+        return Err(kCompileFailed + "cannot start the render worker: " + util::os_error_text(e));
     }
     if (pipe2(err_pipe, O_CLOEXEC) != 0) {
         const int e = errno;
         for (int fd : {in_pair[0], in_pair[1], out_pipe[0], out_pipe[1]}) close(fd);
-        return Err(kCompileFailed + "cannot start the render worker: " + system_error_text(e));
+        return Err(kCompileFailed + "cannot start the render worker: " + util::os_error_text(e));
     }
 
     posix_spawn_file_actions_t actions;
@@ -191,7 +191,7 @@ ledgrin::Status WorkerTypstEngine::start() {
         close(in_pair[0]);
         close(out_pipe[0]);
         close(err_pipe[0]);
-        return Err(kCompileFailed + "cannot start the render worker (" + options_.node + "): " + system_error_text(rc));
+        return Err(kCompileFailed + "cannot start the render worker (" + options_.node + "): " + util::os_error_text(rc));
     }
     pid_ = pid;
     to_worker_ = in_pair[0];
