@@ -5,7 +5,8 @@
 //             "files": {"attachments/logo.png": "/real/path/logo.png", ...}}
 //   answer   {"id": n, "ok": true, "pdf": "<base64>"}
 //         or {"id": n, "ok": false, "kind": "compile" | "pdf" | "request", "error": "<text>"}
-// At start the worker writes {"ready": true, "typst": "<version>"} once.
+// At start the worker writes {"ready": true, "typst": "<version>", "root": "<folder>"}
+// once; "root" is its private folder, which it removes when it ends normally.
 //
 // The engine only sees a private, empty project folder of its own: the markup
 // is added there as the named source "main.typ" (so diagnostics carry
@@ -166,7 +167,7 @@ function typstVersion() {
   }
 }
 
-answer({ ready: true, typst: typstVersion() });
+answer({ ready: true, typst: typstVersion(), root });
 
 const lines = readline.createInterface({ input: process.stdin, crlfDelay: Infinity });
 lines.on('line', (line) => {

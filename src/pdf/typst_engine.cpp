@@ -219,6 +219,7 @@ ledgrin::Status WorkerTypstEngine::start() {
         stop_and_reap();
         return Err(kCompileFailed + "the render worker did not start: unexpected output");
     }
+    worker_root_ = text_field(ready, "root");
     return ledgrin::Ok();
 }
 
@@ -237,6 +238,11 @@ void WorkerTypstEngine::stop_and_reap() {
     close_fd(to_worker_);
     close_fd(from_worker_);
     close_fd(worker_errors_);
+    // A worker that was killed could not remove its folder; it is empty (the
+    // worker keeps every file in memory), so rmdir suffices and removes
+    // nothing else.
+    if (!worker_root_.empty()) rmdir(worker_root_.c_str());
+    worker_root_.clear();
 }
 
 // Called once the worker's output ended: collects its exit status (it has

@@ -81,6 +81,7 @@ private:
     int to_worker_ = -1;
     int from_worker_ = -1;
     int worker_errors_ = -1;
+    std::string worker_root_;  // the worker's private folder, removed here when it is killed
     std::string pending_;      // read from the worker, not yet a whole line
     std::string error_tail_;   // the last part of what the worker wrote to its error stream
     int exit_status_ = 0;      // wait status of the last worker that ended
