@@ -29,7 +29,7 @@ deps:
 ui: deps ui/node_modules/.installed
 	cd ui && npm run build
 
-build: deps ui
+build: deps ui typst-worker/node_modules/.installed
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
