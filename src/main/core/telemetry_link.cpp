@@ -1,17 +1,20 @@
-// This build carries no telemetry module yet: the state is not registered,
-// so there is nothing to start or flush, and the crash log goes where the
-// telemetry state will look for it at the next start.
 #include "main/core/telemetry_link.h"
+
+#include "telemetry/flush.h"
+#include "telemetry/state.h"
 
 namespace shell {
 
-void start_telemetry(const app::AppHandle&) {}
+void start_telemetry(const app::AppHandle& app) {
+    app.set_telemetry(telemetry::TelemetryState::init(app));
+    telemetry::spawn_initial_flush(app);
+    telemetry::spawn_periodic_flush(app);
+}
 
-void final_telemetry_flush(const app::AppHandle&) {}
+void final_telemetry_flush(const app::AppHandle& app) { telemetry::flush_registered(app, true); }
 
 std::filesystem::path crash_log_path(const app::AppHandle& app) {
-    const auto& dir = app.config_dir();
-    return (dir ? *dir : std::filesystem::path(".")) / "telemetry_crash.log";
+    return telemetry::TelemetryState::crash_log_path(app);
 }
 
 }  // namespace shell
