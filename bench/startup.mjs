@@ -57,6 +57,22 @@ function peaksKiB(pids) {
   return byName;
 }
 
+// Proportional set size now, summed: shared pages are split between the
+// processes that map them, so the sum is the memory the program really
+// takes (peak RSS above counts each shared library once per process).
+function pssKiB(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    try {
+      const m = /^Pss:\s+(\d+) kB$/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+      if (m) total += Number(m[1]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total;
+}
+
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
@@ -64,6 +80,7 @@ const median = (xs) => {
 
 const times = [];
 const peaks = [];
+const psses = [];
 let page = '';
 let breakdown = {};
 for (let i = 0; i < runs; i++) {
@@ -78,7 +95,9 @@ for (let i = 0; i < runs; i++) {
   );
   page = await driver.getTitle();
   await sleep(1500); // let the page settle before reading the peaks
-  const byName = peaksKiB(descendants(pid));
+  const pids = descendants(pid);
+  const byName = peaksKiB(pids);
+  psses.push(pssKiB(pids));
   const peak = Object.values(byName).reduce((a, b) => a + b, 0);
   breakdown = byName;
   await session.stop();
@@ -94,4 +113,5 @@ console.log(
     .map(([name, kib]) => `${name} ${(kib / 1024).toFixed(1)} MiB`)
     .join(', ')}`,
 );
+console.log(`median memory after start (sum of the processes' PSS): ${(median(psses) / 1024).toFixed(1)} MiB`);
 console.log(`median peak memory (sum of the processes' peak RSS): ${(median(peaks) / 1024).toFixed(1)} MiB (max ${(Math.max(...peaks) / 1024).toFixed(1)})`);
