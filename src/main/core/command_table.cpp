@@ -1,6 +1,9 @@
 #include "main/core/command_table.h"
 
+#include "commands/dashboard.h"
+#include "commands/offerte_dashboard.h"
 #include "commands/onboarding.h"
+#include "commands/reports.h"
 #include "commands/use_existing_database.h"
 #include "database/database.h"
 #include "main/core/params.h"
@@ -36,6 +39,20 @@ std::vector<CommandEntry> command_table() {
         // PDF documents.
 
         // Reports and dashboard.
+        command("get_dashboard_stats", Mode::Sync, &commands::dashboard::get_dashboard_stats, Db{},
+                Req<std::string>{"companyId"}),
+        command("get_offerte_dashboard_stats", Mode::Sync, &commands::offertes::get_offerte_dashboard_stats, Db{}),
+        command("get_monthly_revenue", Mode::Sync, &commands::reports::get_monthly_revenue, Db{},
+                Req<int32_t>{"year"}, Opt<int32_t>{"quarter"}, Opt<int32_t>{"month"}),
+        command("get_monthly_expenses", Mode::Sync, &commands::reports::get_monthly_expenses, Db{},
+                Req<int32_t>{"year"}),
+        command("get_expenses_by_category", Mode::Sync, &commands::reports::get_expenses_by_category, Db{},
+                Req<int32_t>{"year"}, Opt<int32_t>{"quarter"}, Opt<int32_t>{"month"}),
+        command("get_available_years", Mode::Sync, &commands::reports::get_available_years, Db{}),
+        command("get_available_months", Mode::Sync, &commands::reports::get_available_months, Db{},
+                Req<int32_t>{"year"}),
+        command("get_available_quarters", Mode::Sync, &commands::reports::get_available_quarters, Db{},
+                Req<int32_t>{"year"}),
 
         // Update check and telemetry.
     };
