@@ -44,7 +44,13 @@ util::TimePoint at(const char* utc) { return *util::parse_utc(utc); }
 
 std::string answer(const ledgrin::Result<types::OJson>& r) { return r.ok() ? types::dump(*r) : "error: " + r.error(); }
 
-std::string quoted_or_null(const char* v) { return v ? "'" + std::string(v) + "'" : "NULL"; }
+std::string quoted_or_null(const char* v) {
+    if (!v) return "NULL";
+    std::string s(1, '\'');
+    s += v;
+    s += '\'';
+    return s;
+}
 
 std::string invoice(const char* id, const char* company, const char* status, int64_t subtotal, int64_t total,
                     const char* paid_at) {

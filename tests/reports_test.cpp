@@ -14,7 +14,13 @@ namespace {
 
 std::string answer(const ledgrin::Result<types::OJson>& r) { return r.ok() ? types::dump(*r) : "error: " + r.error(); }
 
-std::string quoted_or_null(const char* v) { return v ? "'" + std::string(v) + "'" : "NULL"; }
+std::string quoted_or_null(const char* v) {
+    if (!v) return "NULL";
+    std::string s(1, '\'');
+    s += v;
+    s += '\'';
+    return s;
+}
 
 std::string invoice(const char* id, const char* status, const char* date, int64_t subtotal, const char* paid_at) {
     return "INSERT INTO invoices (id, company_id, business_id, invoice_number, invoice_date, due_date, status, "

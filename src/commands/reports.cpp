@@ -85,7 +85,8 @@ struct Period {
             p.last_month = 3 * int64_t{*quarter};
         } else if (month) {
             p.kind = Kind::Month;
-            p.month_text = (*month >= 0 && *month < 10 ? "0" : "") + decimal(*month);
+            p.month_text = decimal(*month);
+            if (*month >= 0 && *month < 10) p.month_text.insert(0, 1, '0');
         }
         return p;
     }
