@@ -5,19 +5,22 @@
 #include "commands/contacts.h"
 #include "commands/create_business.h"
 #include "commands/create_expense_with_lines.h"
+#include "commands/dashboard.h"
 #include "commands/delete_business.h"
 #include "commands/expense_categories.h"
 #include "commands/expense_lines.h"
 #include "commands/expenses.h"
 #include "commands/file_management.h"
 #include "commands/get_logo_base64.h"
+#include "commands/offerte_dashboard.h"
 #include "commands/onboarding.h"
+#include "commands/reports.h"
+#include "commands/telemetry.h"
 #include "commands/update_business.h"
 #include "commands/update_expense.h"
 #include "commands/update_expense_lines.h"
-#include "commands/use_existing_database.h"
-#include "commands/telemetry.h"
 #include "commands/updater.h"
+#include "commands/use_existing_database.h"
 #include "database/database.h"
 #include "main/core/params.h"
 
@@ -100,6 +103,20 @@ std::vector<CommandEntry> command_table() {
         // PDF documents.
 
         // Reports and dashboard.
+        command("get_dashboard_stats", Mode::Sync, &commands::dashboard::get_dashboard_stats, Db{},
+                Req<std::string>{"companyId"}),
+        command("get_offerte_dashboard_stats", Mode::Sync, &commands::offertes::get_offerte_dashboard_stats, Db{}),
+        command("get_monthly_revenue", Mode::Sync, &commands::reports::get_monthly_revenue, Db{},
+                Req<int32_t>{"year"}, Opt<int32_t>{"quarter"}, Opt<int32_t>{"month"}),
+        command("get_monthly_expenses", Mode::Sync, &commands::reports::get_monthly_expenses, Db{},
+                Req<int32_t>{"year"}),
+        command("get_expenses_by_category", Mode::Sync, &commands::reports::get_expenses_by_category, Db{},
+                Req<int32_t>{"year"}, Opt<int32_t>{"quarter"}, Opt<int32_t>{"month"}),
+        command("get_available_years", Mode::Sync, &commands::reports::get_available_years, Db{}),
+        command("get_available_months", Mode::Sync, &commands::reports::get_available_months, Db{},
+                Req<int32_t>{"year"}),
+        command("get_available_quarters", Mode::Sync, &commands::reports::get_available_quarters, Db{},
+                Req<int32_t>{"year"}),
 
         // Update check and telemetry.
         command_off_main("check_for_update", &commands::updater::check_for_update),
