@@ -1,0 +1,53 @@
+#include "commands/invoice_numbering.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+
+#include "util/clock.h"
+
+namespace commands {
+
+using ledgrin::Err;
+using ledgrin::Result;
+
+namespace {
+
+std::string padded(int64_t value, size_t width) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string s(buf, res.ptr);
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+constexpr int64_t kDefaultPaymentTerm = 30;
+
+}  // namespace
+
+Result<std::string> next_invoice_number(db::Connection& conn) {
+    const std::string prefix = "INV-" + padded(util::local_year_now(), 4) + "-";
+    LEDGRIN_TRY(auto stmt, conn.prepare(
+        "SELECT COALESCE(MAX(CAST(SUBSTR(invoice_number, ?) AS INTEGER)), 0) FROM invoices "
+        "WHERE invoice_number LIKE ?"));
+    stmt.bind_all(static_cast<int64_t>(prefix.size() + 1), prefix + "%");
+    LEDGRIN_TRY(bool row, stmt.step());
+    if (!row) return Err("Query returned no rows");
+    int64_t next = 0;
+    if (__builtin_add_overflow(stmt.int64(0), int64_t{1}, &next))
+        return Err("Het volgende factuurnummer is te groot om te verwerken.");
+    return prefix + padded(next, 4);
+}
+
+Result<int64_t> payment_term_days(db::Connection& conn, const std::string& business_id,
+                                  const std::string& company_id) {
+    LEDGRIN_TRY(auto stmt, conn.prepare(
+        "SELECT COALESCE(b.payment_term, c.default_payment_term, 30) FROM businesses b, companies c "
+        "WHERE b.id = ? AND c.id = ?"));
+    stmt.bind_all(business_id, company_id);
+    LEDGRIN_TRY(bool row, stmt.step());
+    if (!row || stmt.column_type(0) != SQLITE_INTEGER) return kDefaultPaymentTerm;
+    return stmt.int64(0);
+}
+
+}  // namespace commands
