@@ -10,12 +10,12 @@ namespace {
 using testing_support::call;
 using testing_support::DocumentTest;
 using testing_support::kBusiness;
-using testing_support::kCompany;
+using testing_support::kCompanyId;
 using testing_support::kContact;
 using testing_support::utc;
 using types::Json;
 using types::OJson;
-using Rows = std::vector<std::vector<std::string>>;
+using testing_support::Rows;
 
 std::string text(const OJson& j, const char* key) { return j.at(key).is_null() ? "null" : j.at(key).get<std::string>(); }
 
@@ -58,7 +58,7 @@ TEST_F(CreditNoteTest, NumbersCountPerCompanyAndLocalYearAndNeverComeBack) {
     EXPECT_EQ(number_of_next(other), "CN-2024-0001");
     clock.set(utc("2025-06-15T10:00:00Z"));
     EXPECT_EQ(rows("SELECT company_id, year, last_number FROM credit_note_sequences ORDER BY year"),
-              (Rows{{testing_support::kOtherCompany, "2024", "1"}, {kCompany, "2025", "2"}}));
+              (Rows{{testing_support::kOtherCompany, "2024", "1"}, {kCompanyId, "2025", "2"}}));
 
     ok("delete_credit_note", {{"id", text(second, "id")}});
     EXPECT_EQ(number_of_next(invoice), "CN-2025-0003");
@@ -89,7 +89,7 @@ TEST_F(CreditNoteTest, CreationTakesTheInvoicePartiesAndComputesEveryAmount) {
     const std::string id = text(created, "id");
     EXPECT_EQ(id.size(), 36u);
     EXPECT_EQ(types::dump(created),
-              "{\"id\":\"" + id + "\",\"company_id\":\"" + kCompany + "\",\"business_id\":\"" + kBusiness +
+              "{\"id\":\"" + id + "\",\"company_id\":\"" + kCompanyId + "\",\"business_id\":\"" + kBusiness +
                   "\",\"contact_id\":\"" + kContact + "\",\"original_invoice_id\":\"" + invoice +
                   "\",\"credit_note_number\":\"CN-2025-0001\",\"credit_note_date\":\"2025-06-10\","
                   "\"status\":\"draft\",\"subtotal\":1000,\"vat_total\":106,\"total\":1106,\"sent_at\":null,"
@@ -331,7 +331,7 @@ TEST_F(CreditNoteTest, ListHoldsEveryCompanyNewestDateFirst) {
     std::vector<std::string> seen;
     for (const auto& cn : ok("get_credit_notes"))
         seen.push_back(text(cn, "credit_note_date") + " " + text(cn, "company_id") + " " + text(cn, "contact_id"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"2025-06-20 company-2 null", std::string("2025-06-10 ") + kCompany +
+    EXPECT_EQ(seen, (std::vector<std::string>{"2025-06-20 company-2 null", std::string("2025-06-10 ") + kCompanyId +
                                                   " contact-1",
-                                              std::string("2025-06-05 ") + kCompany + " contact-1"}));
+                                              std::string("2025-06-05 ") + kCompanyId + " contact-1"}));
 }

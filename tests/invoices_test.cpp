@@ -8,7 +8,7 @@ namespace {
 using testing_support::call;
 using testing_support::DocumentTest;
 using testing_support::kBusiness;
-using testing_support::kCompany;
+using testing_support::kCompanyId;
 using testing_support::utc;
 using types::Json;
 using types::OJson;
@@ -297,8 +297,8 @@ TEST_F(InvoiceTest, DeletingUnlinksTheQuoteUnlessTheDeleteFails) {
     const std::string converted = text(create_invoice(), "id");
     const std::string credited = text(create_invoice(), "id");
     exec("INSERT INTO offertes (id, company_id, business_id, offerte_number, offerte_date, valid_until, invoice_id) "
-         "VALUES ('q1', '" + std::string(kCompany) + "', '" + kBusiness + "', 'OFF-1', '2025-05-01', '2025-06-01', '" +
-         converted + "'), ('q2', '" + kCompany + "', '" + kBusiness + "', 'OFF-2', '2025-05-01', '2025-06-01', '" +
+         "VALUES ('q1', '" + std::string(kCompanyId) + "', '" + kBusiness + "', 'OFF-1', '2025-05-01', '2025-06-01', '" +
+         converted + "'), ('q2', '" + kCompanyId + "', '" + kBusiness + "', 'OFF-2', '2025-05-01', '2025-06-01', '" +
          credited + "')");
     credit(credited, 1000);
 
@@ -314,14 +314,14 @@ TEST_F(InvoiceTest, DeletingUnlinksTheQuoteUnlessTheDeleteFails) {
 }
 
 TEST_F(InvoiceTest, PaymentTermComesFromRelationThenCompanyThenThirtyDays) {
-    exec("UPDATE companies SET default_payment_term = 21 WHERE id = '" + std::string(kCompany) + "'");
+    exec("UPDATE companies SET default_payment_term = 21 WHERE id = '" + std::string(kCompanyId) + "'");
     struct Case {
         const char* business;
         const char* company;
         int64_t days;
     };
     const std::vector<Case> cases = {
-        {"biz-1", kCompany, 14}, {"biz-2", kCompany, 21}, {"nobody", kCompany, 30}, {"biz-1", "no-company", 30}};
+        {"biz-1", kCompanyId, 14}, {"biz-2", kCompanyId, 21}, {"nobody", kCompanyId, 30}, {"biz-1", "no-company", 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.business) + " " + c.company);
         auto days = t.app.database().with_db(

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 Result<std::unique_ptr<Database>> Database::open(const app::AppHandle& app) {
     const auto& dir = app.config_dir();
-    if (!dir) return Err("Failed to get config dir");
+    if (!dir) return Err(kNoConfigDir);
     const fs::path config_file = *dir / "config.json";
     std::error_code ec;
     if (!fs::exists(fs::status(config_file, ec))) return Err("Database not initialized. Please complete onboarding first.");
-    auto text = util::read_file(config_file);
+    auto text = util::read_text_file(config_file);
     if (!text.ok()) return Err("Failed to read config");
     types::Json config = types::Json::parse(*text, nullptr, false);
     if (config.is_discarded()) return Err("Failed to parse config");
@@ -34,7 +34,9 @@ Result<std::unique_ptr<Database>> Database::open(const app::AppHandle& app) {
 
 Result<std::unique_ptr<Database>> Database::open_file(const fs::path& file) {
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec)))
+    // Follows links: a link to nothing counts as missing, so that opening
+    // never creates the file at its target.
+    if (!fs::exists(fs::status(file, ec)))
         return Err("Database file does not exist. Please complete onboarding first.");
     LEDGRIN_TRY(db::Connection conn, db::Connection::open(file));
     LEDGRIN_CHECK(conn.exec("PRAGMA foreign_keys = ON"));

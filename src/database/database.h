@@ -22,6 +22,8 @@ class AppHandle;
 namespace database {
 
 inline constexpr const char* kDatabaseUnavailable = "Database niet beschikbaar. Herstart de app.";
+// The answer when the per-user configuration folder can't be determined.
+inline constexpr const char* kNoConfigDir = "Failed to get config dir";
 
 class Database {
 public:

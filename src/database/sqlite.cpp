@@ -18,8 +18,11 @@ std::string message_of(sqlite3* db, int rc) {
 }  // namespace
 
 Result<Connection> Connection::open(const std::filesystem::path& file) {
-    const std::string name = file.string();
+    std::string name = file.string();
     if (name.find('\0') != std::string::npos) return Err("Invalid database path");
+    // The system library is built to read "file:" names as URIs even without
+    // SQLITE_OPEN_URI; a relative name is anchored so it is always a plain path.
+    if (!name.empty() && name.front() != '/') name = "./" + name;
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
@@ -155,6 +158,8 @@ Status Statement::reset() {
 bool Statement::is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
 int Statement::column_type(int col) const { return sqlite3_column_type(stmt_, col); }
+
+int Statement::column_count() const { return sqlite3_column_count(stmt_); }
 
 std::string Statement::text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));

@@ -98,6 +98,7 @@ public:
     double real(int col) const;
     bool boolean(int col) const;
     int column_type(int col) const;
+    int column_count() const;
 
 private:
     friend class Connection;

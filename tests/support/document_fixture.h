@@ -1,7 +1,6 @@
-// A real database in a temp data folder, in the managed state of a test app,
-// with one company, relations and a contact person, for the invoice and
-// credit-note tests. The tests call the commands through the dispatcher
-// with the program's own command table.
+// The open test database with a second company, relations and a contact
+// person, for the invoice and credit-note tests. They call the commands
+// through the dispatcher with the program's own command table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,13 +12,13 @@
 
 #include "database/database.h"
 #include "main/core/command_table.h"
+#include "support/test_db.h"
 #include "support/test_support.h"
 #include "types/json.h"
 #include "util/clock.h"
 
 namespace testing_support {
 
-inline constexpr const char* kCompany = "00000000-0000-0000-0000-000000000001";
 inline constexpr const char* kOtherCompany = "company-2";
 // biz-1 has a payment term of 14 days, biz-2 none; biz-3 belongs to company-2.
 inline constexpr const char* kBusiness = "biz-1";
@@ -59,59 +58,24 @@ inline util::TimePoint utc(const char* text) {
 
 struct DocumentTest : ::testing::Test {
     TestApp t;
+    TestDb db{t};
     shell::Dispatcher d{t.app, shell::command_table()};
     ScopedTimeZone tz{kAmsterdam};
     // 12:00 local time on Sunday 15 June 2025.
     util::ScopedFixedClock clock{utc("2025-06-15T10:00:00Z")};
 
     void SetUp() override {
-        const auto file = t.root / "ledgrin.db";
-        {
-            auto conn = db::Connection::open(file);
-            ASSERT_TRUE(conn.ok()) << conn.error();
-            ASSERT_TRUE(conn->exec(kTestSchema).ok());
-        }
-        auto opened = database::Database::open_file(file);
-        ASSERT_TRUE(opened.ok()) << opened.error();
-        t.app.database().replace(std::move(opened).value());
-        exec(std::string("INSERT INTO companies (id, name, legal_form, address, country) VALUES ('") + kCompany +
-             "', 'Eigen Bedrijf', 'sole_proprietor', 'Straat 1', 'NL'), "
-             "('company-2', 'Tweede', 'bv', 'Straat 2', 'NL');"
-             "INSERT INTO businesses (id, company_id, name, payment_term) VALUES "
-             "('biz-1', '" + kCompany + "', 'Klant Een', 14), ('biz-2', '" + kCompany + "', 'Klant Twee', NULL), "
-             "('biz-3', 'company-2', 'Klant Drie', NULL);"
+        exec(std::string("INSERT INTO companies (id, name, legal_form, address, country) VALUES "
+                         "('company-2', 'Tweede', 'bv', 'Straat 2', 'NL');"
+                         "INSERT INTO businesses (id, company_id, name, payment_term) VALUES "
+                         "('biz-1', '") + kCompanyId + "', 'Klant Een', 14), ('biz-2', '" + kCompanyId +
+             "', 'Klant Twee', NULL), ('biz-3', 'company-2', 'Klant Drie', NULL);"
              "INSERT INTO business_contacts (id, business_id, first_name, last_name) VALUES "
              "('contact-1', 'biz-1', 'Anna', 'Jansen');");
     }
 
-    // SQL straight on the managed connection, for fixtures and checks.
-    void exec(const std::string& sql) {
-        auto r = t.app.database().with_db([&](db::Connection& c) { return c.exec(sql); });
-        ASSERT_TRUE(r.ok()) << sql << ": " << r.error();
-    }
-
-    // Every column as text, NULL as "NULL".
-    std::vector<std::vector<std::string>> rows(const std::string& sql) {
-        using Rows = std::vector<std::vector<std::string>>;
-        auto r = t.app.database().with_db([&](db::Connection& c) -> ledgrin::Result<Rows> {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(c.raw(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-                return ledgrin::Err(c.last_error());
-            Rows out;
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                std::vector<std::string> cells;
-                for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                    cells.push_back(text ? text : "NULL");
-                }
-                out.push_back(std::move(cells));
-            }
-            sqlite3_finalize(stmt);
-            return out;
-        });
-        EXPECT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error());
-        return r.ok() ? *r : Rows{};
-    }
+    void exec(const std::string& sql) { db.exec(sql); }
+    Rows rows(const std::string& sql) { return db.query(sql); }
 
     std::string scalar(const std::string& sql) {
         auto r = rows(sql);
@@ -133,7 +97,7 @@ struct DocumentTest : ::testing::Test {
     // An invoice as the editor sends it.
     static types::Json invoice_json(const std::string& invoice_date = "2025-06-01",
                                     const std::string& due_date = "2025-06-15", int64_t total = 12100) {
-        return {{"id", ""},           {"company_id", kCompany}, {"business_id", kBusiness},
+        return {{"id", ""},           {"company_id", kCompanyId}, {"business_id", kBusiness},
                 {"contact_id", kContact}, {"invoice_number", ""}, {"invoice_date", invoice_date},
                 {"due_date", due_date}, {"status", "draft"},    {"subtotal", total * 100 / 121},
                 {"vat_total", total - total * 100 / 121},       {"total", total},
@@ -157,13 +121,13 @@ struct DocumentTest : ::testing::Test {
     // can't produce. Answers its id.
     std::string add_invoice(const std::string& number, const std::string& status = "draft",
                             const std::string& invoice_date = "2025-06-01", const std::string& due_date = "2025-07-01",
-                            int64_t total = 10000, const std::string& company = kCompany) {
+                            int64_t total = 10000, const std::string& company = kCompanyId) {
         const std::string id = "id-" + number;
         auto r = t.app.database().with_db([&](db::Connection& c) -> ledgrin::Status {
             LEDGRIN_TRY(auto stmt, c.prepare(
                 "INSERT INTO invoices (id, company_id, business_id, invoice_number, invoice_date, due_date, status, "
                 "subtotal, vat_total, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"));
-            return stmt.bind_all(id, company, company == kCompany ? "biz-1" : "biz-3", number, invoice_date,
+            return stmt.bind_all(id, company, company == kCompanyId ? "biz-1" : "biz-3", number, invoice_date,
                                  due_date, status, total, total)
                 .run();
         });
@@ -182,40 +146,6 @@ struct DocumentTest : ::testing::Test {
         return create_credit_note(invoice_id, types::Json::array({line_json("Korting", 1, cents, 0)}), date);
     }
 
-private:
-    static constexpr const char* kTestSchema = R"sql(
-CREATE TABLE companies (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, legal_form TEXT NOT NULL,
-  address TEXT NOT NULL, country TEXT NOT NULL, default_payment_term INTEGER NOT NULL DEFAULT 30,
-  created_at TEXT NOT NULL DEFAULT (datetime('now')));
-CREATE TABLE businesses (id TEXT PRIMARY KEY NOT NULL, company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,
-  name TEXT NOT NULL, payment_term INTEGER);
-CREATE TABLE business_contacts (id TEXT PRIMARY KEY NOT NULL,
-  business_id TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE, first_name TEXT NOT NULL, last_name TEXT NOT NULL);
-CREATE TABLE invoices (id TEXT PRIMARY KEY NOT NULL, company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,
-  business_id TEXT NOT NULL REFERENCES businesses(id), contact_id TEXT REFERENCES business_contacts(id),
-  invoice_number TEXT NOT NULL UNIQUE, invoice_date TEXT NOT NULL, due_date TEXT NOT NULL,
-  status TEXT NOT NULL CHECK (status IN ('draft', 'sent', 'paid', 'overdue', 'cancelled')),
-  subtotal INTEGER NOT NULL, vat_total INTEGER NOT NULL, total INTEGER NOT NULL, paid_at TEXT, sent_at TEXT, notes TEXT,
-  created_at TEXT NOT NULL DEFAULT (datetime('now')));
-CREATE TABLE invoice_lines (id TEXT PRIMARY KEY NOT NULL, invoice_id TEXT NOT NULL REFERENCES invoices(id) ON DELETE CASCADE,
-  description TEXT NOT NULL, quantity REAL NOT NULL, unit_price INTEGER NOT NULL, vat_rate REAL NOT NULL,
-  total INTEGER NOT NULL, created_at TEXT NOT NULL DEFAULT (datetime('now')));
-CREATE TABLE offertes (id TEXT PRIMARY KEY NOT NULL, company_id TEXT NOT NULL, business_id TEXT NOT NULL,
-  offerte_number TEXT NOT NULL, offerte_date TEXT NOT NULL, valid_until TEXT NOT NULL,
-  invoice_id TEXT REFERENCES invoices(id));
-CREATE TABLE credit_note_sequences (company_id TEXT NOT NULL, year INTEGER NOT NULL, last_number INTEGER NOT NULL DEFAULT 0,
-  PRIMARY KEY (company_id, year));
-CREATE TABLE credit_notes (id TEXT PRIMARY KEY NOT NULL, company_id TEXT NOT NULL REFERENCES companies(id) ON DELETE CASCADE,
-  business_id TEXT NOT NULL REFERENCES businesses(id), contact_id TEXT REFERENCES business_contacts(id),
-  original_invoice_id TEXT NOT NULL REFERENCES invoices(id), credit_note_number TEXT NOT NULL UNIQUE,
-  credit_note_date TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'draft' CHECK (status IN ('draft', 'sent')),
-  subtotal INTEGER NOT NULL DEFAULT 0, vat_total INTEGER NOT NULL DEFAULT 0, total INTEGER NOT NULL DEFAULT 0,
-  sent_at TEXT, notes TEXT, created_at TEXT NOT NULL DEFAULT (datetime('now')));
-CREATE TABLE credit_note_lines (id TEXT PRIMARY KEY NOT NULL,
-  credit_note_id TEXT NOT NULL REFERENCES credit_notes(id) ON DELETE CASCADE, description TEXT NOT NULL,
-  quantity REAL NOT NULL DEFAULT 1, unit_price INTEGER NOT NULL DEFAULT 0, vat_rate REAL NOT NULL DEFAULT 21,
-  total INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL DEFAULT (datetime('now')));
-)sql";
 };
 
 }  // namespace testing_support

@@ -6,12 +6,14 @@
 #include "commands/invoice_lines.h"
 #include "commands/invoices.h"
 #include "commands/notifications.h"
+#include "commands/onboarding.h"
 #include "commands/update_credit_note.h"
 #include "commands/update_credit_note_lines.h"
 #include "commands/update_credit_note_status.h"
 #include "commands/update_invoice.h"
 #include "commands/update_invoice_lines.h"
 #include "commands/update_invoice_status.h"
+#include "commands/use_existing_database.h"
 #include "database/database.h"
 #include "main/core/params.h"
 
@@ -28,6 +30,11 @@ ledgrin::Status reinitialize(const app::AppHandle& app, database::DatabaseState&
 std::vector<CommandEntry> command_table() {
     return {
         // Data store, data folder and attachments.
+        command("check_onboarding", Mode::Async, &commands::onboarding::check_onboarding, App{}),
+        command("initialize_onboarding", Mode::Async, &commands::onboarding::initialize_onboarding, App{},
+                Req<std::string>{"dataPath"}, Req<commands::onboarding::OnboardingCompany>{"company"}),
+        command("use_existing_database", Mode::Async, &commands::use_existing_database::use_existing_database, App{},
+                Req<std::string>{"dataPath"}),
         command("reinitialize_database", Mode::Sync, &reinitialize, App{}, Db{}),
 
         // Company profile, relations and contact persons.

@@ -1,0 +1,174 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installBridge } from '../test/fakeBridge';
+import { byTestId, byText, click, render, settle, unmountAll } from '../test/render';
+import type { InvoiceNotification } from '../lib/types';
+import { App } from './App';
+
+const initialized = { data_path: '/home/me/Ledgrin', initialized: true };
+
+function working(extra: Record<string, unknown> = {}) {
+  return installBridge({ check_onboarding: initialized, get_company: () => Promise.reject('no company'), ...extra });
+}
+
+async function emit(bridge: ReturnType<typeof installBridge>, event: string, payload: unknown = null) {
+  const handler = bridge.listeners.get(event);
+  if (!handler) throw new Error(`no listener for ${event}`);
+  await act(async () => handler(payload));
+  await settle();
+}
+
+const screenViews = (bridge: ReturnType<typeof installBridge>) =>
+  bridge.calls.filter((c) => c.name === 'telemetry_record_screen_view').map((c) => c.args.screen);
+
+beforeEach(() => {
+  localStorage.clear();
+  document.documentElement.className = 'light';
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  vi.stubGlobal('alert', vi.fn());
+});
+afterEach(() => {
+  unmountAll();
+  vi.unstubAllGlobals();
+});
+
+describe('start-up', () => {
+  it.each([
+    ['no configuration', null],
+    ['an uninitialised configuration', { data_path: '/x', initialized: false }],
+    ['a failing check', () => Promise.reject('Failed to get config dir')],
+  ])('%s shows onboarding without reopening the database', async (_, answer) => {
+    const bridge = installBridge({ check_onboarding: answer });
+    await render(<App />);
+    expect(byTestId('onboarding')).not.toBeNull();
+    expect(byTestId('nav-dashboard')).toBeNull();
+    expect(bridge.names()).not.toContain('reinitialize_database');
+    expect(screenViews(bridge)).toEqual(['onboarding']);
+  });
+
+  it('an initialised configuration reopens the database and shows the frame', async () => {
+    const bridge = working({ reinitialize_database: () => Promise.reject('already open') });
+    await render(<App />);
+    expect(bridge.names()[0]).toBe('check_onboarding');
+    expect(bridge.names()).toEqual(expect.arrayContaining(['reinitialize_database', 'get_company', 'get_invoice_notifications']));
+    expect(byTestId('page-dashboard')).not.toBeNull();
+    expect(screenViews(bridge)).toEqual(['dashboard']);
+    await click(byTestId('nav-invoices'));
+    expect(byTestId('page-invoices')).not.toBeNull();
+    expect(screenViews(bridge)).toEqual(['dashboard', 'invoices']);
+  });
+});
+
+describe('menu events', () => {
+  it('navigation leaves an open editor in front until it closes', async () => {
+    const bridge = working();
+    await render(<App />);
+    expect(bridge.listeners.size).toBe(12);
+    await emit(bridge, 'menu:new_invoice');
+    await emit(bridge, 'menu:navigate', 'settings');
+    expect(byTestId('front-invoice_editor')).not.toBeNull();
+    await click(byText('button', 'Terug'));
+    expect(byTestId('page-settings')).not.toBeNull();
+    expect(screenViews(bridge)).toEqual(['dashboard', 'invoice_editor', 'settings']);
+  });
+
+  it('refresh rebuilds a list page and leaves the Dashboard alone', async () => {
+    const bridge = working();
+    await render(<App />);
+    const dashboard = byTestId('page-dashboard');
+    await emit(bridge, 'menu:refresh');
+    expect(byTestId('page-dashboard')).toBe(dashboard);
+    await emit(bridge, 'menu:navigate', 'invoices');
+    const invoices = byTestId('page-invoices');
+    await emit(bridge, 'menu:refresh');
+    expect(byTestId('page-invoices')).not.toBe(invoices);
+  });
+
+  it('two quick documentation events open the page once', async () => {
+    const bridge = working();
+    await render(<App />);
+    await emit(bridge, 'menu:open_documentation');
+    await emit(bridge, 'menu:open_documentation');
+    expect(bridge.calls.filter((c) => c.name === 'shell_open_url')).toEqual([
+      { name: 'shell_open_url', args: { url: 'https://ledgrin.nl/start' } },
+    ]);
+  });
+
+  it('a stored dark theme is applied, and the menu and the button toggle it', async () => {
+    localStorage.setItem('theme', 'dark');
+    const bridge = working();
+    await render(<App />);
+    expect(document.documentElement.className).toBe('dark');
+    await emit(bridge, 'menu:toggle_theme');
+    expect(document.documentElement.className).toBe('light');
+    await click(byTestId('theme-toggle'));
+    expect(document.documentElement.className).toBe('dark');
+    expect(localStorage.getItem('theme')).toBe('dark');
+  });
+
+  it('opening a folder without a database shows the refusal and keeps the current data', async () => {
+    const bridge = working({
+      dialog_ask: true,
+      dialog_open_file: '/home/me/empty',
+      use_existing_database: () => Promise.reject('Geen ledgrin.db gevonden in deze map'),
+    });
+    await render(<App />);
+    await emit(bridge, 'menu:open_database');
+    expect(window.alert).toHaveBeenCalledWith('Fout bij openen van database: Geen ledgrin.db gevonden in deze map');
+    expect(bridge.calls.find((c) => c.name === 'dialog_ask')?.args).toEqual({
+      message: 'Weet je zeker dat je een andere database wilt openen? Dit zal de huidige database sluiten.',
+      title: 'Database openen',
+      kind: 'warning',
+      okLabel: 'Ja, database openen',
+      cancelLabel: 'Annuleren',
+    });
+    expect(byTestId('page-dashboard')).not.toBeNull();
+  });
+
+  it('a new database cancelled at the folder dialog changes nothing and can be tried again', async () => {
+    let folder: string | null = null;
+    const bridge = working({ dialog_ask: true, dialog_open_file: () => folder });
+    await render(<App />);
+    await emit(bridge, 'menu:new_database');
+    expect(byTestId('page-dashboard')).not.toBeNull();
+    folder = '/home/me/Nieuw';
+    await emit(bridge, 'menu:new_database');
+    expect(byTestId('onboarding')).not.toBeNull();
+    expect(byText('button', 'Terug')).toBeNull();
+    expect(byText('button', 'Voltooien')).not.toBeNull();
+    expect(byText('h1', 'Bedrijfsgegevens')).not.toBeNull();
+  });
+});
+
+describe('notification bell', () => {
+  const due = (id: string, days: number): InvoiceNotification => ({
+    invoice_id: id,
+    invoice_number: `INV-2025-000${id}`,
+    due_date: '2025-03-01',
+    days_until_due: days,
+    is_overdue: days < 0,
+    amount: 12100,
+  });
+
+  it('counts unread invoices, marks them read and opens one', async () => {
+    working({
+      get_invoice_notifications: [due('1', 3), due('2', -1)],
+      get_invoices: [{ id: '2', invoice_number: 'INV-2025-0002' }],
+    });
+    await render(<App />);
+    const bell = byTestId('notification-bell')!;
+    expect(bell.getAttribute('aria-label')).toBe('Notificaties (2 ongelezen)');
+    await click(bell);
+    const panel = byTestId('notification-panel')!;
+    expect(panel.textContent).toContain('1 dag verlopen');
+    expect(panel.textContent).toContain('€ 121,00');
+    await click(byText('button', 'Alles gelezen'));
+    expect(bell.getAttribute('aria-label')).toBe('Notificaties');
+    expect(Object.keys(JSON.parse(localStorage.getItem('invoice_notifications_seen_v1')!)).sort()).toEqual(['1', '2']);
+    await click(byText('span', 'Factuur INV-2025-0002')!.closest('button'));
+    expect(byTestId('front-invoice_editor')).not.toBeNull();
+  });
+});

@@ -1,0 +1,125 @@
+import { useEffect, useReducer, useRef, useState } from 'react';
+import { ThemeProvider } from '../components/theme';
+import { ToastProvider } from '../components/toast';
+import { OnboardingScreen } from '../features/onboarding/OnboardingScreen';
+import { startInvoiceReminders } from '../features/notifications/reminders';
+import { UpdateBanner } from '../features/update/UpdateBanner';
+import { reportForcedCheck, useUpdateCheck } from '../features/update/useUpdateCheck';
+import { checkOnboarding, getCompany, reinitializeDatabase } from '../lib/commands';
+import { setFormattingSettings } from '../lib/format';
+import { recordScreenView } from '../lib/telemetry';
+import { chooseNewDatabaseFolder, openOtherDatabase } from './databaseFlows';
+import { frameReducer, initialFrame, isListPage, screenName, type FrameMode } from './frame';
+import { MenuThemeBridge } from './MenuThemeBridge';
+import { useMenuEvents } from './useMenuEvents';
+import { Workspace } from './Workspace';
+
+/** Onboarding is needed unless a stored, initialised configuration is answered. */
+async function needsOnboarding(): Promise<boolean> {
+  try {
+    const config = await checkOnboarding();
+    return !config || !config.initialized;
+  } catch (e) {
+    console.error('[App] Onboarding check failed:', e);
+    return true;
+  }
+}
+
+export function App() {
+  const [mode, setMode] = useState<FrameMode>('loading');
+  const [presetFolder, setPresetFolder] = useState<string | undefined>(undefined);
+  const [frame, dispatch] = useReducer(frameReducer, initialFrame);
+  const [, setSettingsLoaded] = useState(false);
+  const databaseBusy = useRef(false);
+  const { info, checkNow } = useUpdateCheck();
+
+  useEffect(() => {
+    let live = true;
+    void (async () => {
+      const onboarding = await needsOnboarding();
+      if (!onboarding) {
+        try {
+          await reinitializeDatabase();
+        } catch (e) {
+          console.warn('[App] Reinitializing the database failed:', e);
+        }
+      }
+      if (live) setMode(onboarding ? 'onboarding' : 'working');
+    })();
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    if (mode !== 'working') return;
+    getCompany().then(
+      (company) => {
+        setFormattingSettings(company);
+        // Draw the screens again in the company's formats.
+        setSettingsLoaded(true);
+      },
+      (e: unknown) => console.error('Failed to load formatting settings:', e),
+    );
+    return startInvoiceReminders();
+  }, [mode]);
+
+  const name = screenName(mode, frame);
+  useEffect(() => {
+    if (name !== null) recordScreenView(name);
+  }, [name]);
+
+  useMenuEvents({
+    navigate: (page) => dispatch({ type: 'navigate', page }),
+    newInvoice: () => dispatch({ type: 'open', screen: 'invoice_editor', record: null }),
+    newOfferte: () => dispatch({ type: 'open', screen: 'offerte_editor', record: null }),
+    newExpense: () => dispatch({ type: 'open', screen: 'expense_editor', record: null }),
+    newBusiness: () => dispatch({ type: 'open', screen: 'business_editor', record: null }),
+    refresh: () => {
+      if (isListPage(frame.page)) dispatch({ type: 'refresh', page: frame.page });
+    },
+    newDatabase: () => {
+      if (databaseBusy.current) {
+        console.log('[App] Database operation already in progress, ignoring menu:new_database');
+        return;
+      }
+      databaseBusy.current = true;
+      void chooseNewDatabaseFolder()
+        .then((folder) => {
+          if (folder === null) return;
+          setPresetFolder(folder);
+          setMode('onboarding');
+        })
+        .finally(() => {
+          databaseBusy.current = false;
+        });
+    },
+    openDatabase: () => {
+      if (databaseBusy.current) {
+        console.log('[App] Database operation already in progress, ignoring menu:open_database');
+        return;
+      }
+      databaseBusy.current = true;
+      void openOtherDatabase().then((reloading) => {
+        if (!reloading) databaseBusy.current = false;
+      });
+    },
+    checkUpdates: async () => {
+      await reportForcedCheck(await checkNow());
+    },
+  });
+
+  return (
+    <ThemeProvider>
+      <ToastProvider>
+        <MenuThemeBridge />
+        {mode === 'loading' && (
+          <div className="flex min-h-screen items-center justify-center bg-bg text-text-secondary">Laden...</div>
+        )}
+        {mode === 'onboarding' && <OnboardingScreen key={presetFolder ?? ''} presetFolder={presetFolder} />}
+        {mode === 'working' && <Workspace frame={frame} dispatch={dispatch} />}
+        {info && <UpdateBanner info={info} />}
+      </ToastProvider>
+    </ThemeProvider>
+  );
+}

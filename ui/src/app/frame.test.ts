@@ -1,0 +1,81 @@
+import { describe, expect, it } from 'vitest';
+import type { Business, BusinessContact, Invoice } from '../lib/types';
+import { activeFront, frameReducer, initialFrame, pageToShow, screenName, type FrameAction, type FrameState } from './frame';
+
+const run = (...actions: FrameAction[]): FrameState => actions.reduce(frameReducer, initialFrame);
+const invoice = { id: 'i1' } as Invoice;
+const business = { id: 'b1', name: 'Vrylo' } as Business;
+const contact = { id: 'c1', business_id: 'b1' } as BusinessContact;
+
+describe('page frame state', () => {
+  it('keeps an open editor in front when the menu navigates', () => {
+    const state = run(
+      { type: 'open', screen: 'invoice_editor', record: invoice },
+      { type: 'navigate', page: 'settings' },
+    );
+    expect(screenName('working', state)).toBe('invoice_editor');
+    const closed = frameReducer(state, { type: 'close', screen: 'invoice_editor' });
+    expect(screenName('working', closed)).toBe('settings');
+    expect(closed.refresh.invoices).toBe(1);
+  });
+
+  it('shows the first open front screen of the fixed order', () => {
+    const state = run(
+      { type: 'open', screen: 'business_detail', record: business },
+      { type: 'open', screen: 'contact_editor', record: { contact: null, businessId: 'b1' } },
+      { type: 'open', screen: 'expense_editor', record: null },
+    );
+    expect(activeFront(state.front)).toBe('expense_editor');
+    expect(activeFront(frameReducer(state, { type: 'close', screen: 'expense_editor' }).front)).toBe('contact_editor');
+  });
+
+  it('opening a quote also selects the quotes page', () => {
+    expect(run({ type: 'open', screen: 'offerte_editor', record: null }).page).toBe('offertes');
+  });
+
+  it.each([
+    ['offerte_editor', 'saved', 'offertes'],
+    ['offerte_editor', 'close', 'offertes'],
+    ['credit_note_editor', 'close', 'invoices'],
+    ['invoice_editor', 'saved', 'invoices'],
+    ['expense_editor', 'saved', 'expenses'],
+    ['expense_editor', 'close', null],
+    ['business_editor', 'saved', 'businesses'],
+    ['business_editor', 'close', null],
+    ['business_detail', 'close', null],
+  ] as const)('%s %s refreshes %s', (screen, type, list) => {
+    const state = frameReducer(initialFrame, { type, screen });
+    const grown = Object.entries(state.refresh).filter(([, n]) => n > 0).map(([page]) => page);
+    expect(grown).toEqual(list ? [list] : []);
+  });
+
+  it('a saved relation closes its editor and shows the relations page', () => {
+    const state = run({ type: 'open', screen: 'business_editor', record: null }, { type: 'saved', screen: 'business_editor' });
+    expect(state.front).toEqual({});
+    expect(state.page).toBe('businesses');
+  });
+
+  it('a saved contact closes its editor and hands the detail screens fresh copies', () => {
+    const before = run(
+      { type: 'open', screen: 'business_detail', record: business },
+      { type: 'open', screen: 'contact_detail', record: { contact, business } },
+      { type: 'open', screen: 'contact_editor', record: { contact, businessId: 'b1' } },
+    );
+    const after = frameReducer(before, { type: 'saved', screen: 'contact_editor' });
+    expect(after.front.contact_editor).toBeUndefined();
+    expect(after.front.business_detail).toEqual(business);
+    expect(after.front.business_detail).not.toBe(before.front.business_detail);
+    expect(after.front.contact_detail?.contact).not.toBe(contact);
+  });
+
+  it('names the screen for telemetry', () => {
+    expect(screenName('loading', initialFrame)).toBeNull();
+    expect(screenName('onboarding', run({ type: 'open', screen: 'invoice_editor', record: null }))).toBe('onboarding');
+    expect(screenName('working', initialFrame)).toBe('dashboard');
+  });
+
+  it('draws the Dashboard for an unknown page id', () => {
+    expect(pageToShow('vat')).toBe('vat');
+    expect(pageToShow('nowhere')).toBe('dashboard');
+  });
+});

@@ -1,0 +1,132 @@
+import type { Business, BusinessContact, CreditNote, Expense, Invoice, InvoiceLine, Offerte } from '../lib/types';
+
+export const PAGE_IDS = ['dashboard', 'businesses', 'offertes', 'invoices', 'expenses', 'vat', 'reports', 'settings'] as const;
+export type PageId = (typeof PAGE_IDS)[number];
+
+export const LIST_PAGES = ['businesses', 'offertes', 'invoices', 'expenses'] as const;
+export type ListPage = (typeof LIST_PAGES)[number];
+
+export function isListPage(page: string): page is ListPage {
+  return (LIST_PAGES as readonly string[]).includes(page);
+}
+
+/** The page to draw for a page id; an unknown id shows the Dashboard. */
+export function pageToShow(page: string): PageId {
+  return (PAGE_IDS as readonly string[]).includes(page) ? (page as PageId) : 'dashboard';
+}
+
+/** What each front screen was opened with; null means a new record. */
+export interface FrontRecords {
+  offerte_editor: Offerte | null;
+  credit_note_editor: { creditNote: CreditNote } | { invoice: Invoice; lines: InvoiceLine[] };
+  invoice_editor: Invoice | null;
+  invoice_customization: null;
+  expense_editor: Expense | null;
+  expense_categories: null;
+  business_editor: Business | null;
+  contact_editor: { contact: BusinessContact | null; businessId: string };
+  contact_detail: { contact: BusinessContact; business: Business };
+  business_detail: Business;
+}
+export type FrontScreen = keyof FrontRecords;
+
+/** When several are open, the first of this order fills the window. */
+export const FRONT_ORDER: readonly FrontScreen[] = [
+  'offerte_editor',
+  'credit_note_editor',
+  'invoice_editor',
+  'invoice_customization',
+  'expense_editor',
+  'expense_categories',
+  'business_editor',
+  'contact_editor',
+  'contact_detail',
+  'business_detail',
+];
+
+export interface FrameState {
+  page: string;
+  front: Partial<FrontRecords>;
+  refresh: Record<ListPage, number>;
+}
+
+export const initialFrame: FrameState = {
+  page: 'dashboard',
+  front: {},
+  refresh: { businesses: 0, offertes: 0, invoices: 0, expenses: 0 },
+};
+
+export type FrameAction =
+  | { type: 'navigate'; page: string }
+  | { [K in FrontScreen]: { type: 'open'; screen: K; record: FrontRecords[K] } }[FrontScreen]
+  | { type: 'saved'; screen: FrontScreen }
+  | { type: 'close'; screen: FrontScreen }
+  | { type: 'refresh'; page: ListPage };
+
+/** Which list reloads when a front screen saves or closes. */
+const LIST_OF: Partial<Record<FrontScreen, { save?: ListPage; close?: ListPage }>> = {
+  offerte_editor: { save: 'offertes', close: 'offertes' },
+  credit_note_editor: { save: 'invoices', close: 'invoices' },
+  invoice_editor: { save: 'invoices', close: 'invoices' },
+  expense_editor: { save: 'expenses' },
+  business_editor: { save: 'businesses' },
+};
+
+function bump(state: FrameState, page: ListPage | undefined): FrameState {
+  return page ? { ...state, refresh: { ...state.refresh, [page]: state.refresh[page] + 1 } } : state;
+}
+
+function without(state: FrameState, screen: FrontScreen): FrameState {
+  const front = { ...state.front };
+  delete front[screen];
+  return { ...state, front };
+}
+
+export function frameReducer(state: FrameState, action: FrameAction): FrameState {
+  switch (action.type) {
+    case 'navigate':
+      return { ...state, page: action.page };
+    case 'open': {
+      const next = { ...state, front: { ...state.front, [action.screen]: action.record } };
+      return action.screen === 'offerte_editor' ? { ...next, page: 'offertes' } : next;
+    }
+    case 'saved': {
+      const refreshed = bump(state, LIST_OF[action.screen]?.save);
+      if (action.screen === 'business_editor') return { ...without(refreshed, 'business_editor'), page: 'businesses' };
+      if (action.screen === 'contact_editor') {
+        // Fresh copies make the detail screens behind the editor load again.
+        const closed = without(refreshed, 'contact_editor');
+        const { contact_detail, business_detail } = closed.front;
+        return {
+          ...closed,
+          front: {
+            ...closed.front,
+            ...(contact_detail && {
+              contact_detail: { contact: { ...contact_detail.contact }, business: { ...contact_detail.business } },
+            }),
+            ...(business_detail && { business_detail: { ...business_detail } }),
+          },
+        };
+      }
+      return refreshed;
+    }
+    case 'close':
+      return bump(without(state, action.screen), LIST_OF[action.screen]?.close);
+    case 'refresh':
+      return bump(state, action.page);
+  }
+}
+
+/** The front screen that fills the window, if any. */
+export function activeFront(front: Partial<FrontRecords>): FrontScreen | null {
+  return FRONT_ORDER.find((s) => front[s] !== undefined) ?? null;
+}
+
+export type FrameMode = 'loading' | 'onboarding' | 'working';
+
+/** The name reported as a screen view; none while loading. */
+export function screenName(mode: FrameMode, state: FrameState): string | null {
+  if (mode === 'loading') return null;
+  if (mode === 'onboarding') return 'onboarding';
+  return activeFront(state.front) ?? state.page;
+}

@@ -1,0 +1,42 @@
+// The one way to the native side: the bridge object that the native user
+// script installs at document start.
+
+export type Unlisten = () => void;
+
+export interface LedgrinBridge {
+  invoke(name: string, args: Record<string, unknown>, options?: unknown): Promise<unknown>;
+  listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
+}
+
+declare global {
+  interface Window {
+    __ledgrin?: LedgrinBridge;
+  }
+}
+
+const MISSING_BRIDGE = 'Native bridge not available';
+
+function bridge(): LedgrinBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.__ledgrin;
+}
+
+/**
+ * Sends one command with its argument object; resolves with the answer and
+ * rejects with the native error value unchanged. No retry, cache or time-out.
+ */
+export function invokeCommand(
+  name: string,
+  args: Record<string, unknown> = {},
+  options?: unknown,
+): Promise<unknown> {
+  const b = bridge();
+  if (!b) return Promise.reject(MISSING_BRIDGE);
+  return options === undefined ? b.invoke(name, args) : b.invoke(name, args, options);
+}
+
+/** Registers a handler for a native event; resolves with the function that removes it. */
+export function listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten> {
+  const b = bridge();
+  if (!b) return Promise.reject(MISSING_BRIDGE);
+  return b.listen(event, handler);
+}

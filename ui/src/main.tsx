@@ -1,0 +1,30 @@
+import '@fontsource/inter/latin-300.css';
+import '@fontsource/inter/latin-400.css';
+import '@fontsource/inter/latin-500.css';
+import '@fontsource/inter/latin-600.css';
+import '@fontsource/inter/latin-700.css';
+import './index.css';
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { App } from './app/App';
+import { ErrorBoundary } from './app/ErrorBoundary';
+import { applyTheme, storedTheme } from './components/theme';
+import { recordCrash, rejectionCrashMessage } from './lib/telemetry';
+
+// Errors outside rendering are reported too; they leave the screen as it is.
+window.addEventListener('error', (event) => recordCrash(`window.onerror: ${event.message}`));
+window.addEventListener('unhandledrejection', (event) => recordCrash(rejectionCrashMessage(event.reason)));
+
+// The stored theme replaces the page's initial class before the first paint.
+applyTheme(storedTheme());
+
+const root = document.getElementById('root');
+if (root) {
+  createRoot(root).render(
+    <StrictMode>
+      <ErrorBoundary>
+        <App />
+      </ErrorBoundary>
+    </StrictMode>,
+  );
+}

@@ -1,0 +1,31 @@
+import { vi } from 'vitest';
+
+export interface Call {
+  name: string;
+  args: Record<string, unknown>;
+}
+
+type Answer = unknown | ((args: Record<string, unknown>) => unknown);
+
+/**
+ * Installs a stand-in for the native bridge: every call is recorded; an answer
+ * may be a value, a function of the arguments, or a rejected promise.
+ */
+export function installBridge(answers: Record<string, Answer> = {}) {
+  const calls: Call[] = [];
+  const listeners = new Map<string, (payload: unknown) => void>();
+  const bridge = {
+    invoke: (name: string, args: Record<string, unknown>) => {
+      calls.push({ name, args });
+      const answer = answers[name];
+      return Promise.resolve(typeof answer === 'function' ? (answer as (a: typeof args) => unknown)(args) : (answer ?? null));
+    },
+    listen: (event: string, handler: (payload: unknown) => void) => {
+      listeners.set(event, handler);
+      return Promise.resolve(() => listeners.delete(event));
+    },
+  };
+  if (typeof window !== 'undefined') window.__ledgrin = bridge;
+  else vi.stubGlobal('window', { __ledgrin: bridge, setTimeout, clearTimeout });
+  return { calls, listeners, names: () => calls.map((c) => c.name) };
+}
