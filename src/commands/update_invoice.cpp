@@ -9,20 +9,22 @@ using ledgrin::Err;
 using ledgrin::Result;
 using ledgrin::Status;
 
-Result<std::string> stored_status(db::Connection& conn, const std::string& invoice_id) {
+Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id) {
     LEDGRIN_TRY(auto stmt, conn.prepare("SELECT status FROM invoices WHERE id = ?"));
     stmt.bind(1, invoice_id);
     LEDGRIN_TRY(bool row, stmt.step());
     if (!row) return Err(invoices::kNoRows);
-    return invoices::column_text(stmt, 0, "status");
+    const auto status = invoices::column_text(stmt, 0, "status");
+    if (!status.ok()) return Err(status.error());
+    return *status == "sent" || *status == "paid";
 }
 
 Status update_invoice(database::DatabaseState& state, const types::Invoice& invoice) {
     return state.with_db([&](db::Connection& conn) -> Status {
         LEDGRIN_CHECK(require_date(invoice.invoice_date, "Factuurdatum"));
         LEDGRIN_CHECK(require_date(invoice.due_date, "Vervaldatum"));
-        LEDGRIN_TRY(std::string status, stored_status(conn, invoice.id));
-        if (status == "sent" || status == "paid") return Err(kSentOrPaid);
+        LEDGRIN_TRY(bool frozen, is_sent_or_paid(conn, invoice.id));
+        if (frozen) return Err(kSentOrPaid);
         LEDGRIN_TRY(auto stmt, conn.prepare(
             "UPDATE invoices SET business_id = ?, invoice_date = ?, due_date = ?, subtotal = ?, vat_total = ?, "
             "total = ?, notes = ? WHERE id = ?"));

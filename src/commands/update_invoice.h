@@ -14,7 +14,8 @@ inline constexpr const char* kSentOrPaid = "Cannot edit invoice that has been se
 // stay as they are.
 ledgrin::Status update_invoice(database::DatabaseState& state, const types::Invoice& invoice);
 
-// The stored status of an invoice; no row answers invoices::kNoRows.
-ledgrin::Result<std::string> stored_status(db::Connection& conn, const std::string& invoice_id);
+// Whether the stored status is 'sent' or 'paid', the two that freeze an
+// invoice; no row answers invoices::kNoRows.
+ledgrin::Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id);
 
 }  // namespace commands::update_invoice
