@@ -26,11 +26,27 @@ constexpr int64_t kDefaultPaymentTerm = 30;
 }  // namespace
 
 Result<std::string> next_invoice_number(db::Connection& conn) {
-    const std::string prefix = "INV-" + padded(util::local_year_now(), 4) + "-";
+    const std::string year = padded(util::local_year_now(), 4);
+    const std::string prefix = "INV-" + year + "-";
+    // The prefix counts in any letter case. Instead of LIKE, which no index
+    // serves, each of its eight spellings is a range of the unique index on
+    // invoice_number: from "<spelling><year>-" up to "<spelling><year>.",
+    // '.' being the character after '-'. The rows are the same.
+    std::string values;
+    for (int i = 0; i < 8; ++i) values += i == 0 ? "(?, ?)" : ", (?, ?)";
     LEDGRIN_TRY(auto stmt, conn.prepare(
-        "SELECT COALESCE(MAX(CAST(SUBSTR(invoice_number, ?) AS INTEGER)), 0) FROM invoices "
-        "WHERE invoice_number LIKE ?"));
-    stmt.bind_all(static_cast<int64_t>(prefix.size() + 1), prefix + "%");
+        "WITH spelling(lo, hi) AS (VALUES " + values + ") "
+        "SELECT COALESCE(MAX(CAST(SUBSTR(i.invoice_number, ?) AS INTEGER)), 0) FROM spelling "
+        "JOIN invoices i ON i.invoice_number >= spelling.lo AND i.invoice_number < spelling.hi"));
+    int param = 0;
+    for (int mask = 0; mask < 8; ++mask) {
+        std::string letters = "INV";
+        for (int b = 0; b < 3; ++b)
+            if (mask & (1 << b)) letters[b] = static_cast<char>(letters[b] - 'A' + 'a');
+        stmt.bind(++param, letters + "-" + year + "-");
+        stmt.bind(++param, letters + "-" + year + ".");
+    }
+    stmt.bind(++param, static_cast<int64_t>(prefix.size() + 1));
     LEDGRIN_TRY(bool row, stmt.step());
     if (!row) return Err("Query returned no rows");
     int64_t next = 0;
