@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "commands/invoices.h"
 #include "util/clock.h"
 
 namespace commands {
@@ -48,7 +49,7 @@ Result<std::string> next_invoice_number(db::Connection& conn) {
     }
     stmt.bind(++param, static_cast<int64_t>(prefix.size() + 1));
     LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err("Query returned no rows");
+    if (!row) return Err(invoices::kNoRows);
     int64_t next = 0;
     if (__builtin_add_overflow(stmt.int64(0), int64_t{1}, &next))
         return Err("Het volgende factuurnummer is te groot om te verwerken.");
