@@ -1,19 +1,35 @@
 #include "main/core/command_table.h"
 
+#include "commands/businesses.h"
+#include "commands/company.h"
+#include "commands/contacts.h"
+#include "commands/create_business.h"
 #include "commands/create_credit_note_with_lines.h"
+#include "commands/create_expense_with_lines.h"
 #include "commands/create_invoice_with_lines.h"
 #include "commands/credit_notes.h"
+#include "commands/delete_business.h"
+#include "commands/expense_categories.h"
+#include "commands/expense_lines.h"
+#include "commands/expenses.h"
+#include "commands/file_management.h"
+#include "commands/get_logo_base64.h"
 #include "commands/invoice_lines.h"
 #include "commands/invoices.h"
 #include "commands/notifications.h"
 #include "commands/onboarding.h"
+#include "commands/update_business.h"
 #include "commands/update_credit_note.h"
 #include "commands/update_credit_note_lines.h"
 #include "commands/update_credit_note_status.h"
+#include "commands/update_expense.h"
+#include "commands/update_expense_lines.h"
 #include "commands/update_invoice.h"
 #include "commands/update_invoice_lines.h"
 #include "commands/update_invoice_status.h"
 #include "commands/use_existing_database.h"
+#include "commands/telemetry.h"
+#include "commands/updater.h"
 #include "database/database.h"
 #include "main/core/params.h"
 
@@ -36,8 +52,34 @@ std::vector<CommandEntry> command_table() {
         command("use_existing_database", Mode::Async, &commands::use_existing_database::use_existing_database, App{},
                 Req<std::string>{"dataPath"}),
         command("reinitialize_database", Mode::Sync, &reinitialize, App{}, Db{}),
+        command("copy_attachment", Mode::Async, &commands::file_management::copy_attachment, App{},
+                Req<std::string>{"sourcePath"}),
+        command("get_attachment_path", Mode::Async, &commands::file_management::get_attachment_path, App{},
+                Req<std::string>{"relativePath"}),
+        command("delete_attachment", Mode::Async, &commands::file_management::delete_attachment, App{},
+                Req<std::string>{"relativePath"}),
+        command("get_logo_base64", Mode::Async, &commands::get_logo_base64::get_logo_base64, App{},
+                Req<std::string>{"relativePath"}),
 
         // Company profile, relations and contact persons.
+        command("get_company", Mode::Sync, &commands::company::get_company, Db{}),
+        command("update_company", Mode::Sync, &commands::company::update_company, Db{},
+                Req<types::Company>{"company"}),
+        command("get_businesses", Mode::Sync, &commands::businesses::get_businesses, Db{}),
+        command("create_business", Mode::Sync, &commands::create_business::create_business, Db{},
+                Req<types::Business>{"business"}),
+        command("update_business", Mode::Sync, &commands::update_business::update_business, Db{},
+                Req<types::Business>{"business"}),
+        command("delete_business", Mode::Sync, &commands::delete_business::delete_business, Db{},
+                Req<std::string>{"id"}),
+        command("get_business_contacts", Mode::Sync, &commands::contacts::get_business_contacts, Db{},
+                Req<std::string>{"businessId"}),
+        command("create_business_contact", Mode::Sync, &commands::contacts::create_business_contact, Db{},
+                Req<types::BusinessContact>{"contact"}),
+        command("update_business_contact", Mode::Sync, &commands::contacts::update_business_contact, Db{},
+                Req<types::BusinessContact>{"contact"}),
+        command("delete_business_contact", Mode::Sync, &commands::contacts::delete_business_contact, Db{},
+                Req<std::string>{"id"}),
 
         // Invoices and credit notes.
         command("get_invoices", Mode::Sync, &commands::invoices::get_invoices, Db{}),
@@ -75,12 +117,46 @@ std::vector<CommandEntry> command_table() {
         // Quotes.
 
         // Expenses.
+        command("get_expenses", Mode::Sync, &commands::expenses::get_expenses, Db{}),
+        command("get_expense_lines", Mode::Sync, &commands::expense_lines::get_expense_lines, Db{},
+                Req<std::string>{"expenseId"}),
+        command("create_expense_with_lines", Mode::Sync,
+                &commands::create_expense_with_lines::create_expense_with_lines, Db{},
+                Req<commands::create_expense_with_lines::CreateExpenseRequest>{"request"}),
+        command("update_expense", Mode::Sync, &commands::update_expense::update_expense, Db{},
+                Req<types::Expense>{"expense"}),
+        command("update_expense_lines", Mode::Sync, &commands::update_expense_lines::update_expense_lines, Db{},
+                Req<std::string>{"expenseId"}, Req<std::vector<types::ExpenseLine>>{"lines"}),
+        command("mark_expense_as_paid", Mode::Sync, &commands::expenses::mark_expense_as_paid, Db{},
+                Req<std::string>{"expenseId"}),
+        command("delete_expense", Mode::Async, &commands::expenses::delete_expense, App{}, Db{},
+                Req<std::string>{"id"}),
+        command("get_expense_categories", Mode::Sync, &commands::expense_categories::get_expense_categories, Db{},
+                Req<std::string>{"companyId"}),
+        command("create_expense_category", Mode::Sync, &commands::expense_categories::create_expense_category,
+                Db{}, Req<types::ExpenseCategory>{"category"}),
+        command("update_expense_category", Mode::Sync, &commands::expense_categories::update_expense_category,
+                Db{}, Req<types::ExpenseCategory>{"category"}),
+        command("delete_expense_category", Mode::Sync, &commands::expense_categories::delete_expense_category,
+                Db{}, Req<std::string>{"id"}),
 
         // PDF documents.
 
         // Reports and dashboard.
 
         // Update check and telemetry.
+        command_off_main("check_for_update", &commands::updater::check_for_update),
+        command("telemetry_get_opt_out", Mode::Sync, &commands::telemetry::telemetry_get_opt_out, Tel{}),
+        command("telemetry_set_opt_out", Mode::Sync, &commands::telemetry::telemetry_set_opt_out, Tel{},
+                Req<bool>{"optOut"}),
+        command("telemetry_record_screen_view", Mode::Sync, &commands::telemetry::telemetry_record_screen_view,
+                Tel{}, Req<std::string>{"screen"}),
+        command("telemetry_record_feature", Mode::Sync, &commands::telemetry::telemetry_record_feature, Tel{},
+                Req<std::string>{"name"}, Opt<Json>{"meta"}),
+        command("telemetry_record_crash", Mode::Sync, &commands::telemetry::telemetry_record_crash, Tel{},
+                Req<std::string>{"message"}),
+        command("telemetry_record_update_check", Mode::Sync, &commands::telemetry::telemetry_record_update_check,
+                Tel{}, Req<Json>{"meta"}),
     };
 }
 
