@@ -4,7 +4,10 @@
 #include "commands/company.h"
 #include "commands/contacts.h"
 #include "commands/create_business.h"
+#include "commands/create_credit_note_with_lines.h"
 #include "commands/create_expense_with_lines.h"
+#include "commands/create_invoice_with_lines.h"
+#include "commands/credit_notes.h"
 #include "commands/dashboard.h"
 #include "commands/delete_business.h"
 #include "commands/expense_categories.h"
@@ -12,13 +15,22 @@
 #include "commands/expenses.h"
 #include "commands/file_management.h"
 #include "commands/get_logo_base64.h"
+#include "commands/invoice_lines.h"
+#include "commands/invoices.h"
+#include "commands/notifications.h"
 #include "commands/offerte_dashboard.h"
 #include "commands/onboarding.h"
 #include "commands/reports.h"
 #include "commands/telemetry.h"
 #include "commands/update_business.h"
+#include "commands/update_credit_note.h"
+#include "commands/update_credit_note_lines.h"
+#include "commands/update_credit_note_status.h"
 #include "commands/update_expense.h"
 #include "commands/update_expense_lines.h"
+#include "commands/update_invoice.h"
+#include "commands/update_invoice_lines.h"
+#include "commands/update_invoice_status.h"
 #include "commands/updater.h"
 #include "commands/use_existing_database.h"
 #include "database/database.h"
@@ -73,6 +85,37 @@ std::vector<CommandEntry> command_table() {
                 Req<std::string>{"id"}),
 
         // Invoices and credit notes.
+        command("get_invoices", Mode::Sync, &commands::invoices::get_invoices, Db{}),
+        command("get_invoice_lines", Mode::Sync, &commands::invoice_lines::get_invoice_lines, Db{},
+                Req<std::string>{"invoiceId"}),
+        command("update_invoice", Mode::Sync, &commands::update_invoice::update_invoice, Db{},
+                Req<types::Invoice>{"invoice"}),
+        command("update_invoice_lines", Mode::Sync, &commands::update_invoice_lines::update_invoice_lines, Db{},
+                Req<std::string>{"invoiceId"}, Req<std::vector<types::InvoiceLine>>{"lines"}),
+        command("create_invoice_with_lines", Mode::Sync,
+                &commands::create_invoice_with_lines::create_invoice_with_lines, Db{},
+                Req<commands::create_invoice_with_lines::CreateInvoiceRequest>{"request"}),
+        command("update_invoice_status", Mode::Sync, &commands::update_invoice_status::update_invoice_status, Db{},
+                Req<std::string>{"invoiceId"}, Req<std::string>{"status"}),
+        command("delete_invoice", Mode::Sync, &commands::invoices::delete_invoice, Db{}, Req<std::string>{"id"}),
+        command("get_invoice_notifications", Mode::Sync, &commands::notifications::get_invoice_notifications, Db{},
+                Req<int32_t>{"daysBeforeDue"}),
+        command("get_credit_notes", Mode::Sync, &commands::credit_notes::get_credit_notes, Db{}),
+        command("get_credit_note_lines", Mode::Sync, &commands::credit_notes::get_credit_note_lines, Db{},
+                Req<std::string>{"creditNoteId"}),
+        command("create_credit_note_with_lines", Mode::Sync,
+                &commands::create_credit_note_with_lines::create_credit_note_with_lines, Db{},
+                Req<commands::create_credit_note_with_lines::CreateCreditNoteRequest>{"request"}),
+        command("update_credit_note", Mode::Sync, &commands::update_credit_note::update_credit_note, Db{},
+                Req<commands::update_credit_note::UpdateCreditNoteRequest>{"request"}),
+        command("update_credit_note_lines", Mode::Sync,
+                &commands::update_credit_note_lines::update_credit_note_lines, Db{},
+                Req<std::string>{"creditNoteId"}, Req<std::vector<types::CreditNoteLine>>{"lines"}),
+        command("update_credit_note_status", Mode::Sync,
+                &commands::update_credit_note_status::update_credit_note_status, Db{},
+                Req<std::string>{"creditNoteId"}, Req<std::string>{"status"}),
+        command("delete_credit_note", Mode::Sync, &commands::credit_notes::delete_credit_note, Db{},
+                Req<std::string>{"id"}),
 
         // Quotes.
 

@@ -1,0 +1,43 @@
+// Benchmark data: ten years of a busy freelancer's invoices and credit notes
+// in a data folder set up the way onboarding sets one up. Deterministic for
+// a given seed and "today", so runs compare.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/sqlite.h"
+#include "main/core/app_handle.h"
+#include "util/result.h"
+
+namespace bench {
+
+struct DatasetSize {
+    int years = 10;
+    int relations = 120;
+    int invoices = 20000;
+    int lines_per_invoice = 3;
+    int credit_notes = 2000;
+};
+
+struct Dataset {
+    std::string company_id;
+    std::vector<std::string> business_ids;
+    std::vector<std::string> invoice_ids;
+    std::vector<std::string> credit_note_ids;
+};
+
+// Creates a data folder at `data_dir` through onboarding (schema, company,
+// categories, config.json in the app's configuration folder) and opens it
+// into the app's database state.
+ledgrin::Status open_new_data_folder(const app::AppHandle& app, const std::filesystem::path& data_dir);
+
+// Fills the database in one transaction: relations with a contact each,
+// invoices numbered per year with their lines, and credit notes against
+// some of them with their counters. Invoice dates run up to the local date
+// today; the recent ones are drafts or sent, the older ones mostly paid.
+ledgrin::Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t seed = 20250615);
+
+}  // namespace bench

@@ -1,0 +1,23 @@
+#include "commands/update_invoice_status.h"
+
+#include "util/clock.h"
+
+namespace commands::update_invoice_status {
+
+using ledgrin::Status;
+
+Status update_invoice_status(database::DatabaseState& state, const std::string& invoice_id,
+                             const std::string& status) {
+    return state.with_db([&](db::Connection& conn) -> Status {
+        if (status == "paid" || status == "sent") {
+            LEDGRIN_TRY(auto stmt, conn.prepare(status == "paid"
+                ? "UPDATE invoices SET status = ?, paid_at = COALESCE(paid_at, ?) WHERE id = ?"
+                : "UPDATE invoices SET status = ?, sent_at = COALESCE(sent_at, ?) WHERE id = ?"));
+            return stmt.bind_all(status, util::rfc3339_utc_now(), invoice_id).run();
+        }
+        LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE invoices SET status = ? WHERE id = ?"));
+        return stmt.bind_all(status, invoice_id).run();
+    });
+}
+
+}  // namespace commands::update_invoice_status

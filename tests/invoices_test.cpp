@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include "commands/invoice_numbering.h"
+#include "support/document_fixture.h"
+
+namespace {
+
+using testing_support::call;
+using testing_support::DocumentTest;
+using testing_support::kBusiness;
+using testing_support::kCompanyId;
+using testing_support::utc;
+using types::Json;
+using types::OJson;
+
+using InvoiceTest = DocumentTest;
+
+std::string text(const OJson& j, const char* key) { return j.at(key).is_null() ? "null" : j.at(key).get<std::string>(); }
+
+// Makes every insert of a line described "weigeren" fail, as a full disk or a
+// broken row would, to see what a failure part-way leaves behind.
+constexpr const char* kRefuseLine =
+    "CREATE TRIGGER refuse_line BEFORE INSERT ON invoice_lines WHEN NEW.description = 'weigeren' "
+    "BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;";
+
+}  // namespace
+
+TEST_F(InvoiceTest, NumberFollowsTheHighestOfTheLocalYear) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing;
+        const char* now;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"first of a year; earlier years don't count", {"INV-2024-0042"}, "2025-06-15T10:00:00Z", "INV-2025-0001"},
+        {"one above the highest", {"INV-2025-0009", "INV-2025-0010"}, "2025-06-15T10:00:00Z", "INV-2025-0011"},
+        {"a gap below the highest stays", {"INV-2025-0001", "INV-2025-0005"}, "2025-06-15T10:00:00Z", "INV-2025-0006"},
+        {"lower-case prefix counts", {"inv-2025-0020"}, "2025-06-15T10:00:00Z", "INV-2025-0021"},
+        {"mixed-case prefix counts", {"INV-2025-0003", "Inv-2025-0030"}, "2025-06-15T10:00:00Z", "INV-2025-0031"},
+        {"other numbers sharing the digits don't", {"INV-20259999", "INV-2025.9999", "XINV-2025-9999", "INV-2025-0002"},
+         "2025-06-15T10:00:00Z", "INV-2025-0003"},
+        {"leading digits of the rest count", {"INV-2025-0012-A"}, "2025-06-15T10:00:00Z", "INV-2025-0013"},
+        {"beyond 9999 a fifth digit", {"INV-2025-9999"}, "2025-06-15T10:00:00Z", "INV-2025-10000"},
+        {"00:30 local on 1 January is the new year", {"INV-2025-0007"}, "2025-12-31T23:30:00Z", "INV-2026-0001"},
+        {"23:30 local on 31 December is still the old year", {"INV-2025-0007"}, "2025-12-31T22:30:00Z",
+         "INV-2025-0008"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM invoices");
+        for (const auto& number : c.existing) add_invoice(number);
+        clock.set(utc(c.now));
+        EXPECT_EQ(text(create_invoice(), "invoice_number"), c.expected);
+    }
+}
+
+TEST_F(InvoiceTest, NumberOfADeletedHighestDraftIsGivenAgainButGapsAreNotFilled) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i) ids.push_back(text(create_invoice(), "id"));
+    ok("delete_invoice", {{"id", ids[2]}});
+    EXPECT_EQ(text(create_invoice(), "invoice_number"), "INV-2025-0003");
+    ok("delete_invoice", {{"id", ids[0]}});
+    EXPECT_EQ(text(create_invoice(), "invoice_number"), "INV-2025-0004");
+}
+
+TEST(InvoiceNumberingQuery, FailureIsPassedOnNotTurnedIntoSequenceOne) {
+    auto conn = db::Connection::open_memory();
+    ASSERT_TRUE(conn.ok());
+    auto number = commands::next_invoice_number(*conn);
+    ASSERT_FALSE(number.ok());
+    EXPECT_EQ(number.error(), "no such table: invoices");
+}
+
+TEST_F(InvoiceTest, CreateStoresHeaderAsSentWithNewIdNumberAndTimeAndLinesInOrder) {
+    Json invoice = invoice_json();
+    invoice["id"] = "chosen-by-page";
+    invoice["sent_at"] = "2025-01-01T00:00:00+00:00";
+    invoice["paid_at"] = "2025-06-02T08:00:00+00:00";
+    invoice["notes"] = "Bedankt";
+    const Json lines = Json::array({line_json("Eerste", 2, 5000), line_json("Tweede", 1.5, 333, 9),
+                                    line_json("Derde", 1, 100, 0)});
+    // All three lines get the same timestamp from the fixed clock: order must
+    // still be the order sent.
+    const OJson created = create_invoice(invoice, lines);
+
+    const std::string id = text(created, "id");
+    EXPECT_EQ(id.size(), 36u);
+    EXPECT_NE(id, "chosen-by-page");
+    std::vector<std::string> keys;
+    for (auto it = created.begin(); it != created.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "company_id", "business_id", "contact_id", "invoice_number",
+                                              "invoice_date", "due_date", "status", "subtotal", "vat_total", "total",
+                                              "paid_at", "sent_at", "notes", "created_at"}));
+    EXPECT_EQ(text(created, "invoice_number"), "INV-2025-0001");
+    EXPECT_EQ(text(created, "sent_at"), "null");
+    EXPECT_EQ(text(created, "paid_at"), "2025-06-02T08:00:00+00:00");
+    EXPECT_EQ(text(created, "created_at"), "2025-06-15T10:00:00+00:00");
+    EXPECT_EQ(created.at("total").get<int64_t>(), 12100);
+
+    const OJson listed = ok("get_invoices");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], created);
+
+    const OJson read = ok("get_invoice_lines", {{"invoiceId", id}});
+    ASSERT_EQ(read.size(), 3u);
+    const std::vector<std::string> expected = {"Eerste", "Tweede", "Derde"};
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(text(read[i], "description"), expected[i]);
+        EXPECT_EQ(text(read[i], "invoice_id"), id);
+        EXPECT_EQ(text(read[i], "id").size(), 36u);
+        EXPECT_EQ(text(read[i], "created_at"), "2025-06-15T10:00:00+00:00");
+    }
+    EXPECT_EQ(read[1].at("quantity").get<double>(), 1.5);
+    EXPECT_EQ(read[1].at("total").get<int64_t>(), 499);  // as the editor sent it
+    EXPECT_EQ(read[1].at("vat_rate").get<double>(), 9);
+
+    // The array form of the request is the same call.
+    const OJson second = ok("create_invoice_with_lines", {{"request", Json::array({invoice_json(), Json::array()})}});
+    EXPECT_EQ(text(second, "invoice_number"), "INV-2025-0002");
+    EXPECT_EQ(ok("get_invoice_lines", {{"invoiceId", text(second, "id")}}).size(), 0u);
+}
+
+TEST_F(InvoiceTest, FailedCreateLeavesNoInvoiceNoLinesAndNoUsedNumber) {
+    exec(kRefuseLine);
+    const Json lines = Json::array({line_json("Een"), line_json("weigeren")});
+    EXPECT_EQ(error("create_invoice_with_lines", {{"request", {{"invoice", invoice_json()}, {"lines", lines}}}}),
+              "regel geweigerd");
+    Json unknown_relation = invoice_json();
+    unknown_relation["business_id"] = "nobody";
+    EXPECT_EQ(error("create_invoice_with_lines",
+                    {{"request", {{"invoice", unknown_relation}, {"lines", Json::array({line_json("Een")})}}}}),
+              "FOREIGN KEY constraint failed");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoices"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoice_lines"), "0");
+    EXPECT_EQ(text(create_invoice(), "invoice_number"), "INV-2025-0001");
+}
+
+TEST_F(InvoiceTest, BusinessDatesMustBeRealDates) {
+    const std::string id = text(create_invoice(), "id");
+    struct Case {
+        std::string invoice_date;
+        std::string due_date;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"2025-02-30", "2025-03-01", "Factuurdatum is geen geldige datum (verwacht JJJJ-MM-DD): \"2025-02-30\"."},
+        {"2025-6-1", "2025-07-01", "Factuurdatum is geen geldige datum (verwacht JJJJ-MM-DD): \"2025-6-1\"."},
+        {"2025-06-01T00:00:00", "2025-07-01",
+         "Factuurdatum is geen geldige datum (verwacht JJJJ-MM-DD): \"2025-06-01T00:00:00\"."},
+        {"2025-06-01", "", "Vervaldatum is geen geldige datum (verwacht JJJJ-MM-DD): \"\"."},
+        {"2025-06-01", "2025-13-01", "Vervaldatum is geen geldige datum (verwacht JJJJ-MM-DD): \"2025-13-01\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invoice_date + " / " + c.due_date);
+        Json invoice = invoice_json(c.invoice_date, c.due_date);
+        EXPECT_EQ(error("create_invoice_with_lines", {{"request", {{"invoice", invoice}, {"lines", Json::array()}}}}),
+                  c.refusal);
+        invoice["id"] = id;
+        EXPECT_EQ(error("update_invoice", {{"invoice", invoice}}), c.refusal);
+    }
+    EXPECT_EQ(rows("SELECT invoice_date, due_date FROM invoices"),
+              (std::vector<std::vector<std::string>>{{"2025-06-01", "2025-06-15"}}));
+}
+
+TEST_F(InvoiceTest, EditAndDeleteGuardsReadTheStoredStatus) {
+    struct Case {
+        const char* status;
+        bool editable;
+        bool deletable;
+    };
+    const std::vector<Case> cases = {
+        {"draft", true, true},    {"sent", false, false},     {"paid", false, false},
+        {"overdue", true, false}, {"cancelled", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        exec("DELETE FROM invoice_lines; DELETE FROM invoices");
+        // Due long ago, so 'sent' is listed as 'overdue' while stored as 'sent'.
+        const std::string id = add_invoice("INV-2025-0001", c.status, "2025-01-01", "2025-01-31");
+        exec("UPDATE invoices SET sent_at = 'sent-stamp', paid_at = 'paid-stamp' WHERE id = '" + id + "'");
+        exec("INSERT INTO invoice_lines (id, invoice_id, description, quantity, unit_price, vat_rate, total) VALUES "
+             "('old-line', '" + id + "', 'Oud', 1, 100, 21, 100)");
+
+        Json edited = invoice_json("2025-01-02", "2025-02-01", 24200);
+        edited["id"] = id;
+        edited["invoice_number"] = "INV-1999-0001";
+        edited["status"] = "draft";
+        edited["sent_at"] = nullptr;
+        edited["notes"] = "Gewijzigd";
+        auto update = call(d, "update_invoice", {{"invoice", edited}});
+        auto relined = call(d, "update_invoice_lines",
+                            {{"invoiceId", id}, {"lines", Json::array({line_json("Nieuw", 2, 100)})}});
+        if (c.editable) {
+            EXPECT_TRUE(update.ok()) << update.error();
+            EXPECT_TRUE(relined.ok()) << relined.error();
+            EXPECT_EQ(rows("SELECT invoice_number, status, invoice_date, due_date, total, notes, sent_at, paid_at "
+                           "FROM invoices"),
+                      (std::vector<std::vector<std::string>>{{"INV-2025-0001", c.status, "2025-01-02", "2025-02-01",
+                                                              "24200", "Gewijzigd", "sent-stamp", "paid-stamp"}}));
+            EXPECT_EQ(scalar("SELECT group_concat(description) FROM invoice_lines"), "Nieuw");
+        } else {
+            ASSERT_FALSE(update.ok());
+            EXPECT_EQ(update.error(), "Cannot edit invoice that has been sent or paid. Use a credit note instead.");
+            ASSERT_FALSE(relined.ok());
+            EXPECT_EQ(relined.error(), "Cannot edit lines of an invoice that has been sent or paid.");
+            EXPECT_EQ(scalar("SELECT total FROM invoices"), "10000");
+            EXPECT_EQ(scalar("SELECT group_concat(id) FROM invoice_lines"), "old-line");
+        }
+        auto deleted = call(d, "delete_invoice", {{"id", id}});
+        if (c.deletable) {
+            EXPECT_TRUE(deleted.ok()) << deleted.error();
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoices"), "0");
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoice_lines"), "0");
+        } else {
+            ASSERT_FALSE(deleted.ok());
+            EXPECT_EQ(deleted.error(),
+                      "Alleen concept-facturen kunnen worden verwijderd. Verzonden of betaalde facturen moeten "
+                      "worden geannuleerd of gecrediteerd.");
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoices"), "1");
+        }
+    }
+}
+
+TEST_F(InvoiceTest, EditsOfAnUnknownInvoiceAnswerNoRows) {
+    Json invoice = invoice_json();
+    invoice["id"] = "missing";
+    EXPECT_EQ(error("update_invoice", {{"invoice", invoice}}), "Query returned no rows");
+    EXPECT_EQ(error("update_invoice_lines", {{"invoiceId", "missing"}, {"lines", Json::array()}}),
+              "Query returned no rows");
+}
+
+TEST_F(InvoiceTest, ReplacingLinesIsAllOrNothingAndLeavesTotalsAlone) {
+    const OJson created = create_invoice(invoice_json(), Json::array({line_json("Een"), line_json("Twee")}));
+    const std::string id = text(created, "id");
+    const auto before = rows("SELECT id, description FROM invoice_lines ORDER BY rowid");
+
+    exec(kRefuseLine);
+    EXPECT_EQ(error("update_invoice_lines",
+                    {{"invoiceId", id}, {"lines", Json::array({line_json("Drie"), line_json("weigeren")})}}),
+              "regel geweigerd");
+    EXPECT_EQ(rows("SELECT id, description FROM invoice_lines ORDER BY rowid"), before);
+
+    ok("update_invoice_lines", {{"invoiceId", id}, {"lines", Json::array()}});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoice_lines"), "0");
+    EXPECT_EQ(scalar("SELECT total FROM invoices"), "12100");
+}
+
+TEST_F(InvoiceTest, ListShowsSentPastDueAsOverdueByTheLocalDateNewestFirst) {
+    // 00:30 local time on 16 June, while the UTC date is still 15 June.
+    clock.set(utc("2025-06-15T22:30:00Z"));
+    add_invoice("INV-2025-0001", "sent", "2025-05-01", "2025-06-15");
+    add_invoice("INV-2025-0002", "sent", "2025-05-03", "2025-06-16");
+    add_invoice("INV-2025-0003", "paid", "2025-05-02", "2025-01-01");
+    add_invoice("INV-2025-0004", "draft", "2025-05-04", "2025-01-01");
+    const OJson listed = ok("get_invoices");
+    std::vector<std::string> seen;
+    for (const auto& inv : listed) seen.push_back(text(inv, "invoice_number") + " " + text(inv, "status"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"INV-2025-0004 draft", "INV-2025-0002 sent", "INV-2025-0003 paid",
+                                              "INV-2025-0001 overdue"}));
+    EXPECT_EQ(scalar("SELECT status FROM invoices WHERE invoice_number = 'INV-2025-0001'"), "sent");
+}
+
+TEST_F(InvoiceTest, ListRefusesARowThatIsNotAnInvoice) {
+    add_invoice("INV-2025-0001");
+    exec("UPDATE invoices SET total = 'veel' WHERE invoice_number = 'INV-2025-0001'");
+    EXPECT_EQ(error("get_invoices"), "invalid value in column total (index 10): expected integer, found text");
+}
+
+TEST_F(InvoiceTest, StatusChangesStampTheFirstSendingAndPaymentOnly) {
+    const std::string id = text(create_invoice(), "id");
+    ok("update_invoice_status", {{"invoiceId", id}, {"status", "sent"}});
+    clock.set(utc("2025-06-16T08:00:00Z") + std::chrono::milliseconds(250));
+    ok("update_invoice_status", {{"invoiceId", id}, {"status", "sent"}});
+    ok("update_invoice_status", {{"invoiceId", id}, {"status", "paid"}});
+    clock.set(utc("2025-06-17T08:00:00Z"));
+    ok("update_invoice_status", {{"invoiceId", id}, {"status", "paid"}});
+    EXPECT_EQ(rows("SELECT status, sent_at, paid_at FROM invoices"),
+              (std::vector<std::vector<std::string>>{
+                  {"paid", "2025-06-15T10:00:00+00:00", "2025-06-16T08:00:00.250+00:00"}}));
+
+    // Back to draft: editable again, stamps kept.
+    ok("update_invoice_status", {{"invoiceId", id}, {"status", "draft"}});
+    Json edited = invoice_json();
+    edited["id"] = id;
+    ok("update_invoice", {{"invoice", edited}});
+    EXPECT_EQ(rows("SELECT status, sent_at, paid_at FROM invoices"),
+              (std::vector<std::vector<std::string>>{
+                  {"draft", "2025-06-15T10:00:00+00:00", "2025-06-16T08:00:00.250+00:00"}}));
+
+    EXPECT_EQ(ok("update_invoice_status", {{"invoiceId", "missing"}, {"status", "paid"}}), OJson(nullptr));
+    EXPECT_NE(error("update_invoice_status", {{"invoiceId", id}, {"status", "betaald"}}).find("CHECK constraint failed"),
+              std::string::npos);
+    EXPECT_EQ(scalar("SELECT status FROM invoices"), "draft");
+}
+
+TEST_F(InvoiceTest, DeletingUnlinksTheQuoteUnlessTheDeleteFails) {
+    EXPECT_EQ(error("delete_invoice", {{"id", "missing"}}), "Factuur niet gevonden.");
+
+    const std::string converted = text(create_invoice(), "id");
+    const std::string credited = text(create_invoice(), "id");
+    exec("INSERT INTO offertes (id, company_id, business_id, offerte_number, offerte_date, valid_until, invoice_id) "
+         "VALUES ('q1', '" + std::string(kCompanyId) + "', '" + kBusiness + "', 'OFF-1', '2025-05-01', '2025-06-01', '" +
+         converted + "'), ('q2', '" + kCompanyId + "', '" + kBusiness + "', 'OFF-2', '2025-05-01', '2025-06-01', '" +
+         credited + "')");
+    credit(credited, 1000);
+
+    ok("delete_invoice", {{"id", converted}});
+    EXPECT_EQ(scalar("SELECT invoice_id FROM offertes WHERE id = 'q1'"), "NULL");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoice_lines WHERE invoice_id = '" + converted + "'"), "0");
+
+    // A credit note still refers to this draft: the delete is refused and the
+    // quote keeps its link.
+    EXPECT_EQ(error("delete_invoice", {{"id", credited}}), "FOREIGN KEY constraint failed");
+    EXPECT_EQ(scalar("SELECT invoice_id FROM offertes WHERE id = 'q2'"), credited);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoice_lines WHERE invoice_id = '" + credited + "'"), "1");
+}
+
+TEST_F(InvoiceTest, PaymentTermComesFromRelationThenCompanyThenThirtyDays) {
+    exec("UPDATE companies SET default_payment_term = 21 WHERE id = '" + std::string(kCompanyId) + "'");
+    struct Case {
+        const char* business;
+        const char* company;
+        int64_t days;
+    };
+    const std::vector<Case> cases = {
+        {"biz-1", kCompanyId, 14}, {"biz-2", kCompanyId, 21}, {"nobody", kCompanyId, 30}, {"biz-1", "no-company", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.business) + " " + c.company);
+        auto days = t.app.database().with_db(
+            [&](db::Connection& conn) { return commands::payment_term_days(conn, c.business, c.company); });
+        ASSERT_TRUE(days.ok()) << days.error();
+        EXPECT_EQ(*days, c.days);
+    }
+}
