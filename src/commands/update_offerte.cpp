@@ -1,0 +1,46 @@
+#include "commands/update_offerte.h"
+
+#include "commands/common.h"
+#include "commands/offerte_lines.h"
+#include "commands/offertes.h"
+#include "util/clock.h"
+
+namespace commands::update_offerte {
+
+using ledgrin::Err;
+using ledgrin::Ok;
+using ledgrin::Status;
+
+Status update_offerte(database::DatabaseState& state, const UpdateOfferteRequest& request) {
+    return state.with_db([&](db::Connection& conn) -> Status {
+        if (request.lines.empty()) return Err(offerte_lines::kLinesRequired);
+        const types::Offerte& o = request.offerte;
+        LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+        {
+            auto stmt = conn.prepare("SELECT status FROM offertes WHERE id = ?");
+            if (!stmt.ok()) return Err(offertes::kOfferteNotFound);
+            stmt->bind(1, o.id);
+            auto row = stmt->step();
+            if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
+            if (stmt->text(0) != "concept") return Err(kOnlyConceptEditable);
+        }
+        LEDGRIN_CHECK(require_date(o.offerte_date, "Offertedatum"));
+        LEDGRIN_CHECK(require_date(o.valid_until, "Geldig tot"));
+        LEDGRIN_TRY(auto amounts, offerte_lines::compute_amounts(request.lines));
+        LEDGRIN_TRY(auto stmt, conn.prepare(
+            "UPDATE offertes SET business_id = ?, contact_id = ?, offerte_date = ?, valid_until = ?, subject = ?, "
+            "intro_text = ?, outro_text = ?, subtotal = ?, vat_total = ?, total = ?, notes = ?, updated_at = ? "
+            "WHERE id = ?"));
+        stmt.bind_all(o.business_id, o.contact_id, o.offerte_date, o.valid_until, o.subject, o.intro_text,
+                      o.outro_text, amounts.subtotal, amounts.vat_total, amounts.total, o.notes,
+                      util::rfc3339_utc_now(), o.id);
+        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_TRY(auto clear, conn.prepare("DELETE FROM offerte_lines WHERE offerte_id = ?"));
+        LEDGRIN_CHECK(clear.bind(1, o.id).run());
+        LEDGRIN_CHECK(offerte_lines::insert_offerte_lines(conn, o.id, amounts.lines));
+        LEDGRIN_CHECK(tx.commit());
+        return Ok();
+    });
+}
+
+}  // namespace commands::update_offerte
