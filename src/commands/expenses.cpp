@@ -4,7 +4,8 @@
 #include <system_error>
 
 #include "commands/common.h"
-#include "commands/receipt_paths.h"
+#include "commands/attachment_paths.h"
+#include "database/database.h"
 #include "util/clock.h"
 
 namespace commands::expenses {
@@ -54,7 +55,7 @@ namespace {
 
 // Removes the receipt when its path is a safe one; every failure is silent.
 void remove_receipt(const fs::path& data_folder, const std::string& receipt_path) {
-    auto target = receipt_paths::resolve(data_folder, receipt_path);
+    auto target = attachment_paths::resolve_attachment(data_folder, receipt_path);
     if (!target.ok()) return;
     std::error_code ec;
     // Never a folder: a receipt is a file (or a link, which goes by itself).
@@ -81,15 +82,15 @@ ledgrin::Status delete_expense(const app::AppHandle& app, database::DatabaseStat
     });
     if (!receipt.ok()) return std::move(receipt).take_error();
     if (!*receipt) return Ok();
-    if (!app.config_dir()) return ledgrin::Err(receipt_paths::kNoConfigDir);
-    auto folder = receipt_paths::data_folder(app);
+    if (!app.config_dir()) return ledgrin::Err(database::kNoConfigDir);
+    auto folder = attachment_paths::find_data_folder(app);
     if (folder.ok()) remove_receipt(*folder, **receipt);
     return Ok();
 }
 
 ledgrin::Status check_expense(const types::Expense& expense) {
     LEDGRIN_CHECK(require_date(expense.date, "Datum"));
-    if (expense.receipt_path) LEDGRIN_CHECK(receipt_paths::check_stored_path(*expense.receipt_path));
+    if (expense.receipt_path) LEDGRIN_CHECK(attachment_paths::check_stored_path(*expense.receipt_path));
     return Ok();
 }
 

@@ -166,11 +166,5 @@ void spawn_periodic_flush(app::AppHandle app, std::chrono::milliseconds interval
     });
 }
 
-void spawn_closing_flush(app::AppHandle app) {
-    spawn([app = std::move(app)] {
-        flush_registered(app, true);
-        app.exit(0);
-    });
-}
 
 }  // namespace telemetry

@@ -32,7 +32,5 @@ void flush_registered(const app::AppHandle& app, bool final);
 void spawn_initial_flush(app::AppHandle app, std::chrono::milliseconds delay = kInitialFlushDelay);
 // Every `interval`, for the life of the process.
 void spawn_periodic_flush(app::AppHandle app, std::chrono::milliseconds interval = kPeriodicFlushInterval);
-// The close thread: the final flush, then app.exit(0).
-void spawn_closing_flush(app::AppHandle app);
 
 }  // namespace telemetry

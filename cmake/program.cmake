@@ -1,0 +1,65 @@
+# The desktop program: the window layer over GTK 3 and WebKitGTK, with the
+# UI's build output (dist/) compressed into the binary at build time.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
+pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+
+# The core answers asset requests (and so decompresses); it still knows no toolkit.
+target_link_libraries(ledgrin_core PUBLIC PkgConfig::BROTLIDEC)
+
+add_executable(ledgrin_embed_assets src/main/build/embed_assets.cpp)
+target_compile_options(ledgrin_embed_assets PRIVATE ${LEDGRIN_WARNINGS})
+target_link_libraries(ledgrin_embed_assets PRIVATE PkgConfig::BROTLIENC)
+
+# The UI's output when it has been built; else a one-page placeholder made
+# here, so the program builds (and shows its name) without the UI.
+set(LEDGRIN_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/dist)
+file(GLOB_RECURSE LEDGRIN_DIST_FILES CONFIGURE_DEPENDS ${LEDGRIN_DIST_DIR}/*)
+if(EXISTS ${LEDGRIN_DIST_DIR}/index.html)
+  set(LEDGRIN_ASSET_DIR ${LEDGRIN_DIST_DIR})
+  set(LEDGRIN_ASSET_FILES ${LEDGRIN_DIST_FILES})
+else()
+  set(LEDGRIN_ASSET_DIR ${CMAKE_CURRENT_BINARY_DIR}/placeholder-dist)
+  set(LEDGRIN_ASSET_FILES ${LEDGRIN_ASSET_DIR}/index.html)
+  file(CONFIGURE OUTPUT ${LEDGRIN_ASSET_DIR}/index.html CONTENT [=[<!doctype html>
+<html lang="nl">
+<head>
+<meta charset="UTF-8">
+<meta name="viewport" content="width=device-width, initial-scale=1.0">
+<title>Ledgrin</title>
+<style>
+body { margin: 0; height: 100vh; display: flex; flex-direction: column; align-items: center;
+       justify-content: center; font-family: sans-serif; color: #1f2937; background: #f9fafb; }
+h1 { font-size: 3rem; margin: 0 0 .5rem; }
+p { color: #6b7280; }
+</style>
+</head>
+<body>
+<h1>Ledgrin</h1>
+<p>Deze versie is gebouwd zonder de gebruikersinterface.</p>
+</body>
+</html>
+]=] @ONLY)
+endif()
+
+set(LEDGRIN_ASSETS_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets.cpp)
+add_custom_command(OUTPUT ${LEDGRIN_ASSETS_CPP}
+  COMMAND ledgrin_embed_assets ${LEDGRIN_ASSET_DIR} ${LEDGRIN_ASSETS_CPP}
+  DEPENDS ledgrin_embed_assets ${LEDGRIN_ASSET_FILES}
+  COMMENT "Embedding the page assets")
+
+file(GLOB LEDGRIN_PROGRAM_SOURCES CONFIGURE_DEPENDS src/main/*.cpp src/platform/*.cpp)
+add_executable(ledgrin ${LEDGRIN_PROGRAM_SOURCES} ${LEDGRIN_ASSETS_CPP})
+target_include_directories(ledgrin PRIVATE src)
+target_compile_options(ledgrin PRIVATE ${LEDGRIN_WARNINGS})
+target_link_libraries(ledgrin PRIVATE ledgrin_core PkgConfig::GTK3 PkgConfig::WEBKIT)
+
+# The asset tests compress their own fixtures; the test target is defined
+# after this file is read.
+function(ledgrin_link_test_encoder)
+  if(TARGET ledgrin_tests)
+    target_link_libraries(ledgrin_tests PRIVATE PkgConfig::BROTLIENC)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL ledgrin_link_test_encoder)

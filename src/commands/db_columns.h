@@ -1,0 +1,68 @@
+// Checked reading of result columns. A value of another kind than the one
+// asked for (NULL included), or an integer that does not fit the asked width,
+// becomes an error text instead of a silently converted value, so a damaged
+// row fails its command rather than showing made-up data.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
+#include "database/sqlite.h"
+#include "types/json.h"
+#include "util/result.h"
+
+namespace commands::columns {
+
+ledgrin::Result<std::string> text(const db::Statement& row, int col, const char* name);
+ledgrin::Result<std::optional<std::string>> opt_text(const db::Statement& row, int col, const char* name);
+ledgrin::Result<int64_t> int64(const db::Statement& row, int col, const char* name);
+ledgrin::Result<std::optional<int64_t>> opt_int64(const db::Statement& row, int col, const char* name);
+ledgrin::Result<int32_t> int32(const db::Statement& row, int col, const char* name);
+ledgrin::Result<std::optional<int32_t>> opt_int32(const db::Statement& row, int col, const char* name);
+ledgrin::Result<double> real(const db::Statement& row, int col, const char* name);
+// Booleans are stored as integers; any non-zero integer is true.
+ledgrin::Result<bool> boolean(const db::Statement& row, int col, const char* name);
+
+template <class T>
+ledgrin::Result<T> read(const db::Statement& row, int col, const char* name) {
+    if constexpr (std::is_same_v<T, std::string>) return text(row, col, name);
+    else if constexpr (std::is_same_v<T, std::optional<std::string>>) return opt_text(row, col, name);
+    else if constexpr (std::is_same_v<T, int64_t>) return int64(row, col, name);
+    else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return opt_int64(row, col, name);
+    else if constexpr (std::is_same_v<T, int32_t>) return int32(row, col, name);
+    else if constexpr (std::is_same_v<T, std::optional<int32_t>>) return opt_int32(row, col, name);
+    else if constexpr (std::is_same_v<T, double>) return real(row, col, name);
+    else if constexpr (std::is_same_v<T, bool>) return boolean(row, col, name);
+    else static_assert(sizeof(T) == 0, "no column reader for this type");
+}
+
+// Maps a row whose columns are the record's fields, in field order and under
+// the same names. The first column that does not fit fails the whole row.
+template <class R>
+ledgrin::Result<R> read_row(const db::Statement& row) {
+    R rec{};
+    std::optional<std::string> fault;
+    int col = 0;
+    std::apply(
+        [&](const auto&... f) {
+            (([&] {
+                 using M = std::decay_t<decltype(rec.*(f.member))>;
+                 const int i = col++;
+                 if (fault) return;
+                 auto v = read<M>(row, i, f.name);
+                 if (v.ok())
+                     rec.*(f.member) = std::move(v).value();
+                 else
+                     fault = v.error();
+             }()),
+             ...);
+        },
+        types::RecordInfo<R>::fields);
+    if (fault) return ledgrin::Err(*fault);
+    return rec;
+}
+
+}  // namespace commands::columns

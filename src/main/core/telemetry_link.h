@@ -1,0 +1,23 @@
+// Where telemetry joins the start-up and the shutdown. The set-up step and
+// the close thread call only these three; they are the one place that
+// names the telemetry module.
+#pragma once
+
+#include <filesystem>
+
+#include "main/core/app_handle.h"
+
+namespace shell {
+
+// Creates and registers the telemetry state, then starts the flush thread
+// that runs once after 5 s and the one that runs every 300 s.
+void start_telemetry(const app::AppHandle& app);
+
+// The close thread's last batch, with the end of the session (at most 3 s).
+void final_telemetry_flush(const app::AppHandle& app);
+
+// `telemetry_crash.log` in the configuration folder, or in "." when that
+// folder is unknown.
+std::filesystem::path crash_log_path(const app::AppHandle& app);
+
+}  // namespace shell

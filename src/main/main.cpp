@@ -1,0 +1,59 @@
+// The process entry: the fatal-error handlers, the application context
+// (built on a thread of its own with an 8 MiB stack), the dispatcher, and
+// then the window's event loop.
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "main/core/app_context.h"
+#include "main/core/app_handle.h"
+#include "main/core/command_table.h"
+#include "main/core/crash_log.h"
+#include "main/core/dispatcher.h"
+#include "platform/program.h"
+#include "util/files.h"
+
+namespace {
+
+struct ContextJob {
+    std::optional<ledgrin::Result<shell::AppContext>> result;
+};
+
+void* build_context(void* data) {
+    static_cast<ContextJob*>(data)->result = shell::build_app_context(shell::embedded_assets());
+    return nullptr;
+}
+
+ledgrin::Result<shell::AppContext> build_context_on_own_thread() {
+    ContextJob job;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 8 * 1024 * 1024);
+    pthread_t thread;
+    const int err = pthread_create(&thread, &attr, &build_context, &job);
+    pthread_attr_destroy(&attr);
+    if (err != 0) crash::fatal("unable to create thread with 8MiB stack: " + util::os_error_text(err));
+    pthread_join(thread, nullptr);
+    return std::move(*job.result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    crash::install_fatal_handlers();
+    platform::RunOptions options;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--automation") options.automation = true;
+
+    auto context = build_context_on_own_thread();
+    if (!context.ok()) {
+        std::fprintf(stderr, "error while building the application context: %s\n", context.error().c_str());
+        return 101;
+    }
+    const app::AppHandle app = app::AppHandle::from_environment();
+    const shell::Dispatcher dispatcher(app, shell::command_table());
+    return platform::run_program(app, *context, dispatcher, options, argv[0]);
+}

@@ -1,0 +1,62 @@
+// The page bridge: a user script installs `window.__ledgrin` at document
+// start in the main frame of our own origin; its invoke() posts to a script
+// message handler with reply, and events come back through
+// evaluate_javascript. Every call is answered on the main thread.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "main/core/dispatcher.h"
+#include "types/json.h"
+#include "util/result.h"
+
+namespace platform {
+
+// The origin the page is served from; the bridge answers nothing else.
+inline constexpr const char* kScheme = "ledgrin";
+inline constexpr const char* kOrigin = "ledgrin://app";
+bool is_own_uri(const char* uri);
+
+// Runs `fn` on the main thread: at once when called there, else queued.
+void on_main_thread(std::function<void()> fn);
+
+class Bridge {
+public:
+    // Handles one call of the page; `done` may be called from any thread.
+    using CallHandler = std::function<void(const std::string& name, types::Json args, shell::Completion done)>;
+
+    Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler);
+    ~Bridge();
+    Bridge(const Bridge&) = delete;
+    Bridge& operator=(const Bridge&) = delete;
+
+    // Sends an event to the page's listeners of that name (dropped when there
+    // are none). Main thread only.
+    ledgrin::Status emit(const std::string& event, const types::OJson& payload);
+
+    // The listener registry behind `event_listen` / `event_unlisten`.
+    int64_t add_listener(const std::string& event);
+    void remove_listener(const std::string& event, int64_t id);
+    // A new page has none.
+    void forget_listeners() { listeners_.clear(); }
+
+private:
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                               gpointer self);
+    void answer(WebKitScriptMessageReply* reply, const ledgrin::Result<types::OJson>& result);
+
+    WebKitUserContentManager* content_;
+    WebKitWebView* view_;
+    CallHandler handler_;
+    JSCContext* js_;  // for the reply values
+    gulong message_signal_ = 0;
+    std::multimap<std::string, int64_t> listeners_;
+    int64_t next_listener_ = 1;
+};
+
+}  // namespace platform

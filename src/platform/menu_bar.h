@@ -1,0 +1,25 @@
+// The native menu bar, built from the menu model of the core: custom items
+// become one application action with the item's id as target, standard
+// items become actions that the program maps onto the window and view.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+#include "main/core/app_menu.h"
+
+namespace platform {
+
+struct MenuHandlers {
+    std::function<void(const std::string& id)> custom;
+    std::function<void(shell::StandardItem item)> standard;
+};
+
+// Installs the actions, their accelerators and the menu bar. Called once,
+// during the application's start-up. The handlers live as long as the
+// application.
+void install_menu_bar(GtkApplication* application, const MenuHandlers* handlers);
+
+}  // namespace platform

@@ -1,0 +1,266 @@
+#include "platform/program.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "main/core/crash_log.h"
+#include "main/core/menu_events.h"
+#include "main/core/setup.h"
+#include "main/core/telemetry_link.h"
+#include "platform/bridge.h"
+#include "platform/menu_bar.h"
+#include "platform/services.h"
+#include "platform/single_instance.h"
+#include "platform/web_view.h"
+
+namespace platform {
+
+namespace {
+
+class Program : public shell::MenuEventTarget {
+public:
+    Program(const app::AppHandle& app, const shell::AppContext& context, const shell::Dispatcher& dispatcher,
+            RunOptions options)
+        : app_(app), context_(context), dispatcher_(dispatcher), options_(options) {}
+
+    int run(const char* argv0);
+
+    ledgrin::Status emit(const std::string& event, const types::OJson& payload) override {
+        if (!bridge_) return ledgrin::Err("the window \"main\" has no page");
+        return bridge_->emit(event, payload);
+    }
+
+private:
+    static void on_startup(GApplication*, gpointer self) { static_cast<Program*>(self)->startup(); }
+    static void on_activate(GApplication*, gpointer self) { static_cast<Program*>(self)->activate(); }
+
+    void startup();
+    void activate();
+    void create_window();
+    void handle_call(const std::string& name, types::Json args, shell::Completion done);
+    void standard_item(shell::StandardItem item);
+    void request_close();
+    void install_exit_and_events();
+    void present() {
+        if (window_) gtk_window_present(window_);
+    }
+
+    app::AppHandle app_;
+    const shell::AppContext& context_;
+    const shell::Dispatcher& dispatcher_;
+    RunOptions options_;
+    GtkApplication* gtk_ = nullptr;
+    GtkWindow* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    std::unique_ptr<Bridge> bridge_;
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<InstanceLock> lock_;
+    MenuHandlers menu_handlers_;
+    bool fullscreen_ = false;
+    bool closing_ = false;
+    int status_ = 0;
+};
+
+// The product logo, when the page carries one, is the window icon too.
+GdkPixbuf* logo_from(const shell::AssetTable& assets) {
+    auto logo = shell::serve_asset(assets, "/logo.png");
+    if (!logo.ok() || logo->mime_type != "image/png") return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    GdkPixbuf* pixbuf = nullptr;
+    if (gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(logo->body.data()), logo->body.size(),
+                                nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
+        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
+        if (pixbuf) g_object_ref(pixbuf);
+    }
+    g_object_unref(loader);
+    return pixbuf;
+}
+
+void Program::startup() {
+    menu_handlers_.custom = [this](const std::string& id) {
+        shell::handle_menu_event(app_, id, window_ && bridge_ ? this : nullptr);
+    };
+    menu_handlers_.standard = [this](shell::StandardItem item) { standard_item(item); };
+    install_menu_bar(gtk_, &menu_handlers_);
+    if (GdkPixbuf* logo = logo_from(context_.assets)) {
+        gtk_window_set_default_icon(logo);
+        g_object_unref(logo);
+    }
+}
+
+void Program::activate() {
+    if (window_) {
+        present();
+        return;
+    }
+    create_window();
+    shell::setup_app(app_);
+}
+
+void Program::create_window() {
+    const auto& config = context_.main_window;
+    window_ = GTK_WINDOW(gtk_application_window_new(gtk_));
+    gtk_window_set_title(window_, config.title.c_str());
+    gtk_window_set_default_size(window_, config.width, config.height);
+    GdkGeometry hints{};
+    hints.min_width = config.min_width;
+    hints.min_height = config.min_height;
+    gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window_), TRUE);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                         static_cast<Program*>(self)->request_close();
+                         return TRUE;  // the window stays; the close thread ends the program
+                     }),
+                     this);
+    g_signal_connect(window_, "window-state-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* e, gpointer self) -> gboolean {
+                         static_cast<Program*>(self)->fullscreen_ = e->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+                         return FALSE;
+                     }),
+                     this);
+
+    WebViewOptions view_options;
+    view_options.assets = &context_.assets;
+    view_options.storage = app_.webview_dir();
+    view_options.automation = options_.automation;
+    view_options.application = G_APPLICATION(gtk_);
+    view_options.on_close = [this] { request_close(); };
+    view_options.on_new_page = [this] {
+        if (bridge_) bridge_->forget_listeners();
+    };
+    view_ = create_web_view(view_options);
+    bridge_ = std::make_unique<Bridge>(webkit_web_view_get_user_content_manager(view_), view_,
+                                       [this](const std::string& name, types::Json args, shell::Completion done) {
+                                           handle_call(name, std::move(args), std::move(done));
+                                       });
+    services_ = std::make_unique<Services>(app_, window_, *bridge_);
+    install_exit_and_events();
+
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    const std::string start = std::string(kOrigin) + "/" + config.start_page;
+    webkit_web_view_load_uri(view_, start.c_str());
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void Program::handle_call(const std::string& name, types::Json args, shell::Completion done) {
+    if (services_->handle(name, args, done)) return;
+    dispatcher_.dispatch_or_reject(name, std::move(args), std::move(done));
+}
+
+void Program::install_exit_and_events() {
+    app_.set_event_emitter([this](const std::string& window, const std::string& event, const types::OJson& payload) {
+        if (window != context_.main_window.label) return;
+        on_main_thread([this, event, payload] { (void)emit(event, payload); });
+    });
+    app_.set_exit_handler([this](int status) {
+        on_main_thread([this, status] {
+            status_ = status;
+            g_application_quit(G_APPLICATION(gtk_));
+        });
+        // Off the main thread the event loop ends the process; this thread
+        // must not run the process's exit alongside it.
+        if (!g_main_context_is_owner(g_main_context_default()))
+            for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    });
+}
+
+void Program::standard_item(shell::StandardItem item) {
+    using shell::StandardItem;
+    const char* editing = nullptr;
+    switch (item) {
+        case StandardItem::About:
+            // Without a logo of its own the panel shows the default window icon.
+            gtk_show_about_dialog(window_, "program-name", context_.name.c_str(), "version", context_.version.c_str(),
+                                  nullptr);
+            return;
+        case StandardItem::Quit:
+            // Ends at once: no close request and no final flush.
+            g_application_quit(G_APPLICATION(gtk_));
+            return;
+        case StandardItem::FullScreen:
+            if (fullscreen_)
+                gtk_window_unfullscreen(window_);
+            else
+                gtk_window_fullscreen(window_);
+            return;
+        case StandardItem::Minimize:
+            gtk_window_iconify(window_);
+            return;
+        case StandardItem::CloseWindow:
+            request_close();
+            return;
+        case StandardItem::Undo: editing = WEBKIT_EDITING_COMMAND_UNDO; break;
+        case StandardItem::Redo: editing = WEBKIT_EDITING_COMMAND_REDO; break;
+        case StandardItem::Cut: editing = WEBKIT_EDITING_COMMAND_CUT; break;
+        case StandardItem::Copy: editing = WEBKIT_EDITING_COMMAND_COPY; break;
+        case StandardItem::Paste: editing = WEBKIT_EDITING_COMMAND_PASTE; break;
+        case StandardItem::SelectAll: editing = WEBKIT_EDITING_COMMAND_SELECT_ALL; break;
+    }
+    // The shortcuts of these items reach the window before the page: hand
+    // them to the page's focused field.
+    if (view_ && editing) webkit_web_view_execute_editing_command(view_, editing);
+}
+
+void Program::request_close() {
+    if (closing_) return;  // one close thread is enough
+    closing_ = true;
+    gtk_widget_hide(GTK_WIDGET(window_));
+    try {
+        std::thread([app = app_] {
+            shell::final_telemetry_flush(app);
+            app.exit(0);
+        }).detach();
+    } catch (const std::system_error&) {
+        crash::fatal("failed to spawn thread");
+    }
+}
+
+int Program::run(const char* argv0) {
+    gtk_ = gtk_application_new(context_.identifier.c_str(),
+                               options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+    g_set_application_name(context_.name.c_str());
+    g_signal_connect(gtk_, "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(gtk_, "activate", G_CALLBACK(on_activate), this);
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
+        const std::string text = error ? error->message : "unknown error";
+        crash::fatal("error while running the application: " + text);
+    }
+    char* args[] = {const_cast<char*>(argv0), nullptr};
+    if (g_application_get_is_remote(G_APPLICATION(gtk_))) {
+        // Another copy owns the bus name: the run hands it the activation,
+        // and it presents its window.
+        g_application_run(G_APPLICATION(gtk_), 1, args);
+        g_object_unref(gtk_);
+        return 0;
+    }
+    if (!options_.automation && app_.config_dir()) {
+        bool another_runs = false;
+        lock_ = InstanceLock::acquire(*app_.config_dir(), [this] { present(); }, another_runs);
+        if (another_runs) {
+            g_object_unref(gtk_);
+            return 0;
+        }
+    }
+    g_application_run(G_APPLICATION(gtk_), 1, args);
+    return status_;
+}
+
+}  // namespace
+
+int run_program(const app::AppHandle& app, const shell::AppContext& context, const shell::Dispatcher& dispatcher,
+                RunOptions options, const char* argv0) {
+    // The program's objects live until the process ends: worker threads may
+    // still complete calls into them while the loop winds down.
+    auto* program = new Program(app, context, dispatcher, options);
+    return program->run(argv0);
+}
+
+}  // namespace platform

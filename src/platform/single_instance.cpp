@@ -1,0 +1,97 @@
+#include "platform/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// An abstract socket name derived from the folder: no file to clean up, and
+// no path-length limit.
+std::string socket_name(const std::filesystem::path& folder) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : folder.string()) h = (h ^ c) * 1099511628211ull;
+    static const char* hex = "0123456789abcdef";
+    std::string name = "nl.morvik.ledgrin-";
+    for (int i = 60; i >= 0; i -= 4) name += hex[(h >> i) & 0xf];
+    return name;
+}
+
+GSocketAddress* address_for(const std::filesystem::path& folder) {
+    const std::string name = socket_name(folder);
+    return g_unix_socket_address_new_with_type(name.c_str(), static_cast<gint>(name.size()),
+                                               G_UNIX_SOCKET_ADDRESS_ABSTRACT);
+}
+
+// The running copy may be between taking the lock and listening: retry briefly.
+void ask_to_present(const std::filesystem::path& folder) {
+    GSocketAddress* address = address_for(folder);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        GSocketClient* client = g_socket_client_new();
+        GSocketConnection* connection =
+            g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
+        g_object_unref(client);
+        if (connection) {
+            GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+            g_output_stream_write_all(out, "present\n", 8, nullptr, nullptr, nullptr);
+            g_object_unref(connection);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    g_object_unref(address);
+}
+
+gboolean on_incoming(GSocketService*, GSocketConnection*, GObject*, gpointer data) {
+    auto* present = static_cast<std::function<void()>*>(data);
+    (*present)();
+    return TRUE;
+}
+
+}  // namespace
+
+InstanceLock::~InstanceLock() {
+    if (service_) {
+        g_socket_service_stop(service_);
+        g_object_unref(service_);
+    }
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder,
+                                                    std::function<void()> present, bool& another_runs) {
+    another_runs = false;
+    std::unique_ptr<InstanceLock> lock(new InstanceLock());
+    lock->present_ = std::move(present);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string file = (folder / "instance.lock").string();
+    lock->fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock->fd_ < 0) return lock;
+    if (::flock(lock->fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            another_runs = true;
+            ask_to_present(folder);
+            return nullptr;
+        }
+        return lock;
+    }
+    lock->service_ = g_socket_service_new();
+    GSocketAddress* address = address_for(folder);
+    if (g_socket_listener_add_address(G_SOCKET_LISTENER(lock->service_), address, G_SOCKET_TYPE_STREAM,
+                                      G_SOCKET_PROTOCOL_DEFAULT, nullptr, nullptr, nullptr)) {
+        g_signal_connect(lock->service_, "incoming", G_CALLBACK(on_incoming), &lock->present_);
+        g_socket_service_start(lock->service_);
+    }
+    g_object_unref(address);
+    return lock;
+}
+
+}  // namespace platform

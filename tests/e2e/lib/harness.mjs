@@ -1,0 +1,156 @@
+// Starts the real program for a test: in a fresh set of per-user folders,
+// either through WebKitWebDriver (with --automation) or as a plain process.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { WebDriver } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { Capabilities } from 'selenium-webdriver/lib/capabilities.js';
+
+export const binary = process.env.LEDGRIN_BINARY;
+if (!binary) throw new Error('LEDGRIN_BINARY is not set (run the suite through run.sh)');
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function waitFor(what, fn, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await fn();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+// A fresh home with the XDG folders inside it and an empty dialog answer list.
+export function makeUser() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'ledgrin-e2e-'));
+  const home = path.join(root, 'home');
+  fs.mkdirSync(home);
+  const user = {
+    root,
+    home,
+    configDir: path.join(home, '.config', 'nl.morvik.ledgrin'),
+    logFile: path.join(home, '.local', 'state', 'nl.morvik.ledgrin', 'logs', 'ledgrin.log'),
+    answersFile: path.join(root, 'dialog-answers.json'),
+  };
+  fs.writeFileSync(user.answersFile, '[]');
+  user.env = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_STATE_HOME: path.join(home, '.local', 'state'),
+    LEDGRIN_DIALOG_ANSWERS: user.answersFile,
+    // Nothing the program sends may leave this machine.
+    LEDGRIN_SITE_URL: 'http://127.0.0.1:9',
+  };
+  user.log = () => (fs.existsSync(user.logFile) ? fs.readFileSync(user.logFile, 'utf8') : '');
+  user.remove = () => fs.rmSync(root, { recursive: true, force: true });
+  return user;
+}
+
+// The log's lines without their time stamps.
+export const logLines = (text) =>
+  text
+    .split('\n')
+    .filter(Boolean)
+    .map((l) => l.replace(/^\[[^\]]*\] /, ''));
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+function childrenOf(pid) {
+  const kids = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === pid) kids.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return kids;
+}
+
+export const isAlive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+// The program driven by WebKitWebDriver. stop() ends the session, and ends
+// the program should it outlive it.
+export async function startDriven(user) {
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env: user.env, stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}`;
+  await waitFor('WebKitWebDriver', async () => {
+    try {
+      return (await fetch(`${url}/status`)).ok;
+    } catch {
+      return false;
+    }
+  });
+  const caps = new Capabilities({
+    'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+  });
+  const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
+  const pid = await waitFor('the program process', () => childrenOf(driverProcess.pid)[0]);
+  const session = {
+    driver,
+    pid,
+    async stop() {
+      await driver.quit().catch(() => {});
+      await waitFor('the program to end', () => !isAlive(pid), 5000).catch(() => process.kill(pid, 'SIGTERM'));
+      driverProcess.kill();
+    },
+  };
+  return session;
+}
+
+// The program as a user starts it; `exited` resolves with its status.
+export function startPlain(user) {
+  const child = spawn(binary, [], { env: user.env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => (stderr += d));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  return { child, exited, stderr: () => stderr };
+}
+
+// Real key presses through the X server, so they pass the window's
+// accelerators as a user's would (WebDriver's keys go to the page only).
+export function pressKeys(pid, ...keys) {
+  const ids = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'])
+    .toString()
+    .trim()
+    .split('\n');
+  const id = ids[ids.length - 1];
+  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['key', '--clearmodifiers', ...keys]);
+}
+
+// Calls the bridge in the page: {value} or {error}.
+export function invoke(driver, name, args = {}) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__ledgrin.invoke(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ error }));`,
+    name,
+    args,
+  );
+}

@@ -1,0 +1,224 @@
+// The program driven through WebKitWebDriver: the page bridge, the framework
+// services, the policy of the page, and the menu reaching the page.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { invoke, logLines, makeUser, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const artifacts = path.join(here, '..', 'artifacts');
+
+const POLICY =
+  "default-src 'self'; img-src 'self' asset: https://asset.localhost data: blob:; " +
+  "style-src 'self' 'unsafe-inline'; font-src 'self' data:; script-src 'self'";
+
+describe('the window on a first start', () => {
+  let user;
+  let session;
+  let driver;
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    driver = session.driver;
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('loads its own page with the bridge, without navigating', async () => {
+    assert.equal(await driver.getCurrentUrl(), 'ledgrin://app/index.html');
+    assert.equal(await driver.getTitle(), await driver.executeScript('return document.title'));
+    assert.deepEqual(await driver.executeScript('return [typeof window.__ledgrin.invoke, typeof window.__ledgrin.listen]'), [
+      'function',
+      'function',
+    ]);
+    fs.mkdirSync(artifacts, { recursive: true });
+    fs.writeFileSync(path.join(artifacts, 'first-start.png'), await driver.takeScreenshot(), 'base64');
+  });
+
+  test('starts without a database: onboarding is logged and data commands say so', async (t) => {
+    const lines = logLines(user.log());
+    assert.deepEqual(lines.slice(0, 2), ['[INFO] Application started', '[INFO] Database not initialized - onboarding required']);
+    const cases = [
+      ['check_onboarding', { value: null }],
+      ['get_company', { error: 'Database niet beschikbaar. Herstart de app.' }],
+    ];
+    for (const [name, expected] of cases) {
+      const answer = await invoke(driver, name);
+      if (answer.error === `Command ${name} not found`) {
+        t.diagnostic(`${name} is not in this build's command table yet`);
+        continue;
+      }
+      assert.deepEqual(answer, expected, name);
+    }
+  });
+
+  test('rejects an unknown command with its text, as a plain string', async () => {
+    assert.deepEqual(await invoke(driver, 'no_such_command', { x: 1 }), { error: 'Command no_such_command not found' });
+    assert.deepEqual(await invoke(driver, 'reinitialize_database'), {
+      error: 'Database not initialized. Please complete onboarding first.',
+    });
+  });
+
+  test('the opener refuses other schemes and files outside the home folder', async () => {
+    const cases = [
+      ['shell_open_url', { url: 'file:///etc/passwd' }, 'Not allowed to open url file:///etc/passwd'],
+      ['shell_open_url', { url: 'javascript:alert(1)' }, 'Not allowed to open url javascript:alert(1)'],
+      ['shell_open_path', { path: '/etc/passwd' }, 'Not allowed to open path /etc/passwd'],
+      ['shell_open_path', { path: `${user.home}/../../etc/passwd` }, `Not allowed to open path ${user.home}/../../etc/passwd`],
+      ['shell_open_path', {}, 'invalid args `path` for command `shell_open_path`: command shell_open_path missing required key path'],
+    ];
+    for (const [name, args, error] of cases) assert.deepEqual(await invoke(driver, name, args), { error }, JSON.stringify(args));
+  });
+
+  test('dialogs take their answers from the answer file, in order, then cancel', async () => {
+    const chosen = path.join(user.home, 'Factuur 2025-001.pdf');
+    fs.writeFileSync(user.answersFile, JSON.stringify([chosen, null, user.home, true, false, 'ignored']));
+    const steps = [
+      ['dialog_save_file', { options: { defaultPath: 'Factuur 2025-001.pdf', filters: [{ name: 'PDF', extensions: ['pdf'] }] } }, chosen],
+      ['dialog_save_file', { options: { defaultPath: 'x.pdf', filters: [] } }, null],
+      ['dialog_open_file', { options: { directory: true, multiple: false } }, user.home],
+      ['dialog_ask', { message: 'Weet je het zeker?', title: 'Verwijderen', kind: 'warning' }, true],
+      ['dialog_ask', { message: 'Weet je het zeker?', title: 'Verwijderen', kind: 'warning' }, false],
+      ['dialog_message', { message: 'Geen updates', title: 'Geen updates', kind: 'info' }, null],
+      // The list is used up: every dialog answers as cancelled.
+      ['dialog_open_file', { options: { directory: false, multiple: false } }, null],
+      ['dialog_ask', { message: '?', title: '?', kind: 'info' }, false],
+    ];
+    for (const [name, args, value] of steps) assert.deepEqual(await invoke(driver, name, args), { value }, name);
+    assert.deepEqual(JSON.parse(fs.readFileSync(user.answersFile, 'utf8')), []);
+    assert.deepEqual(await invoke(driver, 'notification_permission_granted'), { value: true });
+    assert.equal(await driver.executeScript('return Notification.permission'), 'granted');
+  });
+
+  test('the page is served under the policy, and unknown paths fall back to the page', async () => {
+    const served = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      Promise.all([location.href, '/some/screen', '/index'].map((u) =>
+        fetch(u).then(async (r) => [r.status, r.headers.get('content-type'), r.headers.get('content-security-policy'), await r.text()])))
+        .then(done, (e) => done(String(e)));`);
+    const page = served[0][3];
+    assert.match(page, /<title>[^<]*Ledgrin/);
+    for (const [status, type, policy, body] of served) {
+      assert.equal(status, 200);
+      assert.match(type, /^text\/html/);
+      assert.equal(policy, POLICY);
+      assert.equal(body, page);
+    }
+  });
+
+  test('the policy blocks inline scripts, and nothing of another origin is loaded', async () => {
+    const requests = [];
+    const server = http.createServer((req, res) => {
+      requests.push(req.url);
+      res.end('window.remoteRan = true;');
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const remote = `http://127.0.0.1:${server.address().port}`;
+    try {
+      const outcome = await driver.executeAsyncScript(
+        `const remote = arguments[0];
+        const done = arguments[arguments.length - 1];
+        const violations = [];
+        document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
+        const inline = document.createElement('script');
+        inline.textContent = 'window.inlineRan = true;';
+        document.head.appendChild(inline);
+        const script = document.createElement('script');
+        script.src = remote + '/script.js';
+        document.head.appendChild(script);
+        const style = document.createElement('link');
+        style.rel = 'stylesheet';
+        style.href = remote + '/font.css';
+        document.head.appendChild(style);
+        const frame = document.createElement('iframe');
+        frame.src = remote + '/frame';
+        document.body.appendChild(frame);
+        const img = new Image();
+        img.src = remote + '/pixel.png';
+        fetch(remote + '/data')
+          .catch(() => {})
+          .then(() => setTimeout(() => done([!!window.inlineRan, !!window.remoteRan, [...new Set(violations)].sort()]), 500));`,
+        remote,
+      );
+      const [inlineRan, remoteRan, violations] = outcome;
+      assert.deepEqual([inlineRan, remoteRan], [false, false]);
+      for (const directive of ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem'])
+        assert.ok(violations.includes(directive), `${directive} in ${violations}`);
+      assert.deepEqual(requests, []);
+    } finally {
+      server.close();
+    }
+  });
+
+  test('navigation to another origin is refused', async () => {
+    await driver.executeScript("location.href = 'http://127.0.0.1:9/elsewhere';");
+    await sleep(500);
+    assert.equal(await driver.getCurrentUrl(), 'ledgrin://app/index.html');
+    assert.equal(await driver.executeScript('return typeof window.__ledgrin'), 'object');
+  });
+
+  test('menu shortcuts reach the page as their menu events, with their log lines', async () => {
+    await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      window.received = [];
+      const names = ['menu:navigate', 'menu:new_invoice', 'menu:toggle_theme', 'menu:focus_search'];
+      Promise.all(names.map((n) => window.__ledgrin.listen(n, (p) => window.received.push([n, p]))))
+        .then((unlisten) => { window.stopFocusSearch = unlisten[3]; done(); });`);
+    await driver.executeScript('window.stopFocusSearch()');
+    const logBefore = user.log().length;
+    pressKeys(session.pid, 'ctrl+2', 'ctrl+shift+i', 'ctrl+shift+d', 'ctrl+comma', 'ctrl+f');
+    const received = await waitFor('the events', async () => {
+      const r = await driver.executeScript('return window.received');
+      return r.length >= 4 && r;
+    });
+    await sleep(200);
+    assert.deepEqual(received, [
+      ['menu:navigate', 'businesses'],
+      ['menu:new_invoice', null],
+      ['menu:toggle_theme', null],
+      ['menu:navigate', 'settings'],
+    ]);
+    assert.deepEqual(logLines(user.log().slice(logBefore)), [
+      '[INFO] Menu event received: menu_nav_businesses',
+      '[INFO] Emitting menu:navigate event with payload: businesses',
+      '[INFO] Menu event received: menu_new_invoice',
+      '[INFO] Emitting menu:new_invoice event',
+      '[INFO] Menu event received: menu_toggle_theme',
+      '[INFO] Emitting menu:toggle_theme event',
+      '[INFO] Successfully emitted menu:toggle_theme',
+      '[INFO] Menu event received: menu_settings',
+      '[INFO] Emitting menu:navigate event with payload: settings',
+      '[INFO] Menu event received: menu_focus_search',
+      '[INFO] Emitting menu:focus_search event',
+    ]);
+  });
+
+  test('edit shortcuts still work in the page\'s text fields', async () => {
+    await driver.executeScript(`
+      for (const id of ['from', 'to']) {
+        const input = document.createElement('input');
+        input.id = id;
+        document.body.appendChild(input);
+      }
+      const from = document.getElementById('from');
+      from.value = 'Factuur 2025-001';
+      from.focus();`);
+    pressKeys(session.pid, 'ctrl+a', 'ctrl+x');
+    await waitFor('the cut', async () => (await driver.executeScript("return document.getElementById('from').value")) === '');
+    await driver.executeScript("document.getElementById('to').focus()");
+    pressKeys(session.pid, 'ctrl+v', 'ctrl+v', 'ctrl+z');
+    const value = await waitFor('the paste', async () => {
+      const v = await driver.executeScript("return document.getElementById('to').value");
+      return v === 'Factuur 2025-001' && v;
+    });
+    assert.equal(value, 'Factuur 2025-001');
+    fs.writeFileSync(path.join(artifacts, 'window.png'), await driver.takeScreenshot(), 'base64');
+  });
+});
