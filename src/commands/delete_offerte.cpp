@@ -12,16 +12,9 @@ using ledgrin::Status;
 Status delete_offerte(database::DatabaseState& state, const std::string& offerte_id) {
     return state.with_db([&](db::Connection& conn) -> Status {
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
-        {
-            auto stmt = conn.prepare("SELECT status, valid_until FROM offertes WHERE id = ?");
-            if (!stmt.ok()) return Err(offertes::kOfferteNotFound);
-            stmt->bind(1, offerte_id);
-            auto row = stmt->step();
-            if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
-            const std::string current =
-                offertes::effective_status(stmt->text(0), stmt->text(1), util::local_date_today());
-            if (current != "concept" && current != "afgewezen" && current != "verlopen") return Err(kNotDeletable);
-        }
+        LEDGRIN_TRY(const std::string current,
+                    offertes::read_effective_status(conn, offerte_id, util::local_date_today()));
+        if (current != "concept" && current != "afgewezen" && current != "verlopen") return Err(kNotDeletable);
         for (const char* sql : {"DELETE FROM offerte_lines WHERE offerte_id = ?",
                                 "DELETE FROM offerte_events WHERE offerte_id = ?", "DELETE FROM offertes WHERE id = ?"}) {
             LEDGRIN_TRY(auto stmt, conn.prepare(sql));

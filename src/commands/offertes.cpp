@@ -34,6 +34,16 @@ std::string effective_status(std::string_view status, std::string_view valid_unt
     return std::string(status);
 }
 
+Result<std::string> read_effective_status(db::Connection& conn, const std::string& offerte_id,
+                                          std::string_view today) {
+    auto stmt = conn.prepare("SELECT status, valid_until FROM offertes WHERE id = ?");
+    if (!stmt.ok()) return Err(kOfferteNotFound);
+    stmt->bind(1, offerte_id);
+    auto row = stmt->step();
+    if (!row.ok() || !*row) return Err(kOfferteNotFound);
+    return effective_status(stmt->text(0), stmt->text(1), today);
+}
+
 Moment moment_now() {
     const util::TimePoint at = util::now();
     std::string date = util::format_local(at, "%Y-%m-%d");

@@ -34,6 +34,11 @@ inline constexpr const char* kOfferteColumns =
 // other quote reads its stored status. Byte-wise text order, as SQLite's.
 std::string effective_status(std::string_view status, std::string_view valid_until, std::string_view today);
 
+// The quote's effective status on `today`. Any failure to read it, a
+// missing row included, answers kOfferteNotFound.
+ledgrin::Result<std::string> read_effective_status(db::Connection& conn, const std::string& offerte_id,
+                                                   std::string_view today);
+
 // One reading of the clock for a command's writes: its UTC timestamp and the
 // local calendar date and year of that same moment.
 struct Moment {

@@ -16,14 +16,9 @@ Status update_offerte(database::DatabaseState& state, const UpdateOfferteRequest
         if (request.lines.empty()) return Err(offerte_lines::kLinesRequired);
         const types::Offerte& o = request.offerte;
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
-        {
-            auto stmt = conn.prepare("SELECT status FROM offertes WHERE id = ?");
-            if (!stmt.ok()) return Err(offertes::kOfferteNotFound);
-            stmt->bind(1, o.id);
-            auto row = stmt->step();
-            if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
-            if (stmt->text(0) != "concept") return Err(kOnlyConceptEditable);
-        }
+        // Only a stored concept reads as 'concept'; an expired concept stays editable.
+        LEDGRIN_TRY(const std::string current, offertes::read_effective_status(conn, o.id, util::local_date_today()));
+        if (current != "concept") return Err(kOnlyConceptEditable);
         LEDGRIN_CHECK(require_date(o.offerte_date, "Offertedatum"));
         LEDGRIN_CHECK(require_date(o.valid_until, "Geldig tot"));
         LEDGRIN_TRY(auto amounts, offerte_lines::compute_amounts(request.lines));

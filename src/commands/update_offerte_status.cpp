@@ -24,15 +24,7 @@ Status update_offerte_status(database::DatabaseState& state, const std::string& 
     return state.with_db([&](db::Connection& conn) -> Status {
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
         const offertes::Moment now = offertes::moment_now();
-        std::string current;
-        {
-            auto stmt = conn.prepare("SELECT status, valid_until FROM offertes WHERE id = ?");
-            if (!stmt.ok()) return Err(offertes::kOfferteNotFound);
-            stmt->bind(1, offerte_id);
-            auto row = stmt->step();
-            if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
-            current = offertes::effective_status(stmt->text(0), stmt->text(1), now.date);
-        }
+        LEDGRIN_TRY(const std::string current, offertes::read_effective_status(conn, offerte_id, now.date));
         if (!allowed(current, new_status))
             return Err("Statusovergang van '" + current + "' naar '" + new_status + "' is niet toegestaan.");
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE offertes SET status = ?1, updated_at = ?2 WHERE id = ?3"));
