@@ -1,24 +1,33 @@
 #include "main/core/command_table.h"
 
+#include "commands/archive_offerte.h"
 #include "commands/businesses.h"
 #include "commands/company.h"
 #include "commands/contacts.h"
+#include "commands/convert_offerte_to_invoice.h"
 #include "commands/create_business.h"
 #include "commands/create_credit_note_with_lines.h"
 #include "commands/create_expense_with_lines.h"
 #include "commands/create_invoice_with_lines.h"
+#include "commands/create_offerte_with_lines.h"
 #include "commands/credit_notes.h"
 #include "commands/dashboard.h"
 #include "commands/delete_business.h"
+#include "commands/delete_offerte.h"
+#include "commands/duplicate_offerte.h"
 #include "commands/expense_categories.h"
 #include "commands/expense_lines.h"
 #include "commands/expenses.h"
 #include "commands/file_management.h"
 #include "commands/get_logo_base64.h"
+#include "commands/get_offerte_for_invoice.h"
 #include "commands/invoice_lines.h"
 #include "commands/invoices.h"
 #include "commands/notifications.h"
 #include "commands/offerte_dashboard.h"
+#include "commands/offerte_defaults.h"
+#include "commands/offerte_lines.h"
+#include "commands/offertes.h"
 #include "commands/onboarding.h"
 #include "commands/reports.h"
 #include "commands/telemetry.h"
@@ -31,6 +40,8 @@
 #include "commands/update_invoice.h"
 #include "commands/update_invoice_lines.h"
 #include "commands/update_invoice_status.h"
+#include "commands/update_offerte.h"
+#include "commands/update_offerte_status.h"
 #include "commands/updater.h"
 #include "commands/use_existing_database.h"
 #include "database/database.h"
@@ -118,6 +129,33 @@ std::vector<CommandEntry> command_table() {
                 Req<std::string>{"id"}),
 
         // Quotes.
+        command("get_offertes", Mode::Sync, &commands::offertes::get_offertes, Db{}),
+        command("get_offerte", Mode::Sync, &commands::offertes::get_offerte, Db{}, Req<std::string>{"offerteId"}),
+        command("get_offerte_lines", Mode::Sync, &commands::offerte_lines::get_offerte_lines, Db{},
+                Req<std::string>{"offerteId"}),
+        command("create_offerte_with_lines", Mode::Sync,
+                &commands::create_offerte_with_lines::create_offerte_with_lines, Db{},
+                Req<commands::create_offerte_with_lines::CreateOfferteRequest>{"request"}),
+        command("update_offerte", Mode::Sync, &commands::update_offerte::update_offerte, Db{},
+                Req<commands::update_offerte::UpdateOfferteRequest>{"request"}),
+        command("update_offerte_status", Mode::Sync, &commands::update_offerte_status::update_offerte_status, Db{},
+                Req<std::string>{"offerteId"}, Req<std::string>{"newStatus"}),
+        command("delete_offerte", Mode::Sync, &commands::delete_offerte::delete_offerte, Db{},
+                Req<std::string>{"offerteId"}),
+        command("duplicate_offerte", Mode::Sync, &commands::duplicate_offerte::duplicate_offerte, Db{},
+                Req<std::string>{"offerteId"}),
+        command("archive_offerte", Mode::Sync, &commands::archive_offerte::archive_offerte, Db{},
+                Req<std::string>{"offerteId"}),
+        command("unarchive_offerte", Mode::Sync, &commands::archive_offerte::unarchive_offerte, Db{},
+                Req<std::string>{"offerteId"}),
+        command("convert_offerte_to_invoice", Mode::Sync,
+                &commands::convert_offerte_to_invoice::convert_offerte_to_invoice, Db{},
+                Req<std::string>{"offerteId"}, Opt<std::string>{"dueDate"}),
+        command("get_offerte_for_invoice", Mode::Sync, &commands::get_offerte_for_invoice::get_offerte_for_invoice,
+                Db{}, Req<std::string>{"invoiceId"}),
+        command("get_offerte_defaults", Mode::Sync, &commands::offerte_defaults::get_offerte_defaults, Db{}),
+        command("update_offerte_defaults", Mode::Sync, &commands::offerte_defaults::update_offerte_defaults, Db{},
+                Opt<std::string>{"introText"}, Opt<std::string>{"outroText"}),
 
         // Expenses.
         command("get_expenses", Mode::Sync, &commands::expenses::get_expenses, Db{}),

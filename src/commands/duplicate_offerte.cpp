@@ -1,0 +1,72 @@
+#include "commands/duplicate_offerte.h"
+
+#include "commands/create_offerte_with_lines.h"
+#include "commands/offerte_lines.h"
+#include "commands/offertes.h"
+#include "util/uuid.h"
+
+namespace commands::duplicate_offerte {
+
+using ledgrin::Err;
+using ledgrin::Result;
+
+namespace {
+
+constexpr int64_t kValidityDays = 30;
+constexpr const char* kDateOutOfRange = "De geldigheidsdatum valt buiten het bereik van de kalender.";
+
+// The fields that the copy takes over from its source.
+Result<types::Offerte> read_source(db::Connection& conn, const std::string& offerte_id) {
+    auto stmt = conn.prepare("SELECT company_id, business_id, contact_id, subject, intro_text, outro_text, notes, "
+                             "subtotal, vat_total, total FROM offertes WHERE id = ?");
+    if (!stmt.ok()) return Err(offertes::kOfferteNotFound);
+    stmt->bind(1, offerte_id);
+    auto row = stmt->step();
+    if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
+    types::Offerte o;
+    LEDGRIN_TRY(o.company_id, offertes::column_text(*stmt, 0, "company_id"));
+    LEDGRIN_TRY(o.business_id, offertes::column_text(*stmt, 1, "business_id"));
+    LEDGRIN_TRY(o.contact_id, offertes::column_opt_text(*stmt, 2, "contact_id"));
+    LEDGRIN_TRY(o.subject, offertes::column_opt_text(*stmt, 3, "subject"));
+    LEDGRIN_TRY(o.intro_text, offertes::column_opt_text(*stmt, 4, "intro_text"));
+    LEDGRIN_TRY(o.outro_text, offertes::column_opt_text(*stmt, 5, "outro_text"));
+    LEDGRIN_TRY(o.notes, offertes::column_opt_text(*stmt, 6, "notes"));
+    LEDGRIN_TRY(o.subtotal, offertes::column_int64(*stmt, 7, "subtotal"));
+    LEDGRIN_TRY(o.vat_total, offertes::column_int64(*stmt, 8, "vat_total"));
+    LEDGRIN_TRY(o.total, offertes::column_int64(*stmt, 9, "total"));
+    return o;
+}
+
+}  // namespace
+
+Result<types::Offerte> duplicate_offerte(database::DatabaseState& state, const std::string& offerte_id) {
+    return state.with_db([&](db::Connection& conn) -> Result<types::Offerte> {
+        LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+        LEDGRIN_TRY(types::Offerte copy, read_source(conn, offerte_id));
+        const offertes::Moment now = offertes::moment_now();
+        copy.id = util::new_uuid_v4();
+        LEDGRIN_TRY(copy.offerte_number,
+                    create_offerte_with_lines::next_offerte_number(conn, copy.company_id, now.year));
+        copy.offerte_date = now.date;
+        LEDGRIN_TRY(copy.valid_until, offertes::add_days(now.date, kValidityDays, kDateOutOfRange));
+        copy.status = "concept";
+        copy.effective_status = "concept";
+        copy.created_at = now.timestamp;
+        copy.updated_at = now.timestamp;
+        LEDGRIN_TRY(auto stmt, conn.prepare(
+            "INSERT INTO offertes (id, company_id, business_id, contact_id, offerte_number, offerte_date, "
+            "valid_until, status, subject, intro_text, outro_text, subtotal, vat_total, total, invoice_id, notes, "
+            "archived_at, created_at, updated_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'concept', ?8, ?9, ?10, ?11, ?12, ?13, NULL, ?14, NULL, ?15, ?15)"));
+        stmt.bind_all(copy.id, copy.company_id, copy.business_id, copy.contact_id, copy.offerte_number,
+                      copy.offerte_date, copy.valid_until, copy.subject, copy.intro_text, copy.outro_text,
+                      copy.subtotal, copy.vat_total, copy.total, copy.notes, copy.created_at);
+        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_TRY(auto lines, offerte_lines::lines_of(conn, offerte_id));
+        LEDGRIN_CHECK(offerte_lines::insert_offerte_lines(conn, copy.id, lines));
+        LEDGRIN_CHECK(tx.commit());
+        return copy;
+    });
+}
+
+}  // namespace commands::duplicate_offerte

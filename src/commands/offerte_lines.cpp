@@ -1,0 +1,69 @@
+#include "commands/offerte_lines.h"
+
+#include "commands/common.h"
+#include "commands/offertes.h"
+#include "util/clock.h"
+#include "util/uuid.h"
+
+namespace commands::offerte_lines {
+
+using ledgrin::Ok;
+using ledgrin::Result;
+using ledgrin::Status;
+using offertes::column_int64;
+using offertes::column_real;
+using offertes::column_text;
+
+Result<OfferteAmounts> compute_amounts(const std::vector<types::OfferteLine>& lines) {
+    OfferteAmounts out;
+    out.lines = lines;
+    for (auto& line : out.lines) {
+        LEDGRIN_TRY(line.total, round_cents(line.quantity * static_cast<double>(line.unit_price)));
+        LEDGRIN_TRY(int64_t vat, round_cents(static_cast<double>(line.total) * line.vat_rate / 100.0));
+        LEDGRIN_TRY(out.subtotal, add_cents(out.subtotal, line.total));
+        LEDGRIN_TRY(out.vat_total, add_cents(out.vat_total, vat));
+    }
+    LEDGRIN_TRY(out.total, add_cents(out.subtotal, out.vat_total));
+    return out;
+}
+
+Status insert_offerte_lines(db::Connection& conn, const std::string& offerte_id,
+                            const std::vector<types::OfferteLine>& lines) {
+    for (const auto& line : lines) {
+        LEDGRIN_TRY(auto stmt, conn.prepare("INSERT INTO offerte_lines (id, offerte_id, description, quantity, "
+                                            "unit_price, vat_rate, total, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        stmt.bind_all(util::new_uuid_v4(), offerte_id, line.description, line.quantity, line.unit_price,
+                      line.vat_rate, line.total, util::rfc3339_utc_now());
+        LEDGRIN_CHECK(stmt.run());
+    }
+    return Ok();
+}
+
+Result<std::vector<types::OfferteLine>> lines_of(db::Connection& conn, const std::string& offerte_id) {
+    LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, offerte_id, description, quantity, unit_price, vat_rate, total, "
+                                        "created_at FROM offerte_lines WHERE offerte_id = ? ORDER BY created_at"));
+    stmt.bind(1, offerte_id);
+    std::vector<types::OfferteLine> out;
+    for (;;) {
+        LEDGRIN_TRY(bool row, stmt.step());
+        if (!row) break;
+        types::OfferteLine line;
+        LEDGRIN_TRY(line.id, column_text(stmt, 0, "id"));
+        LEDGRIN_TRY(line.offerte_id, column_text(stmt, 1, "offerte_id"));
+        LEDGRIN_TRY(line.description, column_text(stmt, 2, "description"));
+        LEDGRIN_TRY(line.quantity, column_real(stmt, 3, "quantity"));
+        LEDGRIN_TRY(line.unit_price, column_int64(stmt, 4, "unit_price"));
+        LEDGRIN_TRY(line.vat_rate, column_real(stmt, 5, "vat_rate"));
+        LEDGRIN_TRY(line.total, column_int64(stmt, 6, "total"));
+        LEDGRIN_TRY(line.created_at, column_text(stmt, 7, "created_at"));
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+Result<std::vector<types::OfferteLine>> get_offerte_lines(database::DatabaseState& state,
+                                                          const std::string& offerte_id) {
+    return state.with_db([&](db::Connection& conn) { return lines_of(conn, offerte_id); });
+}
+
+}  // namespace commands::offerte_lines

@@ -1,0 +1,145 @@
+#include "commands/offertes.h"
+
+#include <sqlite3.h>
+
+#include "util/clock.h"
+
+namespace commands::offertes {
+
+using ledgrin::Err;
+using ledgrin::Result;
+using ledgrin::Status;
+
+namespace {
+
+const char* kind_name(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "integer";
+        case SQLITE_FLOAT: return "real";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "blob";
+        default: return "null";
+    }
+}
+
+ledgrin::Error wrong_kind(const db::Statement& s, int col, const char* name, const char* expected) {
+    return Err(std::string("invalid value in column ") + name + " (index " + std::to_string(col) + "): expected " +
+               expected + ", found " + kind_name(s.column_type(col)));
+}
+
+}  // namespace
+
+std::string effective_status(std::string_view status, std::string_view valid_until, std::string_view today) {
+    if (status == "verstuurd" && valid_until < today) return "verlopen";
+    return std::string(status);
+}
+
+Result<std::string> read_effective_status(db::Connection& conn, const std::string& offerte_id,
+                                          std::string_view today) {
+    auto stmt = conn.prepare("SELECT status, valid_until FROM offertes WHERE id = ?");
+    if (!stmt.ok()) return Err(kOfferteNotFound);
+    stmt->bind(1, offerte_id);
+    auto row = stmt->step();
+    if (!row.ok() || !*row) return Err(kOfferteNotFound);
+    return effective_status(stmt->text(0), stmt->text(1), today);
+}
+
+Moment moment_now() {
+    const util::TimePoint at = util::now();
+    std::string date = util::format_local(at, "%Y-%m-%d");
+    const auto parsed = util::parse_date(date);
+    return Moment{util::rfc3339_utc(at), std::move(date), parsed ? parsed->year : 0};
+}
+
+Result<std::string> add_days(const std::string& date, int64_t days, const char* too_far) {
+    const auto parsed = util::parse_date(date);
+    if (!parsed) return Err(too_far);
+    int64_t target = 0;
+    if (__builtin_add_overflow(util::days_from_civil(*parsed), days, &target)) return Err(too_far);
+    if (target < util::days_from_civil({0, 1, 1}) || target > util::days_from_civil({9999, 12, 31}))
+        return Err(too_far);
+    return util::format_date(util::civil_from_days(target));
+}
+
+Result<std::string> column_text(const db::Statement& s, int col, const char* name) {
+    if (s.column_type(col) != SQLITE_TEXT) return wrong_kind(s, col, name, "text");
+    return s.text(col);
+}
+
+Result<types::OptText> column_opt_text(const db::Statement& s, int col, const char* name) {
+    if (s.is_null(col)) return types::OptText{};
+    LEDGRIN_TRY(std::string v, column_text(s, col, name));
+    return types::OptText(std::move(v));
+}
+
+Result<int64_t> column_int64(const db::Statement& s, int col, const char* name) {
+    if (s.column_type(col) != SQLITE_INTEGER) return wrong_kind(s, col, name, "integer");
+    return s.int64(col);
+}
+
+Result<double> column_real(const db::Statement& s, int col, const char* name) {
+    const int type = s.column_type(col);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return wrong_kind(s, col, name, "real");
+    return s.real(col);
+}
+
+Result<types::Offerte> row_to_offerte(const db::Statement& s) {
+    types::Offerte o;
+    LEDGRIN_TRY(o.id, column_text(s, 0, "id"));
+    LEDGRIN_TRY(o.company_id, column_text(s, 1, "company_id"));
+    LEDGRIN_TRY(o.business_id, column_text(s, 2, "business_id"));
+    LEDGRIN_TRY(o.contact_id, column_opt_text(s, 3, "contact_id"));
+    LEDGRIN_TRY(o.offerte_number, column_text(s, 4, "offerte_number"));
+    LEDGRIN_TRY(o.offerte_date, column_text(s, 5, "offerte_date"));
+    LEDGRIN_TRY(o.valid_until, column_text(s, 6, "valid_until"));
+    LEDGRIN_TRY(o.status, column_text(s, 7, "status"));
+    LEDGRIN_TRY(o.effective_status, column_text(s, 8, "effective_status"));
+    LEDGRIN_TRY(o.subject, column_opt_text(s, 9, "subject"));
+    LEDGRIN_TRY(o.intro_text, column_opt_text(s, 10, "intro_text"));
+    LEDGRIN_TRY(o.outro_text, column_opt_text(s, 11, "outro_text"));
+    LEDGRIN_TRY(o.subtotal, column_int64(s, 12, "subtotal"));
+    LEDGRIN_TRY(o.vat_total, column_int64(s, 13, "vat_total"));
+    LEDGRIN_TRY(o.total, column_int64(s, 14, "total"));
+    LEDGRIN_TRY(o.invoice_id, column_opt_text(s, 15, "invoice_id"));
+    LEDGRIN_TRY(o.notes, column_opt_text(s, 16, "notes"));
+    LEDGRIN_TRY(o.archived_at, column_opt_text(s, 17, "archived_at"));
+    LEDGRIN_TRY(o.created_at, column_text(s, 18, "created_at"));
+    LEDGRIN_TRY(o.updated_at, column_text(s, 19, "updated_at"));
+    return o;
+}
+
+Status record_event(db::Connection& conn, const std::string& offerte_id, const char* event_type,
+                    const types::OptText& old_value, const types::OptText& new_value, const std::string& event_at) {
+    LEDGRIN_TRY(auto stmt, conn.prepare("INSERT INTO offerte_events (offerte_id, event_type, old_value, new_value, "
+                                        "event_at) VALUES (?, ?, ?, ?, ?)"));
+    return stmt.bind_all(offerte_id, event_type, old_value, new_value, event_at).run();
+}
+
+Result<std::vector<types::Offerte>> get_offertes(database::DatabaseState& state) {
+    return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::Offerte>> {
+        LEDGRIN_TRY(auto stmt, conn.prepare(std::string("SELECT ") + kOfferteColumns +
+                                            " FROM offertes ORDER BY offerte_date DESC"));
+        stmt.bind(1, util::local_date_today());
+        std::vector<types::Offerte> out;
+        for (;;) {
+            LEDGRIN_TRY(bool row, stmt.step());
+            if (!row) break;
+            LEDGRIN_TRY(auto offerte, row_to_offerte(stmt));
+            out.push_back(std::move(offerte));
+        }
+        return out;
+    });
+}
+
+Result<types::Offerte> get_offerte(database::DatabaseState& state, const std::string& offerte_id) {
+    return state.with_db([&](db::Connection& conn) -> Result<types::Offerte> {
+        LEDGRIN_TRY(auto stmt,
+                    conn.prepare(std::string("SELECT ") + kOfferteColumns + " FROM offertes WHERE id = ?2"));
+        stmt.bind_all(util::local_date_today(), offerte_id);
+        LEDGRIN_TRY(bool row, stmt.step());
+        if (!row) return Err(kNoRows);
+        return row_to_offerte(stmt);
+    });
+}
+
+}  // namespace commands::offertes

@@ -1,0 +1,38 @@
+#include "commands/update_offerte_status.h"
+
+#include "commands/offertes.h"
+
+namespace commands::update_offerte_status {
+
+using ledgrin::Err;
+using ledgrin::Ok;
+using ledgrin::Status;
+
+namespace {
+
+bool allowed(const std::string& current, const std::string& next) {
+    if (current == "concept") return next == "verstuurd";
+    if (current == "verstuurd") return next == "geaccepteerd" || next == "afgewezen";
+    if (current == "verlopen") return next == "afgewezen";
+    return false;
+}
+
+}  // namespace
+
+Status update_offerte_status(database::DatabaseState& state, const std::string& offerte_id,
+                             const std::string& new_status) {
+    return state.with_db([&](db::Connection& conn) -> Status {
+        LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+        const offertes::Moment now = offertes::moment_now();
+        LEDGRIN_TRY(const std::string current, offertes::read_effective_status(conn, offerte_id, now.date));
+        if (!allowed(current, new_status))
+            return Err("Statusovergang van '" + current + "' naar '" + new_status + "' is niet toegestaan.");
+        LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE offertes SET status = ?1, updated_at = ?2 WHERE id = ?3"));
+        LEDGRIN_CHECK(stmt.bind_all(new_status, now.timestamp, offerte_id).run());
+        LEDGRIN_CHECK(offertes::record_event(conn, offerte_id, "status_changed", current, new_status, now.timestamp));
+        LEDGRIN_CHECK(tx.commit());
+        return Ok();
+    });
+}
+
+}  // namespace commands::update_offerte_status
