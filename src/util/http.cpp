@@ -89,6 +89,7 @@ struct Hop {
     std::string location;
     std::string body;
     std::optional<std::string> body_error;
+    bool body_over_limit = false;
 };
 
 struct HopInput {
@@ -97,6 +98,7 @@ struct HopInput {
     const std::vector<std::string>& headers;
     const std::string& body;
     std::chrono::milliseconds timeout;
+    std::optional<std::chrono::milliseconds> connect_timeout;
     std::optional<std::size_t> body_limit;
     bool loopback;
 };
@@ -123,6 +125,8 @@ Result<Hop> perform(const HopInput& in) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(in.timeout.count()));
+    if (in.connect_timeout)
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(in.connect_timeout->count()));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &write_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
@@ -143,6 +147,7 @@ Result<Hop> perform(const HopInput& in) {
     if (rc != CURLE_OK) {
         if (hop.status < 200) return Err(in.url + ": " + reason);
         hop.body_error = sink.over ? "response body exceeds " + std::to_string(*in.body_limit) + " bytes" : reason;
+        hop.body_over_limit = sink.over;
         return hop;
     }
     char* location = nullptr;
@@ -168,8 +173,8 @@ public:
             LEDGRIN_TRY(UrlParts parts, parse_url(url));
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
             if (left.count() <= 0) return Err(url + ": operation timed out");
-            LEDGRIN_TRY(Hop hop, perform({url, method, request.headers, body, left, request.body_limit,
-                                          is_loopback_host(parts.host)}));
+            LEDGRIN_TRY(Hop hop, perform({url, method, request.headers, body, left, request.connect_timeout,
+                                          request.body_limit, is_loopback_host(parts.host)}));
             if (request.redirects != Redirects::None && is_redirect(hop.status) && !hop.location.empty()) {
                 if (redirects == kMaxRedirects) return Err(request.url + ": too many redirects");
                 LEDGRIN_TRY(UrlParts target, parse_url(hop.location));
@@ -189,6 +194,7 @@ public:
             if (redirects > 0) r.first_url = request.url;
             r.body = std::move(hop.body);
             r.body_error = std::move(hop.body_error);
+            r.body_over_limit = hop.body_over_limit;
             return r;
         }
     }

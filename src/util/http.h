@@ -32,6 +32,8 @@ struct Request {
     std::vector<std::string> headers;  // "Name: value"
     std::string body;                  // POST only
     std::chrono::milliseconds timeout{15'000};
+    // Time allowed to connect, per address asked; none leaves libcurl's own.
+    std::optional<std::chrono::milliseconds> connect_timeout;
     Redirects redirects = Redirects::None;
     // Keep at most this many body bytes; a longer body is a body error.
     // Without a limit the body is not kept at all.
@@ -45,6 +47,8 @@ struct Response {
     std::string body;
     // Set when the response head arrived but its body could not be read.
     std::optional<std::string> body_error;
+    // Set (with body_error) when the body was longer than the body_limit.
+    bool body_over_limit = false;
 };
 
 // "<url>: status code <n>", plus " (redirected from <first>)" after a redirect.
