@@ -46,6 +46,9 @@
 #include "commands/use_existing_database.h"
 #include "database/database.h"
 #include "main/core/params.h"
+#include "pdf/exports.h"
+#include "pdf/font_cache.h"
+#include "pdf/mail.h"
 
 namespace shell {
 
@@ -181,7 +184,20 @@ std::vector<CommandEntry> command_table() {
         command("delete_expense_category", Mode::Sync, &commands::expense_categories::delete_expense_category,
                 Db{}, Req<std::string>{"id"}),
 
-        // PDF documents.
+        // PDF documents. The mail hand-off and the font download block for as long
+        // as rendering, the mail program or the network take: off the main thread.
+        command("export_invoice_pdf", Mode::Async, &pdf::export_invoice_pdf, App{}, Db{},
+                Req<std::string>{"invoiceId"}, Req<std::string>{"path"}),
+        command("export_offerte_pdf", Mode::Async, &pdf::export_offerte_pdf, App{}, Db{},
+                Req<std::string>{"offerteId"}, Req<std::string>{"path"}),
+        command("export_credit_note_pdf", Mode::Async, &pdf::export_credit_note_pdf, App{}, Db{},
+                Req<std::string>{"creditNoteId"}, Req<std::string>{"path"}),
+        command_off_main("open_invoice_in_mail", &pdf::open_invoice_in_mail, App{}, Db{},
+                         Req<std::string>{"invoiceId"}),
+        command_off_main("open_credit_note_in_mail", &pdf::open_credit_note_in_mail, App{}, Db{},
+                         Req<std::string>{"creditNoteId"}),
+        command_off_main("ensure_invoice_font_cached", &pdf::ensure_invoice_font_cached, App{},
+                         Req<std::string>{"fontId"}),
 
         // Reports and dashboard.
         command("get_dashboard_stats", Mode::Sync, &commands::dashboard::get_dashboard_stats, Db{},

@@ -1,0 +1,95 @@
+#include "pdf/exports.h"
+
+#include <exception>
+
+#include "pdf/compile.h"
+#include "pdf/loaders.h"
+#include "pdf/typst_engine.h"
+#include "util/thread_pool.h"
+
+namespace pdf {
+
+using ledgrin::Err;
+using ledgrin::Result;
+
+namespace {
+
+const std::string kRenderFailed = "PDF-render taak mislukt: ";
+
+std::optional<std::string> family_of(const std::optional<InvoiceFont>& font) {
+    if (!font) return std::nullopt;
+    return font->family;
+}
+
+}  // namespace
+
+ledgrin::Status render_off_thread(const app::AppHandle& app, const std::function<ledgrin::Status()>& job) {
+    try {
+        return app.blocking_pool().run_and_wait(job);
+    } catch (const std::exception& e) {
+        return Err(kRenderFailed + e.what());
+    } catch (...) {
+        return Err(kRenderFailed + "onbekende fout");
+    }
+}
+
+ledgrin::Status compile_document(const app::AppHandle& app, const std::string& markup,
+                                 const std::optional<InvoiceFont>& font, const std::optional<Logo>& logo,
+                                 const std::string& path) {
+    TypstJob job;
+    job.source = markup;
+    if (font) job.font_files = font->files;
+    if (logo) {
+        if (const auto data = get_data_path(app)) {
+            if (auto mapped = logo_file_mapping(*data, logo->path)) job.files.push_back(std::move(*mapped));
+        }
+    }
+    return compile_and_write_pdf(default_typst_engine(), job, path);
+}
+
+ledgrin::Status write_invoice_pdf_impl(const app::AppHandle& app, const InvoiceRenderData& data,
+                                       const std::string& path) {
+    const RenderSettings settings = template_render_settings(data.company, app);
+    const auto font = resolve_invoice_font(app, data.company.invoice_font);
+    return compile_document(app, invoice_typst(data, settings, family_of(font)), font, settings.logo, path);
+}
+
+ledgrin::Status write_credit_note_pdf_impl(const app::AppHandle& app, const CreditNoteRenderData& data,
+                                           const std::string& path) {
+    const RenderSettings settings = template_render_settings(data.company, app);
+    const auto font = resolve_invoice_font(app, data.company.invoice_font);
+    return compile_document(app, credit_note_typst(data, settings, family_of(font)), font, settings.logo, path);
+}
+
+Result<std::string> export_invoice_pdf(const app::AppHandle& app, database::DatabaseState& state,
+                                       const std::string& invoice_id, const std::string& path) {
+    LEDGRIN_CHECK(check_output_path(path));
+    LEDGRIN_TRY(const InvoiceRenderData data,
+                state.with_db([&](db::Connection& conn) { return load_invoice_render_data(conn, invoice_id); }));
+    LEDGRIN_CHECK(render_off_thread(app, [&] { return write_invoice_pdf_impl(app, data, path); }));
+    return path;
+}
+
+Result<std::string> export_credit_note_pdf(const app::AppHandle& app, database::DatabaseState& state,
+                                           const std::string& credit_note_id, const std::string& path) {
+    LEDGRIN_CHECK(check_output_path(path));
+    LEDGRIN_TRY(const CreditNoteRenderData data, state.with_db([&](db::Connection& conn) {
+        return load_credit_note_render_data(conn, credit_note_id);
+    }));
+    LEDGRIN_CHECK(render_off_thread(app, [&] { return write_credit_note_pdf_impl(app, data, path); }));
+    return path;
+}
+
+Result<std::string> export_offerte_pdf(const app::AppHandle& app, database::DatabaseState& state,
+                                       const std::string& offerte_id, const std::string& path) {
+    LEDGRIN_CHECK(check_output_path(path));
+    LEDGRIN_TRY(const OfferteRenderData data,
+                state.with_db([&](db::Connection& conn) { return load_offerte_render_data(conn, offerte_id); }));
+    const RenderSettings settings = template_render_settings(data.company, app);
+    const auto font = resolve_invoice_font(app, data.company.invoice_font);
+    const std::string markup = offerte_typst(data, settings, family_of(font));
+    LEDGRIN_CHECK(render_off_thread(app, [&] { return compile_document(app, markup, font, settings.logo, path); }));
+    return path;
+}
+
+}  // namespace pdf
