@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "pdf/loaders.h"
+#include "pdf/render_inputs.h"
+#include "pdf_test_documents.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pdf_testing::PdfDocuments;
+using testing_support::call;
+using testing_support::TempDir;
+
+struct ExportCase {
+    const char* command;
+    const char* id_key;
+    const char* id;
+    std::vector<std::string> shows;
+};
+
+const std::vector<ExportCase> kExports = {
+    {"export_invoice_pdf", "invoiceId", "inv-1",
+     {"FACTUUR", pdf_testing::kInvoiceNumber, pdf_testing::kInvoiceTotal, "Anna van Jansen", "14 dagen"}},
+    {"export_credit_note_pdf", "creditNoteId", "cn-1",
+     {"CREDITNOTA", pdf_testing::kCreditNoteNumber, pdf_testing::kCreditNoteTotal, pdf_testing::kInvoiceNumber}},
+    {"export_offerte_pdf", "offerteId", "off-1",
+     {pdf_testing::kOfferteNumber, pdf_testing::kOfferteTotal, "Anna van Jansen", "Nieuwe website"}},
+};
+
+std::vector<std::string> folder_entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// The images of a PDF: the lines of `pdfimages -list` below its two header lines.
+int image_count(const fs::path& file) {
+    const std::string list = pdf_testing::poppler("pdfimages -list", file);
+    int lines = 0;
+    for (char c : list) lines += c == '\n';
+    return lines - 2;
+}
+
+using PdfExport = PdfDocuments;
+
+TEST_F(PdfExport, EveryDocumentKindBecomesAPdfWithItsNumberAndTotalAndAnswersThePath) {
+    TempDir out;
+    for (const auto& c : kExports) {
+        const std::string path = (out / (std::string(c.id) + ".pdf")).string();
+        // An existing file is replaced as a whole.
+        testing_support::write_text(path, std::string(100000, 'x'));
+        auto r = call(d, c.command, {{c.id_key, c.id}, {"path", path}});
+        ASSERT_TRUE(r.ok()) << c.command << ": " << r.error();
+        EXPECT_EQ(types::dump(*r), types::dump(types::OJson(path))) << c.command;
+        EXPECT_EQ(testing_support::read_text(path).substr(0, 5), "%PDF-") << c.command;
+        const std::string text = pdf_testing::pdf_text(path);
+        for (const auto& shown : c.shows) EXPECT_NE(text.find(shown), std::string::npos) << c.command << ": " << shown << "\n" << text;
+    }
+    // Only the three documents: no temporary file is left next to them.
+    EXPECT_EQ(folder_entries(out.path()).size(), kExports.size());
+}
+
+TEST_F(PdfExport, RelativeMissingOrUnusablePathsFailAndLeaveNothingBehind) {
+    TempDir out;
+    fs::create_directory(out / "taken.pdf");  // a folder stands where the file should go
+    const fs::path cwd = fs::current_path();
+    fs::current_path(out.path());
+    struct Bad {
+        std::string path;
+        std::string error_start;
+    };
+    const std::vector<Bad> bad = {
+        {"relative.pdf", "Failed to write PDF: the path must be absolute: relative.pdf"},
+        {"", "Failed to write PDF: the path must be absolute: "},
+        {(out / "missing" / "x.pdf").string(), "Failed to write PDF: No such file or directory"},
+        {(out / "taken.pdf").string(), "Failed to write PDF: Is a directory"},
+    };
+    for (const auto& c : kExports) {
+        for (const auto& b : bad) {
+            auto r = call(d, c.command, {{c.id_key, c.id}, {"path", b.path}});
+            ASSERT_FALSE(r.ok()) << c.command << " " << b.path;
+            EXPECT_EQ(r.error().rfind(b.error_start, 0), 0u) << c.command << ": " << r.error();
+        }
+    }
+    fs::current_path(cwd);
+    EXPECT_EQ(folder_entries(out.path()), std::vector<std::string>{"taken.pdf"});
+    EXPECT_TRUE(fs::is_empty(out / "taken.pdf"));
+}
+
+TEST_F(PdfExport, UnknownDocumentsAndAMissingDatabaseAreRefusedBeforeAnythingIsWritten) {
+    TempDir out;
+    const std::string path = (out / "x.pdf").string();
+    for (const auto& c : kExports) {
+        auto r = call(d, c.command, {{c.id_key, "no-such-id"}, {"path", path}});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), "Query returned no rows") << c.command;
+    }
+    t.app.database().replace(nullptr);
+    for (const auto& c : kExports) {
+        auto r = call(d, c.command, {{c.id_key, c.id}, {"path", path}});
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), "Database niet beschikbaar. Herstart de app.") << c.command;
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// A 2 x 2 PNG.
+const unsigned char kPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+    0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49,
+    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0x00, 0x04, 0xff, 0x19, 0x20, 0x14, 0x00, 0x1b, 0xf2, 0x03, 0xfd,
+    0xd6, 0x96, 0xf2, 0x2b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+const std::string kPngBytes(reinterpret_cast<const char*>(kPng), sizeof kPng);
+
+TEST_F(PdfExport, TheLogoIsPrintedOnlyFromBelowAttachments) {
+    testing_support::write_text(db.data_dir / "attachments" / "logo.png", kPngBytes);
+    testing_support::write_text(db.data_dir / "logo-outside.png", kPngBytes);
+    struct Case {
+        const char* logo_path;
+        bool printed;
+    };
+    TempDir out;
+    for (const Case& c : {Case{"attachments/logo.png", true}, Case{"logo-outside.png", false},
+                          Case{"attachments/../logo-outside.png", false}, Case{"attachments/gone.png", false}}) {
+        db.exec(std::string("UPDATE companies SET logo_path = '") + c.logo_path + "'");
+        for (const auto& e : kExports) {
+            const fs::path path = out / "logo.pdf";
+            auto r = call(d, e.command, {{e.id_key, e.id}, {"path", path.string()}});
+            ASSERT_TRUE(r.ok()) << e.command << " " << c.logo_path << ": " << r.error();
+            EXPECT_EQ(image_count(path), c.printed ? 1 : 0) << e.command << " " << c.logo_path;
+        }
+    }
+}
+
+// ---- the logo's image type ---------------------------------------------------
+
+TEST_F(PdfExport, TheLogoTypeComesFromItsFirstBytesWithAHintOnlyWhenTheNameDisagrees) {
+    const std::string svg = "\xef\xbb\xbf\n\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    struct Case {
+        const char* name;
+        std::string content;
+        bool shown;
+        std::optional<std::string> hint;
+    };
+    const std::vector<Case> cases = {
+        {"a.png", kPngBytes, true, std::nullopt},
+        {"b.jpg", kPngBytes, true, "png"},
+        {"c.jpeg", "\xff\xd8\xff\xe0rest", true, std::nullopt},
+        {"d.JPEG", "\xff\xd8\xff\xe0rest", true, std::nullopt},
+        {"e.logo", "\xff\xd8\xff\xe0rest", true, "jpg"},
+        {"f.svg", svg, true, std::nullopt},
+        {"g.img", svg, true, "svg"},
+        {"h.img", "<?xml version=\"1.0\"?>", true, "svg"},
+        {"i.svg", std::string(12, ' ') + "<svg>", true, std::nullopt},  // "<svg" past byte 12: by name only
+        {"j.img", std::string(12, ' ') + "<svg>", false, std::nullopt},
+        {"k.gif", "GI", true, std::nullopt},
+        {"l.bmp", "GI", false, std::nullopt},
+        {"m.webp", "RIFF\x10\0\0\0WEBPVP8 ", true, std::nullopt},
+        {"n.png", "GIF89a......", true, "gif"},
+        {"o", "plain text", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        testing_support::write_text(db.data_dir / "attachments" / c.name, c.content);
+        types::Company company;
+        company.logo_path = std::string("attachments/") + c.name;
+        const auto logo = pdf::get_logo_path_and_format(company, t.app);
+        EXPECT_EQ(logo.has_value(), c.shown) << c.name;
+        if (!logo) continue;
+        EXPECT_EQ(logo->path, *company.logo_path) << c.name;
+        EXPECT_EQ(logo->format, c.hint) << c.name;
+    }
+}
+
+// ---- contact names -----------------------------------------------------------
+
+TEST_F(PdfExport, TheContactNameKeepsItsNonBlankPartsAndABlankNameIsNone) {
+    db.exec("INSERT INTO business_contacts (id, business_id, first_name, middle_name, last_name) VALUES "
+            "('c-blank-middle', 'biz-1', 'Jan', '  ', 'Dijk'), ('c-blank', 'biz-1', '  ', NULL, '')");
+    struct Case {
+        std::optional<std::string> id;
+        std::optional<std::string> name;
+    };
+    const std::vector<Case> cases = {
+        {"c-anna", "Anna van Jansen"},
+        {"c-blank-middle", "Jan Dijk"},
+        {"c-blank", std::nullopt},
+        {"no-such-contact", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto name = t.app.database().with_db([&](db::Connection& conn) -> ledgrin::Result<std::optional<std::string>> {
+            return pdf::resolve_contact_name(conn, c.id);
+        });
+        ASSERT_TRUE(name.ok());
+        EXPECT_EQ(*name, c.name) << c.id.value_or("(none)");
+    }
+}
+
+TEST_F(PdfExport, AnInvoiceWithoutContactAndARelationWithoutTermPrintNoNameAndTheCompanyTerm) {
+    db.exec("UPDATE invoices SET contact_id = NULL; UPDATE businesses SET payment_term = NULL; "
+            "UPDATE companies SET default_payment_term = 30");
+    TempDir out;
+    const fs::path path = out / "f.pdf";
+    auto r = call(d, "export_invoice_pdf", {{"invoiceId", "inv-1"}, {"path", path.string()}});
+    ASSERT_TRUE(r.ok()) << r.error();
+    const std::string text = pdf_testing::pdf_text(path);
+    EXPECT_EQ(text.find("Anna"), std::string::npos) << text;
+    EXPECT_NE(text.find("30 dagen"), std::string::npos) << text;
+}
+
+}  // namespace
