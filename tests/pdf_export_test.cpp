@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "database/database.h"
+#include "pdf/exports.h"
 #include "pdf/loaders.h"
 #include "pdf/render_inputs.h"
 #include "pdf_test_documents.h"
@@ -212,6 +214,19 @@ TEST_F(PdfExport, AnInvoiceWithoutContactAndARelationWithoutTermPrintNoNameAndTh
     const std::string text = pdf_testing::pdf_text(path);
     EXPECT_EQ(text.find("Anna"), std::string::npos) << text;
     EXPECT_NE(text.find("30 dagen"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdfRenderJob, AJobThatEndsByAnExceptionIsAnsweredAsAFailedRenderTask) {
+    testing_support::TestApp t;
+    auto failed = pdf::render_off_thread(t.app, []() -> ledgrin::Status { throw std::runtime_error("kapot"); });
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "PDF-render taak mislukt: kapot");
+    auto own = pdf::render_off_thread(t.app, [] { return ledgrin::Status(ledgrin::Err("Failed to write PDF: x")); });
+    EXPECT_EQ(own.error(), "Failed to write PDF: x");
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ export function makeUser() {
     LEDGRIN_DIALOG_ANSWERS: user.answersFile,
     // Nothing the program sends may leave this machine.
     LEDGRIN_SITE_URL: 'http://127.0.0.1:9',
+    LEDGRIN_FONT_URL: 'http://127.0.0.1:9',
   };
   user.log = () => (fs.existsSync(user.logFile) ? fs.readFileSync(user.logFile, 'utf8') : '');
   user.remove = () => fs.rmSync(root, { recursive: true, force: true });
