@@ -1324,7 +1324,11 @@ std::string company_field_lines(const types::Company& company, std::span<const C
 
 std::string customer_info_lines(const types::Business& business, const std::optional<std::string>& contact_name) {
     std::vector<std::string> lines;
-    lines.push_back("*" + typst_escape(business.name) + "*");
+    // Appended piecewise: `"*" + std::string&&` trips a false -Wrestrict in g++ 12 at -O3.
+    std::string name_line = "*";
+    name_line += typst_escape(business.name);
+    name_line += '*';
+    lines.push_back(std::move(name_line));
     if (contact_name) {
         const std::string_view name = trim(*contact_name);
         if (!name.empty()) lines.push_back("t.a.v. " + typst_escape(name));
