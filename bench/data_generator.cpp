@@ -1,5 +1,7 @@
 #include "data_generator.h"
 
+#include "commands/common.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -19,17 +21,9 @@ using ledgrin::Status;
 
 namespace {
 
-std::string padded(int64_t value, size_t width) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, res.ptr);
-    if (s.size() < width) s.insert(0, width - s.size(), '0');
-    return s;
-}
-
 // Ids that read like the program's own but repeat from run to run.
 std::string fake_uuid(char kind, int64_t n) {
-    const std::string digits = padded(n, 12);
+    const std::string digits = commands::zero_padded(n, 12);
     return std::string(8, kind) + "-0000-4000-8000-" + digits;
 }
 
@@ -169,7 +163,7 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
         if (status == "paid") paid_at = timestamp_of(std::min(due, last_day), 12 * 3600);
         LEDGRIN_CHECK(invoice.reset());
         invoice.bind_all(id, out.company_id, out.business_ids[relation], contact_ids[relation],
-                         "INV-" + padded(year, 4) + "-" + padded(sequence, 4), date_of(date), date_of(due), status,
+                         "INV-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(sequence, 4), date_of(date), date_of(due), status,
                          subtotal, vat_total, subtotal + vat_total, paid_at, sent_at,
                          chance(0.1) ? std::optional<std::string>("Projectnummer " + std::to_string(i)) : std::nullopt,
                          created);
@@ -215,7 +209,7 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
         const std::string created = timestamp_of(date, 11 * 3600);
         LEDGRIN_CHECK(note.reset());
         note.bind_all(id, out.company_id, out.business_ids[issued[i].relation], contact_ids[issued[i].relation],
-                      out.invoice_ids[i], "CN-" + padded(year, 4) + "-" + padded(sequence, 4), date_of(date),
+                      out.invoice_ids[i], "CN-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(sequence, 4), date_of(date),
                       sent ? "sent" : "draft", amount, vat, amount + vat,
                       sent ? std::optional<std::string>(timestamp_of(date, 12 * 3600)) : std::nullopt, created);
         LEDGRIN_CHECK(note.run());

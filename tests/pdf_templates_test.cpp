@@ -649,3 +649,69 @@ TEST_F(PdfTemplates, LogoMappingStaysInsideTheDataFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Word {
+    int page;
+    double y_min;
+    double y_max;
+    std::string text;
+};
+
+// The words of a PDF with their page and vertical extent (pdftotext -bbox).
+std::vector<Word> words_of(const std::string& pdf_bytes, const fs::path& dir) {
+    const fs::path file = dir / "words.pdf";
+    EXPECT_TRUE(pdf::write_pdf_file(pdf_bytes, file.string()).ok());
+    FILE* p = popen(("pdftotext -bbox -enc UTF-8 '" + file.string() + "' -").c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    if (p) pclose(p);
+    std::vector<Word> words;
+    int page = 0;
+    size_t pos = 0;
+    auto attr = [](const std::string& tag, const std::string& name) {
+        const size_t at = tag.find(name + "=\"");
+        return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 2));
+    };
+    while ((pos = out.find('<', pos)) != std::string::npos) {
+        const size_t end = out.find('>', pos);
+        const std::string tag = out.substr(pos, end - pos);
+        if (tag.rfind("<page", 0) == 0) ++page;
+        if (tag.rfind("<word", 0) == 0) {
+            const size_t close = out.find("</word>", end);
+            words.push_back({page, attr(tag, "yMin"), attr(tag, "yMax"), out.substr(end + 1, close - end - 1)});
+        }
+        pos = end;
+    }
+    return words;
+}
+
+}  // namespace
+
+TEST_F(PdfTemplates, StudioBandNeverCoversTheTotalsOfALongDocument) {
+    Documents docs;
+    for (int count = 3; count <= 40; ++count) {
+        docs.invoice.lines.clear();
+        for (int i = 0; i < count; ++i)
+            docs.invoice.lines.push_back(types::InvoiceLine{.description = "Regel " + std::to_string(i + 1),
+                                                            .quantity = 1, .unit_price = 1000, .vat_rate = 21,
+                                                            .total = 1000});
+        auto pdf = engine().compile(pdf::TypstJob{docs.markup(Kind::Invoice, "studio"), {}, {}});
+        ASSERT_TRUE(pdf.ok()) << pdf.error();
+        const auto words = words_of(*pdf, dir_.path());
+        const auto sub = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "Subtotaal:"; });
+        const auto iban = std::find_if(sub, words.end(), [](const Word& w) { return w.text == "IBAN:"; });
+        ASSERT_NE(sub, words.end()) << count;
+        ASSERT_NE(iban, words.end()) << count;
+        // Every word of the totals lies above the band on the band's page.
+        for (auto w = sub; w != iban; ++w) {
+            if (w->page == iban->page) {
+                EXPECT_LT(w->y_max, iban->y_min) << count << " lines: " << w->text;
+            }
+        }
+        EXPECT_GE(iban->page, sub->page);
+    }
+}

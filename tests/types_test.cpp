@@ -447,3 +447,23 @@ TEST(RequireNonEmpty, TrimsUnicodeWhiteSpaceAtBothEndsOnly) {
 }
 
 }  // namespace
+
+TEST(JsonWriter, StringsEscapeLikeTheLibraryAndReplaceInvalidUtf8) {
+    // Valid texts: the library's own writer is the reference for every escape.
+    const std::vector<std::string> valid = {
+        "", "plain", "quote \" and \\ backslash", std::string("nul \0 byte", 10), "\b\t\n\f\r\x01\x1f\x7f",
+        "€ é 漢 😀", "/slash/"};
+    for (const auto& s : valid)
+        EXPECT_EQ(types::dump(types::OJson(s)), types::OJson(s).dump(-1, ' ', false)) << s;
+    // Invalid bytes (truncated, overlong, surrogate, beyond U+10FFFF) become
+    // U+FFFD; the answer stays readable JSON and keeps the valid text around.
+    const std::vector<std::string> invalid = {"\xC3", "\xC3\x28", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF",
+                                              "\xF4\x90\x80\x80", "\xF0\x9F\x98", "ok\xFFok"};
+    for (const auto& s : invalid) {
+        const std::string out = types::dump(types::OJson(s));
+        const auto parsed = types::Json::parse(out, nullptr, false);
+        ASSERT_TRUE(parsed.is_string()) << out;
+        EXPECT_NE(parsed.get<std::string>().find("\xEF\xBF\xBD"), std::string::npos) << out;
+    }
+    EXPECT_EQ(types::dump(types::OJson("ok\xFFok")), "\"ok\xEF\xBF\xBDok\"");
+}

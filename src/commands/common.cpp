@@ -1,5 +1,6 @@
 #include "commands/common.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "util/clock.h"
@@ -31,6 +32,14 @@ ledgrin::Result<int64_t> round_cents(double value) {
     // 2^63 is exactly representable; anything at or beyond it doesn't fit.
     if (r >= 9223372036854775808.0 || r < -9223372036854775808.0) return Err(kAmountTooLarge);
     return static_cast<int64_t>(r);
+}
+
+std::string zero_padded(int64_t value, size_t width) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string s(buf, res.ptr);
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s;
 }
 
 }  // namespace commands

@@ -24,4 +24,8 @@ ledgrin::Result<int64_t> add_cents(int64_t a, int64_t b);
 // values outside the 64-bit range.
 ledgrin::Result<int64_t> round_cents(double value);
 
+// Decimal digits of a non-negative value, zero-padded to at least `width`
+// (document numbers: "INV-2025-0007").
+std::string zero_padded(int64_t value, size_t width);
+
 }  // namespace commands

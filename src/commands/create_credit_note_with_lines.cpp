@@ -18,14 +18,6 @@ using ledgrin::Result;
 
 namespace {
 
-std::string padded(int64_t value, size_t width) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, res.ptr);
-    if (s.size() < width) s.insert(0, width - s.size(), '0');
-    return s;
-}
-
 struct InvoiceParties {
     std::string company_id;
     std::string business_id;
@@ -58,7 +50,7 @@ Result<std::string> next_credit_note_number(db::Connection& conn, const std::str
     LEDGRIN_TRY(bool row, read.step());
     if (!row) return Err(invoices::kNoRows);
     LEDGRIN_TRY(int64_t counter, column_int64(read, 0, "last_number"));
-    return "CN-" + padded(year, 4) + "-" + padded(counter, 4);
+    return "CN-" + zero_padded(year, 4) + "-" + zero_padded(counter, 4);
 }
 
 }  // namespace

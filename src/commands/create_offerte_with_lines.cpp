@@ -14,14 +14,6 @@ using ledgrin::Result;
 
 namespace {
 
-std::string padded(int64_t value, size_t width) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, res.ptr);
-    if (s.size() < width) s.insert(0, width - s.size(), '0');
-    return s;
-}
-
 Result<int64_t> advance_counter(db::Connection& conn, const std::string& company_id, int year) {
     LEDGRIN_TRY(auto bump, conn.prepare(
         "INSERT INTO offerte_sequences (company_id, year, last_number) VALUES (?, ?, 1) "
@@ -43,10 +35,10 @@ Result<bool> number_taken(db::Connection& conn, const std::string& company_id, c
 }  // namespace
 
 Result<std::string> next_offerte_number(db::Connection& conn, const std::string& company_id, int year) {
-    const std::string prefix = "OFF-" + padded(year, 4) + "-";
+    const std::string prefix = "OFF-" + zero_padded(year, 4) + "-";
     for (;;) {
         LEDGRIN_TRY(int64_t counter, advance_counter(conn, company_id, year));
-        std::string number = prefix + padded(counter, 3);
+        std::string number = prefix + zero_padded(counter, 3);
         LEDGRIN_TRY(bool taken, number_taken(conn, company_id, number));
         if (!taken) return number;
     }

@@ -1,4 +1,5 @@
 #include "commands/invoice_numbering.h"
+#include "commands/common.h"
 
 #include <sqlite3.h>
 
@@ -14,20 +15,12 @@ using ledgrin::Result;
 
 namespace {
 
-std::string padded(int64_t value, size_t width) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    std::string s(buf, res.ptr);
-    if (s.size() < width) s.insert(0, width - s.size(), '0');
-    return s;
-}
-
 constexpr int64_t kDefaultPaymentTerm = 30;
 
 }  // namespace
 
 Result<std::string> next_invoice_number(db::Connection& conn) {
-    const std::string year = padded(util::local_year_now(), 4);
+    const std::string year = zero_padded(util::local_year_now(), 4);
     const std::string prefix = "INV-" + year + "-";
     // The prefix counts in any letter case. Instead of LIKE, which no index
     // serves, each of its eight spellings is a range of the unique index on
@@ -53,7 +46,7 @@ Result<std::string> next_invoice_number(db::Connection& conn) {
     int64_t next = 0;
     if (__builtin_add_overflow(stmt.int64(0), int64_t{1}, &next))
         return Err("Het volgende factuurnummer is te groot om te verwerken.");
-    return prefix + padded(next, 4);
+    return prefix + zero_padded(next, 4);
 }
 
 Result<int64_t> payment_term_days(db::Connection& conn, const std::string& business_id,

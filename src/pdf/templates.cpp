@@ -524,6 +524,9 @@ const char* const kInvoiceBold = R"TPL(#set page(paper: "a4", margin: 0pt)
 
 )TPL";
 
+// Studio: the coloured band closes the flow (after flexible space) instead of
+// being placed over it, so with many lines it moves on rather than covering
+// the totals.
 const char* const kInvoiceStudio = R"TPL(#set page(paper: "a4", margin: 0pt)
 #set text(size: 9pt, fill: «secondary»)
 
@@ -581,17 +584,16 @@ const char* const kInvoiceStudio = R"TPL(#set page(paper: "a4", margin: 0pt)
 
 ]
 
-#place(bottom)[
-  #block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
-    #align(center)[
-      #set text(fill: white, size: 9pt, weight: "medium")
-      «iban_line» \
-      «payment_text» \
-      Kenmerk: *«number»*
-      #v(8pt)
-      #text(size: 8pt, fill: white.darken(20%))[«closing_text»] \
-      #text(size: 8pt, fill: white.darken(40%))[Gemaakt met «product_web_address»]
-    ]
+#v(1fr)
+#block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
+  #align(center)[
+    #set text(fill: white, size: 9pt, weight: "medium")
+    «iban_line» \
+    «payment_text» \
+    Kenmerk: *«number»*
+    #v(8pt)
+    #text(size: 8pt, fill: white.darken(20%))[«closing_text»] \
+    #text(size: 8pt, fill: white.darken(40%))[Gemaakt met «product_web_address»]
   ]
 ]
 
@@ -1037,6 +1039,7 @@ const char* const kOfferteBold = R"TPL(#set page(paper: "a4", margin: 0pt)
 
 )TPL";
 
+// The same band rule as the invoice studio design.
 const char* const kOfferteStudio = R"TPL(#set page(paper: "a4", margin: 0pt)
 #set text(size: 9pt, fill: «secondary»)
 
@@ -1098,13 +1101,12 @@ const char* const kOfferteStudio = R"TPL(#set page(paper: "a4", margin: 0pt)
 
 ]
 
-#place(bottom)[
-  #block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
-    #align(center)[
-      #set text(fill: white, size: 9pt, weight: "medium")
-      #text(size: 8pt, fill: white.darken(20%))[«closing_text»] \
-      #text(size: 8pt, fill: white.darken(40%))[Gemaakt met «product_web_address»]
-    ]
+#v(1fr)
+#block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
+  #align(center)[
+    #set text(fill: white, size: 9pt, weight: "medium")
+    #text(size: 8pt, fill: white.darken(20%))[«closing_text»] \
+    #text(size: 8pt, fill: white.darken(40%))[Gemaakt met «product_web_address»]
   ]
 ]
 
@@ -1324,7 +1326,11 @@ std::string company_field_lines(const types::Company& company, std::span<const C
 
 std::string customer_info_lines(const types::Business& business, const std::optional<std::string>& contact_name) {
     std::vector<std::string> lines;
-    lines.push_back("*" + typst_escape(business.name) + "*");
+    // Appended piecewise: `"*" + std::string&&` trips a false -Wrestrict in g++ 12 at -O3.
+    std::string name_line = "*";
+    name_line += typst_escape(business.name);
+    name_line += '*';
+    lines.push_back(std::move(name_line));
     if (contact_name) {
         const std::string_view name = trim(*contact_name);
         if (!name.empty()) lines.push_back("t.a.v. " + typst_escape(name));

@@ -27,8 +27,76 @@ void write_double(std::string& out, double d) {
     if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when invalid
+// (overlong forms, surrogates and code points above U+10FFFF included).
+size_t utf8_sequence(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    const size_t left = s.size() - i;
+    auto cont = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && cont(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3 || !cont(i + 1) || !cont(i + 2)) return 0;
+        if (c == 0xE0 && b(i + 1) < 0xA0) return 0;
+        if (c == 0xED && b(i + 1) > 0x9F) return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+        if (c == 0xF0 && b(i + 1) < 0x90) return 0;
+        if (c == 0xF4 && b(i + 1) > 0x8F) return 0;
+        return 4;
+    }
+    return 0;
+}
+
+// A JSON string: quotation mark and backslash escaped, control characters
+// as their short escapes or \u00xx, everything else as its UTF-8 bytes; an
+// invalid byte becomes U+FFFD instead of failing the answer.
 void write_string(std::string& out, const std::string& s) {
-    out += OJson(s).dump(-1, ' ', false, OJson::error_handler_t::replace);
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const size_t n = utf8_sequence(s, i);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(s, i, n);
+                i += n;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 0xf];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+template <class Int>
+void write_integer(std::string& out, Int v) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
 }
 
 void write_value(std::string& out, const OJson& v) {
@@ -59,6 +127,10 @@ void write_value(std::string& out, const OJson& v) {
             out += '}';
             break;
         }
+        case OJson::value_t::number_integer: write_integer(out, v.get<int64_t>()); break;
+        case OJson::value_t::number_unsigned: write_integer(out, v.get<uint64_t>()); break;
+        case OJson::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+        case OJson::value_t::null: out += "null"; break;
         default: out += v.dump(); break;
     }
 }
@@ -67,6 +139,7 @@ void write_value(std::string& out, const OJson& v) {
 
 std::string dump(const OJson& value) {
     std::string out;
+    out.reserve(256);
     write_value(out, value);
     return out;
 }

@@ -262,7 +262,12 @@ OJson to_json(const std::vector<T>& v) {
 template <class R, std::enable_if_t<is_record<R>::value, int>>
 OJson to_json(const R& rec) {
     OJson out = OJson::object();
-    std::apply([&](const auto&... f) { ((out[f.name] = to_json(rec.*(f.member))), ...); }, RecordInfo<R>::fields);
+    // Field names are unique, so the members go straight to the end of the
+    // ordered object instead of through a lookup per key.
+    auto& members = static_cast<std::vector<std::pair<const std::string, OJson>>&>(out.get_ref<OJson::object_t&>());
+    members.reserve(std::tuple_size_v<std::decay_t<decltype(RecordInfo<R>::fields)>>);
+    std::apply([&](const auto&... f) { (members.emplace_back(f.name, to_json(rec.*(f.member))), ...); },
+               RecordInfo<R>::fields);
     return out;
 }
 
