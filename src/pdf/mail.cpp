@@ -239,29 +239,35 @@ ledgrin::Status run_checked(const std::vector<std::string>& argv) {
     // Error output is read until the program ends, not until the pipe closes:
     // a mail client it starts may keep the pipe open for hours.
     std::string errors;
-    int status = 0;
+    // Reads what is there; false once the pipe is closed (or broken).
     auto drain = [&] {
         char buf[4096];
         for (;;) {
             const ssize_t n = ::read(pipe_fds[0], buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
+            if (n < 0) return errno == EAGAIN;
+            if (n == 0) return false;
             if (errors.size() < kMaxErrorOutput) errors.append(buf, static_cast<std::size_t>(n));
         }
     };
     (void)::fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+    bool pipe_open = true;
+    int status = 0;
     for (;;) {
-        pollfd p{pipe_fds[0], POLLIN, 0};
-        (void)::poll(&p, 1, 50);
-        drain();
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (pipe_open) {
+            pollfd p{pipe_fds[0], POLLIN, 0};
+            (void)::poll(&p, 1, 50);
+            pipe_open = drain();
+        }
+        const pid_t done = ::waitpid(pid, &status, pipe_open ? WNOHANG : 0);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) {
-            status = 0;
-            break;
+            const int e = errno;
+            ::close(pipe_fds[0]);
+            return Err(kMailLabel + " is mislukt: " + util::os_error_text(e));
         }
     }
-    drain();
+    if (pipe_open) drain();
     ::close(pipe_fds[0]);
 
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Ok();
