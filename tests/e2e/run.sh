@@ -15,8 +15,10 @@ cd "$here"
 [ -d node_modules ] || npm ci --no-audit --no-fund
 
 # A display number of its own: Xvfb picks a free one and tells it on a pipe.
+# -noreset: by default the server resets when its last client leaves, and a
+# program starting during that reset cannot open the display.
 displayfile="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$displayfile" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$displayfile"' EXIT
 for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done

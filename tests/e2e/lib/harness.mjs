@@ -2,15 +2,19 @@
 // either through WebKitWebDriver (with --automation) or as a plain process.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { WebDriver } from 'selenium-webdriver';
+import { fileURLToPath } from 'node:url';
+import { By, until, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { Capabilities } from 'selenium-webdriver/lib/capabilities.js';
 
 export const binary = process.env.LEDGRIN_BINARY;
 if (!binary) throw new Error('LEDGRIN_BINARY is not set (run the suite through run.sh)');
+
+const artifactsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'artifacts');
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -134,6 +138,14 @@ export function startPlain(user) {
   return { child, exited, stderr: () => stderr };
 }
 
+// The exit status of a plain run, or 'still running' after the time limit;
+// the timer does not keep the test process alive.
+export function exitStatus(run, timeoutMs) {
+  let timer;
+  const limit = new Promise((r) => (timer = setTimeout(() => r('still running'), timeoutMs)));
+  return Promise.race([run.exited, limit]).finally(() => clearTimeout(timer));
+}
+
 // Real key presses through the X server, so they pass the window's
 // accelerators as a user's would (WebDriver's keys go to the page only).
 export function pressKeys(pid, ...keys) {
@@ -154,4 +166,62 @@ export function invoke(driver, name, args = {}) {
     name,
     args,
   );
+}
+
+// A screenshot kept for a person to look at (tests/e2e/artifacts, not committed).
+export async function saveScreenshot(driver, name) {
+  // A picture only once every image on it is painted.
+  await waitFor('the images', () => driver.executeScript('return [...document.images].every((i) => i.complete)'));
+  fs.mkdirSync(artifactsDir, { recursive: true });
+  fs.writeFileSync(path.join(artifactsDir, `${name}.png`), await driver.takeScreenshot(), 'base64');
+}
+
+// The element with this data-testid, once it is shown.
+export async function byTestId(driver, id, timeoutMs = 10000) {
+  const element = await driver.wait(until.elementLocated(By.css(`[data-testid="${id}"]`)), timeoutMs, `[data-testid="${id}"]`);
+  await driver.wait(until.elementIsVisible(element), timeoutMs, `[data-testid="${id}"] visible`);
+  return element;
+}
+
+// The button whose text is exactly this label.
+export const buttonNamed = (driver, label) =>
+  driver.wait(until.elementLocated(By.xpath(`//button[normalize-space(.)=${JSON.stringify(label)}]`)), 10000, label);
+
+// Like invoke, but a refusal fails the test with its text.
+export async function call(driver, name, args = {}) {
+  const answer = await invoke(driver, name, args);
+  if ('error' in answer) throw new Error(`${name}: ${answer.error}`);
+  return answer.value;
+}
+
+// A new administration set up through the bridge, as the onboarding screen
+// does it, and the page started afresh on it. Answers the company record.
+export async function onboard(driver, user, company = {}) {
+  const dataPath = path.join(user.home, 'Administratie');
+  fs.mkdirSync(dataPath, { recursive: true });
+  const fields = { name: 'Bakkerij De Korf', kvk_number: '', vat_number: '', iban: '', address: '', email: '', phone: '', ...company };
+  await call(driver, 'initialize_onboarding', { dataPath, company: fields });
+  await call(driver, 'reinitialize_database');
+  await driver.navigate().refresh();
+  await byTestId(driver, 'page-dashboard');
+  return call(driver, 'get_company');
+}
+
+// A loopback HTTP server that records every request with its body.
+export async function startRecorder() {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    let body = '';
+    req.on('data', (d) => (body += d));
+    req.on('end', () => {
+      requests.push({ method: req.method, url: req.url, headers: req.headers, body });
+      res.end();
+    });
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    requests,
+    close: () => new Promise((r) => server.close(r)),
+  };
 }

@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { isAlive, logLines, makeUser, pressKeys, startPlain, waitFor } from '../lib/harness.mjs';
+import { exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startRecorder, waitFor } from '../lib/harness.mjs';
 
 const started = (user) => waitFor('the start', () => user.log().includes('Database not initialized - onboarding required'));
 
@@ -14,7 +14,7 @@ test('a second start leaves the running copy in charge and ends at once', async 
   try {
     await started(user);
     const second = startPlain(user);
-    const status = await Promise.race([second.exited, new Promise((r) => setTimeout(() => r('still running'), 5000))]);
+    const status = await exitStatus(second, 5000);
     assert.deepEqual(status, { code: 0, signal: null });
     assert.ok(isAlive(first.child.pid));
     assert.equal(logLines(user.log()).filter((l) => l === '[INFO] Application started').length, 1);
@@ -32,7 +32,7 @@ test('a close request hides the window and ends the process with status 0', asyn
     await started(user);
     const asked = Date.now();
     pressKeys(run.child.pid, 'ctrl+w');
-    const status = await Promise.race([run.exited, new Promise((r) => setTimeout(() => r('still running'), 5000))]);
+    const status = await exitStatus(run, 5000);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
     assert.ok(Date.now() - asked < 5000);
   } finally {
@@ -47,7 +47,7 @@ test('Quit ends the program directly', async () => {
   try {
     await started(user);
     pressKeys(run.child.pid, 'ctrl+q');
-    const status = await Promise.race([run.exited, new Promise((r) => setTimeout(() => r('still running'), 5000))]);
+    const status = await exitStatus(run, 5000);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
   } finally {
     if (isAlive(run.child.pid)) run.child.kill();
@@ -76,9 +76,13 @@ test('the window opens at 1280 x 800 with the title "Ledgrin"', async () => {
 
 test('a fatal signal after set-up leaves its report in the crash log', async () => {
   const user = makeUser();
+  // The page's first update check is a command, and commands run only once
+  // set-up has returned: its request marks the end of set-up.
+  const site = await startRecorder();
+  user.env.LEDGRIN_SITE_URL = site.url;
   const run = startPlain(user);
   try {
-    await started(user);
+    await waitFor('the end of set-up', () => site.requests.length > 0);
     process.kill(run.child.pid, 'SIGSEGV');
     const status = await run.exited;
     assert.deepEqual(status, { code: null, signal: 'SIGSEGV' });
@@ -86,6 +90,7 @@ test('a fatal signal after set-up leaves its report in the crash log', async () 
     assert.match(report, /^panicked at \/.*:0:0:\nfatal signal 11 \(SIGSEGV\) at address 0x[0-9a-f]+$/);
     assert.match(run.stderr(), /panicked at .*\nfatal signal 11 \(SIGSEGV\)/);
   } finally {
+    await site.close();
     user.remove();
   }
 });
