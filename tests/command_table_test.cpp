@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "main/core/command_table.h"
+
+using shell::Mode;
+using shell::ParamSpec;
+
+namespace {
+
+struct Expected {
+    const char* name;
+    Mode mode;
+    std::vector<std::string> receives;                     // "app", "database", "telemetry", in order
+    std::vector<std::pair<std::string, bool>> keys;        // payload key, required
+};
+
+// The command interface the page is built against: every name, its mode,
+// what it receives besides the payload, and its payload keys in order.
+const std::vector<Expected> kInterface = {
+        {"check_onboarding", Mode::Async, {"app"}, {}},
+        {"initialize_onboarding", Mode::Async, {"app"}, {{"dataPath", true}, {"company", true}}},
+        {"use_existing_database", Mode::Async, {"app"}, {{"dataPath", true}}},
+        {"reinitialize_database", Mode::Sync, {"app", "database"}, {}},
+        {"copy_attachment", Mode::Async, {"app"}, {{"sourcePath", true}}},
+        {"get_attachment_path", Mode::Async, {"app"}, {{"relativePath", true}}},
+        {"delete_attachment", Mode::Async, {"app"}, {{"relativePath", true}}},
+        {"get_logo_base64", Mode::Async, {"app"}, {{"relativePath", true}}},
+        {"get_company", Mode::Sync, {"database"}, {}},
+        {"update_company", Mode::Sync, {"database"}, {{"company", true}}},
+        {"get_businesses", Mode::Sync, {"database"}, {}},
+        {"create_business", Mode::Sync, {"database"}, {{"business", true}}},
+        {"update_business", Mode::Sync, {"database"}, {{"business", true}}},
+        {"delete_business", Mode::Sync, {"database"}, {{"id", true}}},
+        {"get_business_contacts", Mode::Sync, {"database"}, {{"businessId", true}}},
+        {"create_business_contact", Mode::Sync, {"database"}, {{"contact", true}}},
+        {"update_business_contact", Mode::Sync, {"database"}, {{"contact", true}}},
+        {"delete_business_contact", Mode::Sync, {"database"}, {{"id", true}}},
+        {"get_invoices", Mode::Sync, {"database"}, {}},
+        {"get_invoice_lines", Mode::Sync, {"database"}, {{"invoiceId", true}}},
+        {"update_invoice", Mode::Sync, {"database"}, {{"invoice", true}}},
+        {"update_invoice_lines", Mode::Sync, {"database"}, {{"invoiceId", true}, {"lines", true}}},
+        {"create_invoice_with_lines", Mode::Sync, {"database"}, {{"request", true}}},
+        {"update_invoice_status", Mode::Sync, {"database"}, {{"invoiceId", true}, {"status", true}}},
+        {"delete_invoice", Mode::Sync, {"database"}, {{"id", true}}},
+        {"get_invoice_notifications", Mode::Sync, {"database"}, {{"daysBeforeDue", true}}},
+        {"get_credit_notes", Mode::Sync, {"database"}, {}},
+        {"get_credit_note_lines", Mode::Sync, {"database"}, {{"creditNoteId", true}}},
+        {"create_credit_note_with_lines", Mode::Sync, {"database"}, {{"request", true}}},
+        {"update_credit_note", Mode::Sync, {"database"}, {{"request", true}}},
+        {"update_credit_note_lines", Mode::Sync, {"database"}, {{"creditNoteId", true}, {"lines", true}}},
+        {"update_credit_note_status", Mode::Sync, {"database"}, {{"creditNoteId", true}, {"status", true}}},
+        {"delete_credit_note", Mode::Sync, {"database"}, {{"id", true}}},
+        {"get_offertes", Mode::Sync, {"database"}, {}},
+        {"get_offerte", Mode::Sync, {"database"}, {{"offerteId", true}}},
+        {"get_offerte_lines", Mode::Sync, {"database"}, {{"offerteId", true}}},
+        {"create_offerte_with_lines", Mode::Sync, {"database"}, {{"request", true}}},
+        {"update_offerte", Mode::Sync, {"database"}, {{"request", true}}},
+        {"update_offerte_status", Mode::Sync, {"database"}, {{"offerteId", true}, {"newStatus", true}}},
+        {"delete_offerte", Mode::Sync, {"database"}, {{"offerteId", true}}},
+        {"duplicate_offerte", Mode::Sync, {"database"}, {{"offerteId", true}}},
+        {"archive_offerte", Mode::Sync, {"database"}, {{"offerteId", true}}},
+        {"unarchive_offerte", Mode::Sync, {"database"}, {{"offerteId", true}}},
+        {"convert_offerte_to_invoice", Mode::Sync, {"database"}, {{"offerteId", true}, {"dueDate", false}}},
+        {"get_offerte_for_invoice", Mode::Sync, {"database"}, {{"invoiceId", true}}},
+        {"get_offerte_defaults", Mode::Sync, {"database"}, {}},
+        {"update_offerte_defaults", Mode::Sync, {"database"}, {{"introText", false}, {"outroText", false}}},
+        {"get_expenses", Mode::Sync, {"database"}, {}},
+        {"get_expense_lines", Mode::Sync, {"database"}, {{"expenseId", true}}},
+        {"create_expense_with_lines", Mode::Sync, {"database"}, {{"request", true}}},
+        {"update_expense", Mode::Sync, {"database"}, {{"expense", true}}},
+        {"update_expense_lines", Mode::Sync, {"database"}, {{"expenseId", true}, {"lines", true}}},
+        {"mark_expense_as_paid", Mode::Sync, {"database"}, {{"expenseId", true}}},
+        {"delete_expense", Mode::Async, {"app", "database"}, {{"id", true}}},
+        {"get_expense_categories", Mode::Sync, {"database"}, {{"companyId", true}}},
+        {"create_expense_category", Mode::Sync, {"database"}, {{"category", true}}},
+        {"update_expense_category", Mode::Sync, {"database"}, {{"category", true}}},
+        {"delete_expense_category", Mode::Sync, {"database"}, {{"id", true}}},
+        {"export_invoice_pdf", Mode::Async, {"app", "database"}, {{"invoiceId", true}, {"path", true}}},
+        {"export_offerte_pdf", Mode::Async, {"app", "database"}, {{"offerteId", true}, {"path", true}}},
+        {"export_credit_note_pdf", Mode::Async, {"app", "database"}, {{"creditNoteId", true}, {"path", true}}},
+        {"open_invoice_in_mail", Mode::Sync, {"app", "database"}, {{"invoiceId", true}}},
+        {"open_credit_note_in_mail", Mode::Sync, {"app", "database"}, {{"creditNoteId", true}}},
+        {"ensure_invoice_font_cached", Mode::Sync, {"app"}, {{"fontId", true}}},
+        {"get_dashboard_stats", Mode::Sync, {"database"}, {{"companyId", true}}},
+        {"get_offerte_dashboard_stats", Mode::Sync, {"database"}, {}},
+        {"get_monthly_revenue", Mode::Sync, {"database"}, {{"year", true}, {"quarter", false}, {"month", false}}},
+        {"get_monthly_expenses", Mode::Sync, {"database"}, {{"year", true}}},
+        {"get_expenses_by_category", Mode::Sync, {"database"}, {{"year", true}, {"quarter", false}, {"month", false}}},
+        {"get_available_years", Mode::Sync, {"database"}, {}},
+        {"get_available_months", Mode::Sync, {"database"}, {{"year", true}}},
+        {"get_available_quarters", Mode::Sync, {"database"}, {{"year", true}}},
+        {"check_for_update", Mode::Sync, {}, {}},
+        {"telemetry_get_opt_out", Mode::Sync, {"telemetry"}, {}},
+        {"telemetry_set_opt_out", Mode::Sync, {"telemetry"}, {{"optOut", true}}},
+        {"telemetry_record_screen_view", Mode::Sync, {"telemetry"}, {{"screen", true}}},
+        {"telemetry_record_feature", Mode::Sync, {"telemetry"}, {{"name", true}, {"meta", false}}},
+        {"telemetry_record_crash", Mode::Sync, {"telemetry"}, {{"message", true}}},
+        {"telemetry_record_update_check", Mode::Sync, {"telemetry"}, {{"meta", true}}},
+};
+
+const char* kind_name(ParamSpec::Kind k) {
+    switch (k) {
+        case ParamSpec::Kind::App: return "app";
+        case ParamSpec::Kind::Database: return "database";
+        case ParamSpec::Kind::Telemetry: return "telemetry";
+        case ParamSpec::Kind::Payload: return "payload";
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(CommandTable, HoldsExactlyTheCommandInterface) {
+    const auto table = shell::command_table();
+    std::map<std::string, const shell::CommandEntry*> by_name;
+    for (const auto& e : table) EXPECT_TRUE(by_name.emplace(e.name, &e).second) << "twice: " << e.name;
+    EXPECT_EQ(table.size(), kInterface.size());
+    for (const auto& want : kInterface) {
+        auto it = by_name.find(want.name);
+        if (it == by_name.end()) {
+            ADD_FAILURE() << "missing: " << want.name;
+            continue;
+        }
+        const auto& e = *it->second;
+        EXPECT_EQ(e.mode, want.mode) << want.name;
+        std::vector<std::string> receives;
+        std::vector<std::pair<std::string, bool>> keys;
+        bool payload_seen = false;
+        for (const auto& p : e.params) {
+            if (p.kind == ParamSpec::Kind::Payload) {
+                payload_seen = true;
+                keys.emplace_back(p.key, p.required);
+            } else {
+                EXPECT_FALSE(payload_seen) << want.name << ": states come before payload values";
+                receives.push_back(kind_name(p.kind));
+            }
+        }
+        EXPECT_EQ(receives, want.receives) << want.name;
+        EXPECT_EQ(keys, want.keys) << want.name;
+    }
+}
