@@ -264,7 +264,7 @@ TEST_F(InvoiceTest, ListShowsSentPastDueAsOverdueByTheLocalDateNewestFirst) {
 TEST_F(InvoiceTest, ListRefusesARowThatIsNotAnInvoice) {
     add_invoice("INV-2025-0001");
     exec("UPDATE invoices SET total = 'veel' WHERE invoice_number = 'INV-2025-0001'");
-    EXPECT_EQ(error("get_invoices"), "invalid value in column total (index 10): expected integer, found text");
+    EXPECT_EQ(error("get_invoices"), "column total holds text, expected an integer");
 }
 
 TEST_F(InvoiceTest, StatusChangesStampTheFirstSendingAndPaymentOnly) {

@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/create_credit_note_with_lines.h"
 
 #include <charconv>
@@ -10,9 +11,6 @@
 
 namespace commands::create_credit_note_with_lines {
 
-using invoices::column_int64;
-using invoices::column_opt_text;
-using invoices::column_text;
 using ledgrin::Err;
 using ledgrin::Result;
 
@@ -30,9 +28,9 @@ Result<InvoiceParties> read_parties(db::Connection& conn, const std::string& inv
     stmt->bind(1, invoice_id);
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(credit_notes::kInvoiceNotFound);
-    auto company = column_text(*stmt, 0, "company_id");
-    auto business = column_text(*stmt, 1, "business_id");
-    auto contact = column_opt_text(*stmt, 2, "contact_id");
+    auto company = columns::text(*stmt, 0, "company_id");
+    auto business = columns::text(*stmt, 1, "business_id");
+    auto contact = columns::opt_text(*stmt, 2, "contact_id");
     if (!company.ok() || !business.ok() || !contact.ok()) return Err(credit_notes::kInvoiceNotFound);
     return InvoiceParties{*company, *business, *contact};
 }
@@ -49,7 +47,7 @@ Result<std::string> next_credit_note_number(db::Connection& conn, const std::str
     read.bind_all(company_id, year);
     LEDGRIN_TRY(bool row, read.step());
     if (!row) return Err(invoices::kNoRows);
-    LEDGRIN_TRY(int64_t counter, column_int64(read, 0, "last_number"));
+    LEDGRIN_TRY(int64_t counter, columns::int64(read, 0, "last_number"));
     return "CN-" + zero_padded(year, 4) + "-" + zero_padded(counter, 4);
 }
 

@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/create_offerte_with_lines.h"
 
 #include <charconv>
@@ -23,7 +24,7 @@ Result<int64_t> advance_counter(db::Connection& conn, const std::string& company
     read.bind_all(company_id, year);
     LEDGRIN_TRY(bool row, read.step());
     if (!row) return Err(offertes::kNoRows);
-    return offertes::column_int64(read, 0, "last_number");
+    return columns::int64(read, 0, "last_number");
 }
 
 Result<bool> number_taken(db::Connection& conn, const std::string& company_id, const std::string& number) {

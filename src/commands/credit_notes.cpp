@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/credit_notes.h"
 
 #include <charconv>
@@ -9,10 +10,6 @@
 
 namespace commands::credit_notes {
 
-using invoices::column_int64;
-using invoices::column_opt_text;
-using invoices::column_real;
-using invoices::column_text;
 using ledgrin::Err;
 using ledgrin::Ok;
 using ledgrin::Result;
@@ -22,20 +19,20 @@ namespace {
 
 Result<types::CreditNote> read_credit_note(const db::Statement& s) {
     types::CreditNote cn;
-    LEDGRIN_TRY(cn.id, column_text(s, 0, "id"));
-    LEDGRIN_TRY(cn.company_id, column_text(s, 1, "company_id"));
-    LEDGRIN_TRY(cn.business_id, column_text(s, 2, "business_id"));
-    LEDGRIN_TRY(cn.contact_id, column_opt_text(s, 3, "contact_id"));
-    LEDGRIN_TRY(cn.original_invoice_id, column_text(s, 4, "original_invoice_id"));
-    LEDGRIN_TRY(cn.credit_note_number, column_text(s, 5, "credit_note_number"));
-    LEDGRIN_TRY(cn.credit_note_date, column_text(s, 6, "credit_note_date"));
-    LEDGRIN_TRY(cn.status, column_text(s, 7, "status"));
-    LEDGRIN_TRY(cn.subtotal, column_int64(s, 8, "subtotal"));
-    LEDGRIN_TRY(cn.vat_total, column_int64(s, 9, "vat_total"));
-    LEDGRIN_TRY(cn.total, column_int64(s, 10, "total"));
-    LEDGRIN_TRY(cn.sent_at, column_opt_text(s, 11, "sent_at"));
-    LEDGRIN_TRY(cn.notes, column_opt_text(s, 12, "notes"));
-    LEDGRIN_TRY(cn.created_at, column_text(s, 13, "created_at"));
+    LEDGRIN_TRY(cn.id, columns::text(s, 0, "id"));
+    LEDGRIN_TRY(cn.company_id, columns::text(s, 1, "company_id"));
+    LEDGRIN_TRY(cn.business_id, columns::text(s, 2, "business_id"));
+    LEDGRIN_TRY(cn.contact_id, columns::opt_text(s, 3, "contact_id"));
+    LEDGRIN_TRY(cn.original_invoice_id, columns::text(s, 4, "original_invoice_id"));
+    LEDGRIN_TRY(cn.credit_note_number, columns::text(s, 5, "credit_note_number"));
+    LEDGRIN_TRY(cn.credit_note_date, columns::text(s, 6, "credit_note_date"));
+    LEDGRIN_TRY(cn.status, columns::text(s, 7, "status"));
+    LEDGRIN_TRY(cn.subtotal, columns::int64(s, 8, "subtotal"));
+    LEDGRIN_TRY(cn.vat_total, columns::int64(s, 9, "vat_total"));
+    LEDGRIN_TRY(cn.total, columns::int64(s, 10, "total"));
+    LEDGRIN_TRY(cn.sent_at, columns::opt_text(s, 11, "sent_at"));
+    LEDGRIN_TRY(cn.notes, columns::opt_text(s, 12, "notes"));
+    LEDGRIN_TRY(cn.created_at, columns::text(s, 13, "created_at"));
     return cn;
 }
 
@@ -107,7 +104,7 @@ Status ensure_credit_within_invoice_total(db::Connection& conn, const std::strin
         stmt->bind(1, invoice_id);
         auto row = stmt->step();
         if (!row.ok() || !*row) return Err(kInvoiceNotFound);
-        auto total = column_int64(*stmt, 0, "total");
+        auto total = columns::int64(*stmt, 0, "total");
         if (!total.ok()) return Err(kInvoiceNotFound);
         invoice_total = *total;
     }
@@ -117,7 +114,7 @@ Status ensure_credit_within_invoice_total(db::Connection& conn, const std::strin
     stmt.bind_all(invoice_id, excluded);
     LEDGRIN_TRY(bool row, stmt.step());
     if (!row) return Err(invoices::kNoRows);
-    LEDGRIN_TRY(int64_t credited, column_int64(stmt, 0, "total"));
+    LEDGRIN_TRY(int64_t credited, columns::int64(stmt, 0, "total"));
     LEDGRIN_TRY(int64_t after, add_cents(credited, new_total));
     if (after <= invoice_total) return Ok();
     LEDGRIN_TRY(int64_t remaining, subtract_cents(invoice_total, credited));
@@ -133,7 +130,7 @@ Status ensure_credit_note_date_not_before_invoice(db::Connection& conn, const st
     stmt->bind(1, invoice_id);
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(kInvoiceNotFound);
-    auto invoice_date = column_text(*stmt, 0, "invoice_date");
+    auto invoice_date = columns::text(*stmt, 0, "invoice_date");
     if (!invoice_date.ok()) return Err(kInvoiceNotFound);
     const std::string note_part = first_ten(credit_note_date);
     const std::string invoice_part = first_ten(*invoice_date);
@@ -149,7 +146,7 @@ Result<std::string> stored_status(db::Connection& conn, const std::string& credi
     stmt->bind(1, credit_note_id);
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(kNotFound);
-    auto status = column_text(*stmt, 0, "status");
+    auto status = columns::text(*stmt, 0, "status");
     if (!status.ok()) return Err(kNotFound);
     return *status;
 }
@@ -200,14 +197,14 @@ Result<std::vector<types::CreditNoteLine>> get_credit_note_lines(database::Datab
             LEDGRIN_TRY(bool row, stmt.step());
             if (!row) break;
             types::CreditNoteLine line;
-            LEDGRIN_TRY(line.id, column_text(stmt, 0, "id"));
-            LEDGRIN_TRY(line.credit_note_id, column_text(stmt, 1, "credit_note_id"));
-            LEDGRIN_TRY(line.description, column_text(stmt, 2, "description"));
-            LEDGRIN_TRY(line.quantity, column_real(stmt, 3, "quantity"));
-            LEDGRIN_TRY(line.unit_price, column_int64(stmt, 4, "unit_price"));
-            LEDGRIN_TRY(line.vat_rate, column_real(stmt, 5, "vat_rate"));
-            LEDGRIN_TRY(line.total, column_int64(stmt, 6, "total"));
-            LEDGRIN_TRY(line.created_at, column_text(stmt, 7, "created_at"));
+            LEDGRIN_TRY(line.id, columns::text(stmt, 0, "id"));
+            LEDGRIN_TRY(line.credit_note_id, columns::text(stmt, 1, "credit_note_id"));
+            LEDGRIN_TRY(line.description, columns::text(stmt, 2, "description"));
+            LEDGRIN_TRY(line.quantity, columns::real(stmt, 3, "quantity"));
+            LEDGRIN_TRY(line.unit_price, columns::int64(stmt, 4, "unit_price"));
+            LEDGRIN_TRY(line.vat_rate, columns::real(stmt, 5, "vat_rate"));
+            LEDGRIN_TRY(line.total, columns::int64(stmt, 6, "total"));
+            LEDGRIN_TRY(line.created_at, columns::text(stmt, 7, "created_at"));
             out.push_back(std::move(line));
         }
         return out;

@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/get_offerte_for_invoice.h"
 
 #include "commands/offertes.h"
@@ -14,8 +15,8 @@ Result<std::optional<OfferteOrigin>> get_offerte_for_invoice(database::DatabaseS
         LEDGRIN_TRY(bool row, stmt.step());
         if (!row) return std::optional<OfferteOrigin>{};
         OfferteOrigin origin;
-        LEDGRIN_TRY(origin.offerte_id, offertes::column_text(stmt, 0, "id"));
-        LEDGRIN_TRY(origin.offerte_number, offertes::column_text(stmt, 1, "offerte_number"));
+        LEDGRIN_TRY(origin.offerte_id, columns::text(stmt, 0, "id"));
+        LEDGRIN_TRY(origin.offerte_number, columns::text(stmt, 1, "offerte_number"));
         return std::optional<OfferteOrigin>(std::move(origin));
     });
 }

@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/invoices.h"
 
 #include <sqlite3.h>
@@ -13,21 +14,6 @@ using ledgrin::Status;
 
 namespace {
 
-const char* kind_name(int type) {
-    switch (type) {
-        case SQLITE_INTEGER: return "integer";
-        case SQLITE_FLOAT: return "real";
-        case SQLITE_TEXT: return "text";
-        case SQLITE_BLOB: return "blob";
-        default: return "null";
-    }
-}
-
-ledgrin::Error wrong_kind(const db::Statement& s, int col, const char* name, const char* expected) {
-    return Err(std::string("invalid value in column ") + name + " (index " + std::to_string(col) + "): expected " +
-               expected + ", found " + kind_name(s.column_type(col)));
-}
-
 constexpr const char* kNotFound = "Factuur niet gevonden.";
 constexpr const char* kOnlyDraftsDeletable =
     "Alleen concept-facturen kunnen worden verwijderd. Verzonden of betaalde facturen moeten worden geannuleerd of "
@@ -35,45 +21,23 @@ constexpr const char* kOnlyDraftsDeletable =
 
 }  // namespace
 
-Result<std::string> column_text(const db::Statement& s, int col, const char* name) {
-    if (s.column_type(col) != SQLITE_TEXT) return wrong_kind(s, col, name, "text");
-    return s.text(col);
-}
-
-Result<types::OptText> column_opt_text(const db::Statement& s, int col, const char* name) {
-    if (s.is_null(col)) return types::OptText{};
-    LEDGRIN_TRY(std::string v, column_text(s, col, name));
-    return types::OptText(std::move(v));
-}
-
-Result<int64_t> column_int64(const db::Statement& s, int col, const char* name) {
-    if (s.column_type(col) != SQLITE_INTEGER) return wrong_kind(s, col, name, "integer");
-    return s.int64(col);
-}
-
-Result<double> column_real(const db::Statement& s, int col, const char* name) {
-    const int type = s.column_type(col);
-    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return wrong_kind(s, col, name, "real");
-    return s.real(col);
-}
-
 Result<types::Invoice> read_invoice(const db::Statement& s) {
     types::Invoice inv;
-    LEDGRIN_TRY(inv.id, column_text(s, 0, "id"));
-    LEDGRIN_TRY(inv.company_id, column_text(s, 1, "company_id"));
-    LEDGRIN_TRY(inv.business_id, column_text(s, 2, "business_id"));
-    LEDGRIN_TRY(inv.contact_id, column_opt_text(s, 3, "contact_id"));
-    LEDGRIN_TRY(inv.invoice_number, column_text(s, 4, "invoice_number"));
-    LEDGRIN_TRY(inv.invoice_date, column_text(s, 5, "invoice_date"));
-    LEDGRIN_TRY(inv.due_date, column_text(s, 6, "due_date"));
-    LEDGRIN_TRY(inv.status, column_text(s, 7, "status"));
-    LEDGRIN_TRY(inv.subtotal, column_int64(s, 8, "subtotal"));
-    LEDGRIN_TRY(inv.vat_total, column_int64(s, 9, "vat_total"));
-    LEDGRIN_TRY(inv.total, column_int64(s, 10, "total"));
-    LEDGRIN_TRY(inv.paid_at, column_opt_text(s, 11, "paid_at"));
-    LEDGRIN_TRY(inv.sent_at, column_opt_text(s, 12, "sent_at"));
-    LEDGRIN_TRY(inv.notes, column_opt_text(s, 13, "notes"));
-    LEDGRIN_TRY(inv.created_at, column_text(s, 14, "created_at"));
+    LEDGRIN_TRY(inv.id, columns::text(s, 0, "id"));
+    LEDGRIN_TRY(inv.company_id, columns::text(s, 1, "company_id"));
+    LEDGRIN_TRY(inv.business_id, columns::text(s, 2, "business_id"));
+    LEDGRIN_TRY(inv.contact_id, columns::opt_text(s, 3, "contact_id"));
+    LEDGRIN_TRY(inv.invoice_number, columns::text(s, 4, "invoice_number"));
+    LEDGRIN_TRY(inv.invoice_date, columns::text(s, 5, "invoice_date"));
+    LEDGRIN_TRY(inv.due_date, columns::text(s, 6, "due_date"));
+    LEDGRIN_TRY(inv.status, columns::text(s, 7, "status"));
+    LEDGRIN_TRY(inv.subtotal, columns::int64(s, 8, "subtotal"));
+    LEDGRIN_TRY(inv.vat_total, columns::int64(s, 9, "vat_total"));
+    LEDGRIN_TRY(inv.total, columns::int64(s, 10, "total"));
+    LEDGRIN_TRY(inv.paid_at, columns::opt_text(s, 11, "paid_at"));
+    LEDGRIN_TRY(inv.sent_at, columns::opt_text(s, 12, "sent_at"));
+    LEDGRIN_TRY(inv.notes, columns::opt_text(s, 13, "notes"));
+    LEDGRIN_TRY(inv.created_at, columns::text(s, 14, "created_at"));
     return inv;
 }
 
@@ -105,7 +69,7 @@ Status delete_invoice(database::DatabaseState& state, const std::string& id) {
             stmt->bind(1, id);
             auto row = stmt->step();
             if (!row.ok() || !*row) return Err(kNotFound);
-            auto status = column_text(*stmt, 0, "status");
+            auto status = columns::text(*stmt, 0, "status");
             if (!status.ok()) return Err(kNotFound);
             if (*status != "draft" && *status != "cancelled") return Err(kOnlyDraftsDeletable);
         }

@@ -26,10 +26,6 @@ ledgrin::Status delete_invoice(database::DatabaseState& state, const std::string
 
 // Column readers that refuse a value of the wrong kind (a NULL in a required
 // column, text where a number belongs) instead of reading it as 0 or "".
-ledgrin::Result<std::string> column_text(const db::Statement& s, int col, const char* name);
-ledgrin::Result<types::OptText> column_opt_text(const db::Statement& s, int col, const char* name);
-ledgrin::Result<int64_t> column_int64(const db::Statement& s, int col, const char* name);
-ledgrin::Result<double> column_real(const db::Statement& s, int col, const char* name);
 
 // Reads the invoice columns in record order, starting at column 0.
 ledgrin::Result<types::Invoice> read_invoice(const db::Statement& s);

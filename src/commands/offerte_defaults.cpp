@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/offerte_defaults.h"
 
 #include "commands/offertes.h"
@@ -23,8 +24,8 @@ Result<OfferteDefaults> get_offerte_defaults(database::DatabaseState& state) {
         LEDGRIN_TRY(bool row, stmt.step());
         if (!row) return Err(offertes::kNoRows);
         OfferteDefaults out;
-        LEDGRIN_TRY(out.intro_text, offertes::column_opt_text(stmt, 0, "default_offerte_intro"));
-        LEDGRIN_TRY(out.outro_text, offertes::column_opt_text(stmt, 1, "default_offerte_outro"));
+        LEDGRIN_TRY(out.intro_text, columns::opt_text(stmt, 0, "default_offerte_intro"));
+        LEDGRIN_TRY(out.outro_text, columns::opt_text(stmt, 1, "default_offerte_outro"));
         return out;
     });
 }

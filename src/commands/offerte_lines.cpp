@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/offerte_lines.h"
 
 #include "commands/common.h"
@@ -10,9 +11,6 @@ namespace commands::offerte_lines {
 using ledgrin::Ok;
 using ledgrin::Result;
 using ledgrin::Status;
-using offertes::column_int64;
-using offertes::column_real;
-using offertes::column_text;
 
 Result<OfferteAmounts> compute_amounts(const std::vector<types::OfferteLine>& lines) {
     OfferteAmounts out;
@@ -48,14 +46,14 @@ Result<std::vector<types::OfferteLine>> lines_of(db::Connection& conn, const std
         LEDGRIN_TRY(bool row, stmt.step());
         if (!row) break;
         types::OfferteLine line;
-        LEDGRIN_TRY(line.id, column_text(stmt, 0, "id"));
-        LEDGRIN_TRY(line.offerte_id, column_text(stmt, 1, "offerte_id"));
-        LEDGRIN_TRY(line.description, column_text(stmt, 2, "description"));
-        LEDGRIN_TRY(line.quantity, column_real(stmt, 3, "quantity"));
-        LEDGRIN_TRY(line.unit_price, column_int64(stmt, 4, "unit_price"));
-        LEDGRIN_TRY(line.vat_rate, column_real(stmt, 5, "vat_rate"));
-        LEDGRIN_TRY(line.total, column_int64(stmt, 6, "total"));
-        LEDGRIN_TRY(line.created_at, column_text(stmt, 7, "created_at"));
+        LEDGRIN_TRY(line.id, columns::text(stmt, 0, "id"));
+        LEDGRIN_TRY(line.offerte_id, columns::text(stmt, 1, "offerte_id"));
+        LEDGRIN_TRY(line.description, columns::text(stmt, 2, "description"));
+        LEDGRIN_TRY(line.quantity, columns::real(stmt, 3, "quantity"));
+        LEDGRIN_TRY(line.unit_price, columns::int64(stmt, 4, "unit_price"));
+        LEDGRIN_TRY(line.vat_rate, columns::real(stmt, 5, "vat_rate"));
+        LEDGRIN_TRY(line.total, columns::int64(stmt, 6, "total"));
+        LEDGRIN_TRY(line.created_at, columns::text(stmt, 7, "created_at"));
         out.push_back(std::move(line));
     }
     return out;

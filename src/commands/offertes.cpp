@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/offertes.h"
 
 #include <sqlite3.h>
@@ -11,21 +12,6 @@ using ledgrin::Result;
 using ledgrin::Status;
 
 namespace {
-
-const char* kind_name(int type) {
-    switch (type) {
-        case SQLITE_INTEGER: return "integer";
-        case SQLITE_FLOAT: return "real";
-        case SQLITE_TEXT: return "text";
-        case SQLITE_BLOB: return "blob";
-        default: return "null";
-    }
-}
-
-ledgrin::Error wrong_kind(const db::Statement& s, int col, const char* name, const char* expected) {
-    return Err(std::string("invalid value in column ") + name + " (index " + std::to_string(col) + "): expected " +
-               expected + ", found " + kind_name(s.column_type(col)));
-}
 
 }  // namespace
 
@@ -61,50 +47,28 @@ Result<std::string> add_days(const std::string& date, int64_t days, const char* 
     return util::format_date(util::civil_from_days(target));
 }
 
-Result<std::string> column_text(const db::Statement& s, int col, const char* name) {
-    if (s.column_type(col) != SQLITE_TEXT) return wrong_kind(s, col, name, "text");
-    return s.text(col);
-}
-
-Result<types::OptText> column_opt_text(const db::Statement& s, int col, const char* name) {
-    if (s.is_null(col)) return types::OptText{};
-    LEDGRIN_TRY(std::string v, column_text(s, col, name));
-    return types::OptText(std::move(v));
-}
-
-Result<int64_t> column_int64(const db::Statement& s, int col, const char* name) {
-    if (s.column_type(col) != SQLITE_INTEGER) return wrong_kind(s, col, name, "integer");
-    return s.int64(col);
-}
-
-Result<double> column_real(const db::Statement& s, int col, const char* name) {
-    const int type = s.column_type(col);
-    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return wrong_kind(s, col, name, "real");
-    return s.real(col);
-}
-
 Result<types::Offerte> row_to_offerte(const db::Statement& s) {
     types::Offerte o;
-    LEDGRIN_TRY(o.id, column_text(s, 0, "id"));
-    LEDGRIN_TRY(o.company_id, column_text(s, 1, "company_id"));
-    LEDGRIN_TRY(o.business_id, column_text(s, 2, "business_id"));
-    LEDGRIN_TRY(o.contact_id, column_opt_text(s, 3, "contact_id"));
-    LEDGRIN_TRY(o.offerte_number, column_text(s, 4, "offerte_number"));
-    LEDGRIN_TRY(o.offerte_date, column_text(s, 5, "offerte_date"));
-    LEDGRIN_TRY(o.valid_until, column_text(s, 6, "valid_until"));
-    LEDGRIN_TRY(o.status, column_text(s, 7, "status"));
-    LEDGRIN_TRY(o.effective_status, column_text(s, 8, "effective_status"));
-    LEDGRIN_TRY(o.subject, column_opt_text(s, 9, "subject"));
-    LEDGRIN_TRY(o.intro_text, column_opt_text(s, 10, "intro_text"));
-    LEDGRIN_TRY(o.outro_text, column_opt_text(s, 11, "outro_text"));
-    LEDGRIN_TRY(o.subtotal, column_int64(s, 12, "subtotal"));
-    LEDGRIN_TRY(o.vat_total, column_int64(s, 13, "vat_total"));
-    LEDGRIN_TRY(o.total, column_int64(s, 14, "total"));
-    LEDGRIN_TRY(o.invoice_id, column_opt_text(s, 15, "invoice_id"));
-    LEDGRIN_TRY(o.notes, column_opt_text(s, 16, "notes"));
-    LEDGRIN_TRY(o.archived_at, column_opt_text(s, 17, "archived_at"));
-    LEDGRIN_TRY(o.created_at, column_text(s, 18, "created_at"));
-    LEDGRIN_TRY(o.updated_at, column_text(s, 19, "updated_at"));
+    LEDGRIN_TRY(o.id, columns::text(s, 0, "id"));
+    LEDGRIN_TRY(o.company_id, columns::text(s, 1, "company_id"));
+    LEDGRIN_TRY(o.business_id, columns::text(s, 2, "business_id"));
+    LEDGRIN_TRY(o.contact_id, columns::opt_text(s, 3, "contact_id"));
+    LEDGRIN_TRY(o.offerte_number, columns::text(s, 4, "offerte_number"));
+    LEDGRIN_TRY(o.offerte_date, columns::text(s, 5, "offerte_date"));
+    LEDGRIN_TRY(o.valid_until, columns::text(s, 6, "valid_until"));
+    LEDGRIN_TRY(o.status, columns::text(s, 7, "status"));
+    LEDGRIN_TRY(o.effective_status, columns::text(s, 8, "effective_status"));
+    LEDGRIN_TRY(o.subject, columns::opt_text(s, 9, "subject"));
+    LEDGRIN_TRY(o.intro_text, columns::opt_text(s, 10, "intro_text"));
+    LEDGRIN_TRY(o.outro_text, columns::opt_text(s, 11, "outro_text"));
+    LEDGRIN_TRY(o.subtotal, columns::int64(s, 12, "subtotal"));
+    LEDGRIN_TRY(o.vat_total, columns::int64(s, 13, "vat_total"));
+    LEDGRIN_TRY(o.total, columns::int64(s, 14, "total"));
+    LEDGRIN_TRY(o.invoice_id, columns::opt_text(s, 15, "invoice_id"));
+    LEDGRIN_TRY(o.notes, columns::opt_text(s, 16, "notes"));
+    LEDGRIN_TRY(o.archived_at, columns::opt_text(s, 17, "archived_at"));
+    LEDGRIN_TRY(o.created_at, columns::text(s, 18, "created_at"));
+    LEDGRIN_TRY(o.updated_at, columns::text(s, 19, "updated_at"));
     return o;
 }
 

@@ -54,10 +54,6 @@ ledgrin::Result<std::string> add_days(const std::string& date, int64_t days, con
 
 // Column readers that refuse a value of the wrong kind (a NULL in a required
 // column, text where a number belongs) instead of reading it as 0 or "".
-ledgrin::Result<std::string> column_text(const db::Statement& s, int col, const char* name);
-ledgrin::Result<types::OptText> column_opt_text(const db::Statement& s, int col, const char* name);
-ledgrin::Result<int64_t> column_int64(const db::Statement& s, int col, const char* name);
-ledgrin::Result<double> column_real(const db::Statement& s, int col, const char* name);
 
 // Maps the kOfferteColumns of the current row to the record.
 ledgrin::Result<types::Offerte> row_to_offerte(const db::Statement& s);

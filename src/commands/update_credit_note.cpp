@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/update_credit_note.h"
 
 #include "commands/common.h"
@@ -19,8 +20,8 @@ Status update_credit_note(database::DatabaseState& state, const UpdateCreditNote
             stmt->bind(1, request.id);
             auto row = stmt->step();
             if (!row.ok() || !*row) return Err(credit_notes::kNotFound);
-            auto s = invoices::column_text(*stmt, 0, "status");
-            auto inv = invoices::column_text(*stmt, 1, "original_invoice_id");
+            auto s = columns::text(*stmt, 0, "status");
+            auto inv = columns::text(*stmt, 1, "original_invoice_id");
             if (!s.ok() || !inv.ok()) return Err(credit_notes::kNotFound);
             status = *s;
             invoice_id = *inv;

@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/update_credit_note_lines.h"
 
 #include "commands/credit_notes.h"
@@ -22,7 +23,7 @@ Status update_credit_note_lines(database::DatabaseState& state, const std::strin
             stmt.bind(1, credit_note_id);
             LEDGRIN_TRY(bool row, stmt.step());
             if (!row) return Err(invoices::kNoRows);
-            LEDGRIN_TRY(invoice_id, invoices::column_text(stmt, 0, "original_invoice_id"));
+            LEDGRIN_TRY(invoice_id, columns::text(stmt, 0, "original_invoice_id"));
         }
         LEDGRIN_CHECK(
             credit_notes::ensure_credit_within_invoice_total(conn, invoice_id, credit_note_id, amounts.total));

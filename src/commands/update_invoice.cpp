@@ -1,3 +1,4 @@
+#include "commands/db_columns.h"
 #include "commands/update_invoice.h"
 
 #include "commands/common.h"
@@ -14,7 +15,7 @@ Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id
     stmt.bind(1, invoice_id);
     LEDGRIN_TRY(bool row, stmt.step());
     if (!row) return Err(invoices::kNoRows);
-    const auto status = invoices::column_text(stmt, 0, "status");
+    const auto status = columns::text(stmt, 0, "status");
     if (!status.ok()) return Err(status.error());
     return *status == "sent" || *status == "paid";
 }
