@@ -18,27 +18,7 @@ namespace {
 
 constexpr const char* kOther = "00000000-0000-0000-0000-000000000002";
 
-// One hour ahead of UTC, without daylight saving: local midnight is 23:00 UTC.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
+using testing_support::ScopedTimeZone;
 
 util::TimePoint at(const char* utc) { return *util::parse_utc(utc); }
 
@@ -87,6 +67,7 @@ std::string quote(const char* id, const char* company, const char* status, const
 }
 
 struct DashboardTest : ::testing::Test {
+    // One hour ahead of UTC, without daylight saving: local midnight is 23:00 UTC.
     ScopedTimeZone tz{"CET-1"};
     util::ScopedFixedClock clock{at("2024-12-31T22:30:00Z")};
     TestApp t;

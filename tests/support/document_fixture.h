@@ -24,28 +24,6 @@ inline constexpr const char* kOtherCompany = "company-2";
 inline constexpr const char* kBusiness = "biz-1";
 inline constexpr const char* kContact = "contact-1";
 
-// Sets TZ for the lifetime of the object, so local-calendar rules can be
-// tested against a fixed clock.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (old_)
-            setenv("TZ", old_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> old_;
-};
 
 // The Amsterdam rule written out, so no time-zone database is needed.
 inline constexpr const char* kAmsterdam = "CET-1CEST,M3.5.0,M10.5.0/3";

@@ -3,7 +3,10 @@
 // dispatcher.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "main/core/app_handle.h"
@@ -35,6 +38,29 @@ struct TestApp {
     std::filesystem::path config_dir() const { return *app.config_dir(); }
     std::filesystem::path log_dir() const { return *app.log_dir(); }
     std::string log_text() const;
+};
+
+// Sets TZ for the lifetime of the object, so local-calendar rules can be
+// tested against a fixed clock.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (old_)
+            setenv("TZ", old_->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
 };
 
 // Calls the dispatcher and waits for the answer (also for async commands).
