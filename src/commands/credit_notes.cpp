@@ -192,22 +192,7 @@ Result<std::vector<types::CreditNoteLine>> get_credit_note_lines(database::Datab
             "SELECT id, credit_note_id, description, quantity, unit_price, vat_rate, total, created_at "
             "FROM credit_note_lines WHERE credit_note_id = ? ORDER BY created_at, rowid"));
         stmt.bind(1, credit_note_id);
-        std::vector<types::CreditNoteLine> out;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) break;
-            types::CreditNoteLine line;
-            LEDGRIN_TRY(line.id, columns::text(stmt, 0, "id"));
-            LEDGRIN_TRY(line.credit_note_id, columns::text(stmt, 1, "credit_note_id"));
-            LEDGRIN_TRY(line.description, columns::text(stmt, 2, "description"));
-            LEDGRIN_TRY(line.quantity, columns::real(stmt, 3, "quantity"));
-            LEDGRIN_TRY(line.unit_price, columns::int64(stmt, 4, "unit_price"));
-            LEDGRIN_TRY(line.vat_rate, columns::real(stmt, 5, "vat_rate"));
-            LEDGRIN_TRY(line.total, columns::int64(stmt, 6, "total"));
-            LEDGRIN_TRY(line.created_at, columns::text(stmt, 7, "created_at"));
-            out.push_back(std::move(line));
-        }
-        return out;
+        return columns::line_rows(stmt, &types::CreditNoteLine::credit_note_id, "credit_note_id");
     });
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "database/sqlite.h"
 #include "types/json.h"
@@ -63,6 +64,31 @@ ledgrin::Result<R> read_row(const db::Statement& row) {
         types::RecordInfo<R>::fields);
     if (fault) return ledgrin::Err(*fault);
     return rec;
+}
+
+// Every row of a document's lines, selected as "id, <parent>, description,
+// quantity, unit_price, vat_rate, total, created_at". Each of these columns is
+// required, although the line records keep id, parent and created_at optional
+// (lines arrive from the page without them).
+template <class Line>
+ledgrin::Result<std::vector<Line>> line_rows(db::Statement& stmt, std::optional<std::string> Line::*parent,
+                                             const char* parent_name) {
+    std::vector<Line> out;
+    for (;;) {
+        LEDGRIN_TRY(bool row, stmt.step());
+        if (!row) break;
+        Line line;
+        LEDGRIN_TRY(line.id, text(stmt, 0, "id"));
+        LEDGRIN_TRY(line.*parent, text(stmt, 1, parent_name));
+        LEDGRIN_TRY(line.description, text(stmt, 2, "description"));
+        LEDGRIN_TRY(line.quantity, real(stmt, 3, "quantity"));
+        LEDGRIN_TRY(line.unit_price, int64(stmt, 4, "unit_price"));
+        LEDGRIN_TRY(line.vat_rate, real(stmt, 5, "vat_rate"));
+        LEDGRIN_TRY(line.total, int64(stmt, 6, "total"));
+        LEDGRIN_TRY(line.created_at, text(stmt, 7, "created_at"));
+        out.push_back(std::move(line));
+    }
+    return out;
 }
 
 }  // namespace commands::columns

@@ -19,22 +19,7 @@ Result<std::vector<types::InvoiceLine>> get_invoice_lines(database::DatabaseStat
             "SELECT id, invoice_id, description, quantity, unit_price, vat_rate, total, created_at "
             "FROM invoice_lines WHERE invoice_id = ? ORDER BY created_at, rowid"));
         stmt.bind(1, invoice_id);
-        std::vector<types::InvoiceLine> out;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) break;
-            types::InvoiceLine line;
-            LEDGRIN_TRY(line.id, columns::text(stmt, 0, "id"));
-            LEDGRIN_TRY(line.invoice_id, columns::text(stmt, 1, "invoice_id"));
-            LEDGRIN_TRY(line.description, columns::text(stmt, 2, "description"));
-            LEDGRIN_TRY(line.quantity, columns::real(stmt, 3, "quantity"));
-            LEDGRIN_TRY(line.unit_price, columns::int64(stmt, 4, "unit_price"));
-            LEDGRIN_TRY(line.vat_rate, columns::real(stmt, 5, "vat_rate"));
-            LEDGRIN_TRY(line.total, columns::int64(stmt, 6, "total"));
-            LEDGRIN_TRY(line.created_at, columns::text(stmt, 7, "created_at"));
-            out.push_back(std::move(line));
-        }
-        return out;
+        return columns::line_rows(stmt, &types::InvoiceLine::invoice_id, "invoice_id");
     });
 }
 

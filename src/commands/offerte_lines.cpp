@@ -41,22 +41,7 @@ Result<std::vector<types::OfferteLine>> lines_of(db::Connection& conn, const std
     LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, offerte_id, description, quantity, unit_price, vat_rate, total, "
                                         "created_at FROM offerte_lines WHERE offerte_id = ? ORDER BY created_at"));
     stmt.bind(1, offerte_id);
-    std::vector<types::OfferteLine> out;
-    for (;;) {
-        LEDGRIN_TRY(bool row, stmt.step());
-        if (!row) break;
-        types::OfferteLine line;
-        LEDGRIN_TRY(line.id, columns::text(stmt, 0, "id"));
-        LEDGRIN_TRY(line.offerte_id, columns::text(stmt, 1, "offerte_id"));
-        LEDGRIN_TRY(line.description, columns::text(stmt, 2, "description"));
-        LEDGRIN_TRY(line.quantity, columns::real(stmt, 3, "quantity"));
-        LEDGRIN_TRY(line.unit_price, columns::int64(stmt, 4, "unit_price"));
-        LEDGRIN_TRY(line.vat_rate, columns::real(stmt, 5, "vat_rate"));
-        LEDGRIN_TRY(line.total, columns::int64(stmt, 6, "total"));
-        LEDGRIN_TRY(line.created_at, columns::text(stmt, 7, "created_at"));
-        out.push_back(std::move(line));
-    }
-    return out;
+    return columns::line_rows(stmt, &types::OfferteLine::offerte_id, "offerte_id");
 }
 
 Result<std::vector<types::OfferteLine>> get_offerte_lines(database::DatabaseState& state,
