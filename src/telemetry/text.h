@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "types/json.h"
+#include "util/utf8.h"
 #include "util/result.h"
 
 namespace telemetry {
 
-bool is_valid_utf8(std::string_view bytes);
-// Every byte sequence that is not valid UTF-8 becomes U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
+using util::is_valid_utf8;
+using util::utf8_lossy;
 // The first `count` characters (code points, not bytes) of valid UTF-8 text.
 std::string first_chars(std::string_view text, std::size_t count);
 std::string_view trim_whitespace(std::string_view text);

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "util/utf8.h"
+
 namespace types {
 
 namespace {
@@ -27,29 +29,6 @@ void write_double(std::string& out, double d) {
     if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
-// Length of the valid UTF-8 sequence starting at s[i], or 0 when invalid
-// (overlong forms, surrogates and code points above U+10FFFF included).
-size_t utf8_sequence(const std::string& s, size_t i) {
-    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    const size_t left = s.size() - i;
-    auto cont = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && cont(i + 1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (left < 3 || !cont(i + 1) || !cont(i + 2)) return 0;
-        if (c == 0xE0 && b(i + 1) < 0xA0) return 0;
-        if (c == 0xED && b(i + 1) > 0x9F) return 0;
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (left < 4 || !cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
-        if (c == 0xF0 && b(i + 1) < 0x90) return 0;
-        if (c == 0xF4 && b(i + 1) > 0x8F) return 0;
-        return 4;
-    }
-    return 0;
-}
-
 // A JSON string: quotation mark and backslash escaped, control characters
 // as their short escapes or \u00xx, everything else as its UTF-8 bytes; an
 // invalid byte becomes U+FFFD instead of failing the answer.
@@ -60,13 +39,13 @@ void write_string(std::string& out, const std::string& s) {
     while (i < s.size()) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
-            const size_t n = utf8_sequence(s, i);
-            if (n == 0) {
+            const int n = util::utf8_sequence_length(s, i);
+            if (n < 0) {
                 out += "\xEF\xBF\xBD";
                 ++i;
             } else {
-                out.append(s, i, n);
-                i += n;
+                out.append(s, i, static_cast<size_t>(n));
+                i += static_cast<size_t>(n);
             }
             continue;
         }

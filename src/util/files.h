@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "util/result.h"
+#include "util/utf8.h"
 
 namespace util {
 
@@ -15,7 +16,6 @@ std::string os_error_text(int err);
 ledgrin::Result<std::string> read_file(const std::filesystem::path& path);
 // read_file() for a text that must be UTF-8.
 ledgrin::Result<std::string> read_text_file(const std::filesystem::path& path);
-bool is_valid_utf8(std::string_view text);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to
 // disk, and renames it over `path`: a reader sees the old or the new file,

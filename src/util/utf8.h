@@ -1,0 +1,19 @@
+// UTF-8 checks shared by everything that takes text from outside.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace util {
+
+// Length of the valid UTF-8 sequence at s[i] (overlong forms, surrogates and
+// code points above U+10FFFF are invalid), or minus the length of the
+// longest invalid prefix there, which counts as one bad character.
+int utf8_sequence_length(std::string_view s, size_t i);
+
+bool is_valid_utf8(std::string_view bytes);
+// Every invalid sequence becomes one U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+}  // namespace util
