@@ -124,6 +124,10 @@ TEST_F(AttachmentsTest, CopyRefusesSourcesItCannotCopyAndLeavesNoFileBehind) {
         {"/", "Invalid source path"},
         {(picked / "x" / "..").string(), "Invalid source path"},
         {std::string("/tmp/a\0b.png", 12), "Invalid source path"},
+        // Relative paths would be read against the program's working folder.
+        {"a.png", "Invalid source path"},
+        {"picked/a.png", "Invalid source path"},
+        {"./a.png", "Invalid source path"},
         {(picked / "folder").string(), not_regular},
         {(picked / "pipe").string(), not_regular},
         {(picked / "missing.png").string(), "Failed to copy file: No such file or directory (os error 2)"},

@@ -222,3 +222,19 @@ TEST_F(CompanyTest, AProfileWithoutEveryRequiredFieldIsAnArgumentError) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "invalid args `company` for command `update_company`: missing field `created_at`");
 }
+
+TEST_F(CompanyTest, ANegativeDefaultPaymentTermIsRefusedAndTheStoredOneKept) {
+    types::Company c = get();
+    c.name = "Andere naam";
+    for (const int32_t term : {-1, -365}) {
+        c.default_payment_term = term;
+        auto r = update(c);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), "De betalingstermijn mag niet negatief zijn.");
+    }
+    EXPECT_EQ(stored("default_payment_term"), "integer:30");
+    EXPECT_EQ(stored("name"), "text:Testbedrijf");
+    c.default_payment_term = 0;
+    EXPECT_TRUE(update(c).ok());
+    EXPECT_EQ(stored("default_payment_term"), "integer:0");
+}

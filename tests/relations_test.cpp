@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <regex>
 
 #include "commands/contacts.h"
@@ -443,4 +444,26 @@ TEST_F(RelationsTest, WithoutADatabaseEveryCommandAnswersTheUnavailableText) {
         {"delete_business_contact", {{"id", "x"}}},
     };
     for (const auto& [name, payload] : calls) EXPECT_EQ(error_of(name, payload), database::kDatabaseUnavailable) << name;
+}
+
+TEST_F(RelationsTest, ANegativePaymentTermIsRefusedAndNothingIsWritten) {
+    const std::string id = new_business("Acme");
+    for (const int32_t term : {-1, -30, std::numeric_limits<int32_t>::min()}) {
+        Json business = business_json("Nieuw");
+        business["payment_term"] = term;
+        EXPECT_EQ(error_of("create_business", {{"business", business}}), "De betalingstermijn mag niet negatief zijn.");
+        business["id"] = id;
+        EXPECT_EQ(error_of("update_business", {{"business", business}}), "De betalingstermijn mag niet negatief zijn.");
+    }
+    EXPECT_EQ(count("businesses"), 1u);
+    EXPECT_EQ(column(file, "SELECT name || ':' || payment_term FROM businesses"), std::vector<std::string>{"Acme:14"});
+    // No term and a term of zero days are fine.
+    for (const Json& term : {Json(nullptr), Json(0)}) {
+        Json business = business_json("Acme");
+        business["id"] = id;
+        business["payment_term"] = term;
+        ok("update_business", {{"business", business}});
+        business["id"] = "";
+        ok("create_business", {{"business", business}});
+    }
 }

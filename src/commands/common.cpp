@@ -7,6 +7,11 @@
 
 namespace commands {
 
+ledgrin::Status require_payment_term(std::optional<int32_t> days) {
+    if (days && *days < 0) return ledgrin::Err(kNegativePaymentTerm);
+    return ledgrin::Ok();
+}
+
 using ledgrin::Err;
 using ledgrin::Ok;
 

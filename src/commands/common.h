@@ -16,6 +16,11 @@ ledgrin::Status require_date(std::string_view value, std::string_view label);
 // The same for an optional date; absent passes.
 ledgrin::Status require_optional_date(const std::optional<std::string>& value, std::string_view label);
 
+// A term in days gives the due date; a negative one would put it before the
+// document date.
+inline constexpr const char* kNegativePaymentTerm = "De betalingstermijn mag niet negatief zijn.";
+ledgrin::Status require_payment_term(std::optional<int32_t> days);
+
 inline constexpr const char* kAmountTooLarge = "Het bedrag is te groot om te verwerken.";
 
 // Money in cents never wraps: an overflow is refused with kAmountTooLarge.

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "commands/common.h"
 #include "commands/db_columns.h"
 
 namespace commands::company {
@@ -103,6 +104,7 @@ Result<types::Company> get_company(database::DatabaseState& state) {
 }
 
 ledgrin::Status update_company(database::DatabaseState& state, const types::Company& co) {
+    LEDGRIN_CHECK(require_payment_term(co.default_payment_term));
     return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
         LEDGRIN_TRY(auto stmt, conn.prepare(kUpdate));
         // invoice_font is never NULL: absent means the standard font, stored

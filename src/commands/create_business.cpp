@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/businesses.h"
+#include "commands/common.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -12,6 +13,7 @@ using ledgrin::Result;
 
 Result<types::Business> create_business(database::DatabaseState& state, const types::Business& business) {
     LEDGRIN_TRY(std::string name, types::require_non_empty(business.name, businesses::kNameLabel));
+    LEDGRIN_CHECK(require_payment_term(business.payment_term));
     return state.with_db([&](db::Connection& conn) -> Result<types::Business> {
         types::Business stored = business;
         stored.id = util::new_uuid_v4();

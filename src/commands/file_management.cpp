@@ -125,7 +125,9 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
     fs::create_directories(folder, ec);
     if (ec) return Err("Failed to create attachments directory: " + util::os_error_text(ec.value()));
 
-    if (source_path.find('\0') != std::string::npos) return Err("Invalid source path");
+    // A relative path would be read against the program's working folder.
+    if (source_path.find('\0') != std::string::npos || !fs::path(source_path).is_absolute())
+        return Err("Invalid source path");
     const auto name = final_component(source_path);
     if (!name) return Err("Invalid source path");
     if (!util::is_valid_utf8(*name)) return Err("Invalid filename");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands/businesses.h"
+#include "commands/common.h"
 
 namespace commands::update_business {
 
@@ -10,6 +11,7 @@ using ledgrin::Ok;
 
 ledgrin::Status update_business(database::DatabaseState& state, const types::Business& b) {
     LEDGRIN_TRY(const std::string name, types::require_non_empty(b.name, businesses::kNameLabel));
+    LEDGRIN_CHECK(require_payment_term(b.payment_term));
     return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE businesses SET name = ?1, trade_name = ?2, legal_form = ?3, "
                                             "address = ?4, country = ?5, vat_number = ?6, kvk_number = ?7, "
