@@ -140,6 +140,25 @@ TEST_F(PdfExport, TheLogoIsPrintedOnlyFromBelowAttachments) {
     }
 }
 
+TEST_F(PdfExport, ALogoTheEngineCannotDecodeIsLeftOutAndTheDocumentStillMade) {
+    // Named as an image, but its content is text (or a picture cut short).
+    const std::string broken_png = kPngBytes.substr(0, 40);
+    TempDir out;
+    for (const auto& [name, content] : {std::pair<std::string, std::string>{"logo.png", "dit is geen plaatje\n"},
+                                        {"cut.png", broken_png},
+                                        {"logo.jpg", "\xff\xd8\xff\xe0 no more"}}) {
+        testing_support::write_text(db.data_dir / "attachments" / name, content);
+        db.exec("UPDATE companies SET logo_path = 'attachments/" + name + "'");
+        for (const auto& e : kExports) {
+            const fs::path path = out / (std::string(e.command) + ".pdf");
+            auto r = call(d, e.command, {{e.id_key, e.id}, {"path", path.string()}});
+            ASSERT_TRUE(r.ok()) << e.command << " " << name << ": " << r.error();
+            EXPECT_EQ(image_count(path), 0) << e.command << " " << name;
+            for (const auto& text : e.shows) EXPECT_TRUE(pdf_testing::pdf_text(path).find(text) != std::string::npos);
+        }
+    }
+}
+
 // ---- the logo's image type ---------------------------------------------------
 
 TEST_F(PdfExport, TheLogoTypeComesFromItsFirstBytesWithAHintOnlyWhenTheNameDisagrees) {

@@ -1,6 +1,7 @@
 #include "pdf/exports.h"
 
 #include <exception>
+#include <functional>
 
 #include "pdf/compile.h"
 #include "pdf/loaders.h"
@@ -47,18 +48,35 @@ ledgrin::Status compile_document(const app::AppHandle& app, const std::string& m
     return compile_and_write_pdf(default_typst_engine(), job, path);
 }
 
+namespace {
+
+// A logo is chosen by its name and first bytes; only the engine knows whether
+// it decodes. One it can't decode is left out and the document made without it.
+ledgrin::Status compile_with_settings(const app::AppHandle& app, const RenderSettings& settings,
+                                      const std::optional<InvoiceFont>& font, const std::string& path,
+                                      const std::function<std::string(const RenderSettings&)>& markup) {
+    auto status = compile_document(app, markup(settings), font, settings.logo, path);
+    if (status.ok() || !settings.logo || status.error().find("failed to decode image") == std::string::npos)
+        return status;
+    RenderSettings without_logo = settings;
+    without_logo.logo.reset();
+    return compile_document(app, markup(without_logo), font, std::nullopt, path);
+}
+
+}  // namespace
+
 ledgrin::Status write_invoice_pdf_impl(const app::AppHandle& app, const InvoiceRenderData& data,
                                        const std::string& path) {
-    const RenderSettings settings = template_render_settings(data.company, app);
     const auto font = resolve_invoice_font(app, data.company.invoice_font);
-    return compile_document(app, invoice_typst(data, settings, family_of(font)), font, settings.logo, path);
+    return compile_with_settings(app, template_render_settings(data.company, app), font, path,
+                                 [&](const RenderSettings& s) { return invoice_typst(data, s, family_of(font)); });
 }
 
 ledgrin::Status write_credit_note_pdf_impl(const app::AppHandle& app, const CreditNoteRenderData& data,
                                            const std::string& path) {
-    const RenderSettings settings = template_render_settings(data.company, app);
     const auto font = resolve_invoice_font(app, data.company.invoice_font);
-    return compile_document(app, credit_note_typst(data, settings, family_of(font)), font, settings.logo, path);
+    return compile_with_settings(app, template_render_settings(data.company, app), font, path,
+                                 [&](const RenderSettings& s) { return credit_note_typst(data, s, family_of(font)); });
 }
 
 Result<std::string> export_invoice_pdf(const app::AppHandle& app, database::DatabaseState& state,
@@ -87,8 +105,10 @@ Result<std::string> export_offerte_pdf(const app::AppHandle& app, database::Data
                 state.with_db([&](db::Connection& conn) { return load_offerte_render_data(conn, offerte_id); }));
     const RenderSettings settings = template_render_settings(data.company, app);
     const auto font = resolve_invoice_font(app, data.company.invoice_font);
-    const std::string markup = offerte_typst(data, settings, family_of(font));
-    LEDGRIN_CHECK(render_off_thread(app, [&] { return compile_document(app, markup, font, settings.logo, path); }));
+    LEDGRIN_CHECK(render_off_thread(app, [&] {
+        return compile_with_settings(app, settings, font, path,
+                                     [&](const RenderSettings& s) { return offerte_typst(data, s, family_of(font)); });
+    }));
     return path;
 }
 
