@@ -1,14 +1,19 @@
 // Invoice commands at the size of ten busy years, called through the
 // dispatcher as the page calls them: median time per call against the
-// targets. Not a test; run `ledgrin_bench` by hand.
+// targets, and the invoice list's answer text beside SQLite's own JSON of
+// the same rows. Not a test; run `ledgrin_bench` by hand, or bench/invoice_list
+// for the same figures with the round trip through the window's bridge.
+//   ledgrin_bench [--keep HOME]   HOME: keep the data as a user's folders there
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "database/database.h"
 #include "main/core/command_table.h"
 #include "main/core/dispatcher.h"
+#include "util/clock.h"
 
 namespace {
 
@@ -41,21 +47,34 @@ Figures measure(int runs, const std::function<void(int)>& call) {
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]};
 }
 
+// SQLite's own JSON of the rows get_invoices answers: the same columns,
+// order and overdue rule, in the record's field order.
+constexpr const char* kSqliteJson =
+    "SELECT json_group_array(json_object('id', id, 'company_id', company_id, 'business_id', business_id, "
+    "'contact_id', contact_id, 'invoice_number', invoice_number, 'invoice_date', invoice_date, 'due_date', due_date, "
+    "'status', CASE WHEN status = 'sent' AND date(due_date) < date(?1) THEN 'overdue' ELSE status END, "
+    "'subtotal', subtotal, 'vat_total', vat_total, 'total', total, 'paid_at', paid_at, 'sent_at', sent_at, "
+    "'notes', notes, 'created_at', created_at)) "
+    "FROM (SELECT * FROM invoices ORDER BY invoice_date DESC)";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::optional<fs::path> keep;
+    if (argc == 3 && std::string(argv[1]) == "--keep") keep = fs::absolute(argv[2]);
     char tmpl[] = "/tmp/ledgrin-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    if (!keep && !mkdtemp(tmpl)) {
         std::cerr << "mkdtemp failed\n";
         return 1;
     }
-    const fs::path root = tmpl;
+    const fs::path root = keep ? *keep : fs::path(tmpl);
     int status = 0;
     {
         app::Folders folders;
-        folders.config = root / "config";
-        folders.log = root / "logs";
-        folders.webview = root / "webview";
+        // Laid out as the program's own per-user folders, so it can open the data.
+        folders.config = root / ".config" / "nl.morvik.ledgrin";
+        folders.log = root / ".local" / "state" / "nl.morvik.ledgrin" / "logs";
+        folders.webview = root / ".local" / "share" / "nl.morvik.ledgrin" / "webview";
         app::AppHandle app(folders);
         if (auto st = bench::open_new_data_folder(app, root / "data"); !st.ok()) {
             std::cerr << "setting up the data folder failed: " << st.error() << "\n";
@@ -78,13 +97,13 @@ int main() {
         size_t answered = 0;
         bool failed = false;
         const auto run = [&](const std::string& name, const Json& payload) {
-            d.dispatch_or_reject(name, payload, [&](ledgrin::Result<types::OJson> r) {
+            d.dispatch_or_reject(name, payload, [&](ledgrin::Result<types::JsonText> r) {
                 if (!r.ok()) {
                     if (!failed) std::cerr << name << " failed: " << r.error() << "\n";
                     failed = true;
                     return;
                 }
-                answered = r->is_array() ? r->size() : 1;
+                answered = r->text.size();
             });
         };
 
@@ -118,32 +137,57 @@ int main() {
             const Figures f = measure(runs, call);
             rows.push_back({name, target, f, answered});
         };
-        bench("get_invoices", 50, 50, [&](int) { run("get_invoices", Json::object()); });
-        bench("get_invoice_lines", 5, 2000, [&](int i) { run("get_invoice_lines", {{"invoiceId", picks[static_cast<size_t>(i)]}}); });
-        bench("get_invoice_notifications", 5, 500, [&](int) { run("get_invoice_notifications", {{"daysBeforeDue", 7}}); });
-        bench("create_invoice_with_lines", 2, 500, [&](int) { run("create_invoice_with_lines", create); });
-
-        // What the window adds before the page sees the list: the answer as text.
-        types::OJson list;
-        d.dispatch_or_reject("get_invoices", Json::object(), [&](ledgrin::Result<types::OJson> r) {
-            if (r.ok()) list = std::move(r).value();
+        // The list answer as the page gets it, against SQLite writing the same
+        // rows as JSON itself.
+        std::string ours;
+        const Figures text = measure(20, [&](int) {
+            d.dispatch_or_reject("get_invoices", Json::object(), [&](ledgrin::Result<types::JsonText> r) {
+                if (r.ok()) ours = std::move(r->text);
+            });
         });
-        size_t bytes = 0;
-        const Figures dump = measure(10, [&](int) { bytes = types::dump(list).size(); });
+        std::string theirs;
+        const Figures sqlite = measure(20, [&](int) {
+            auto r = app.database().with_db([&](db::Connection& c) -> ledgrin::Result<std::string> {
+                LEDGRIN_TRY(auto stmt, c.prepare(kSqliteJson));
+                stmt.bind(1, util::local_date_today());
+                LEDGRIN_TRY(bool row, stmt.step());
+                if (!row) return ledgrin::Err("no row");
+                return stmt.text(0);
+            });
+            if (r.ok()) theirs = std::move(r).value();
+        });
+        // Kept data stays as generated, for the round trip through the window.
+        if (!keep) {
+            bench("get_invoices", 50, 50, [&](int) { run("get_invoices", Json::object()); });
+            bench("get_invoice_lines", 5, 2000,
+                  [&](int i) { run("get_invoice_lines", {{"invoiceId", picks[static_cast<size_t>(i)]}}); });
+            bench("get_invoice_notifications", 5, 500,
+                  [&](int) { run("get_invoice_notifications", {{"daysBeforeDue", 7}}); });
+            bench("create_invoice_with_lines", 2, 500, [&](int) { run("create_invoice_with_lines", create); });
+        }
 
-        std::printf("%-28s %10s %10s %10s %8s  %s\n", "command", "median ms", "p95 ms", "target ms", "rows", "");
+        const double ratio = text.median_ms / sqlite.median_ms;
+        std::printf("%-28s %10s %10s %10s %8s  %s\n", "command", "median ms", "p95 ms", "target ms", "bytes", "");
         for (const auto& r : rows) {
             const bool met = r.f.median_ms < r.target_ms;
             if (!met) status = 2;
             std::printf("%-28s %10.3f %10.3f %10.1f %8zu  %s\n", r.name, r.f.median_ms, r.f.p95_ms, r.target_ms,
                         r.answered, met ? "ok" : "OVER TARGET");
         }
-        std::printf("%-28s %10.3f %10.3f %10s %8zu  (%zu bytes; no target)\n", "dump of get_invoices answer",
-                    dump.median_ms, dump.p95_ms, "-", list.size(), bytes);
+        std::printf("\ninvoice list, %d rows: answer text %.2f ms (p95 %.2f), SQLite json_group_array %.2f ms "
+                    "(p95 %.2f), ratio %.2f (target <= 1.00), %zu bytes, texts %s\n",
+                    size.invoices, text.median_ms, text.p95_ms, sqlite.median_ms, sqlite.p95_ms, ratio, ours.size(),
+                    ours == theirs ? "identical" : "DIFFER");
+        if (ratio > 1.0 || ours != theirs) status = 2;
+        if (keep) {
+            std::ofstream figures(root / "list-figures.json");
+            figures << "{\"rows\":" << size.invoices << ",\"text_ms\":" << text.median_ms
+                    << ",\"sqlite_ms\":" << sqlite.median_ms << ",\"bytes\":" << ours.size() << "}\n";
+        }
         if (failed) status = 1;
         app.database().replace(nullptr);
     }
     std::error_code ec;
-    fs::remove_all(root, ec);
+    if (!keep) fs::remove_all(root, ec);
     return status;
 }

@@ -196,7 +196,7 @@ double median_ms(const shell::Dispatcher& d, const Call& c, int calls) {
     for (int i = 0; i < calls + 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
         bool ok = false;
-        d.dispatch(c.command, c.payload, [&](ledgrin::Result<types::OJson> r) {
+        d.dispatch(c.command, c.payload, [&](ledgrin::Result<types::JsonText> r) {
             ok = r.ok();
             if (!ok) std::fprintf(stderr, "%s: %s\n", c.command.c_str(), r.error().c_str());
         });

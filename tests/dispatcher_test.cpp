@@ -120,7 +120,7 @@ TEST_F(DispatcherTest, ArgumentErrorComesBeforeTheMissingDatabase) {
 }
 
 TEST_F(DispatcherTest, AsyncCommandAnswersTrueAtOnceAndResolvesArgumentsInTheTask) {
-    std::promise<ledgrin::Result<types::OJson>> p;
+    std::promise<ledgrin::Result<types::JsonText>> p;
     EXPECT_TRUE(d.dispatch("async_echo", Json::object(), [&](auto r) { p.set_value(std::move(r)); }));
     auto r = p.get_future().get();
     ASSERT_FALSE(r.ok());

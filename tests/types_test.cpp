@@ -467,3 +467,33 @@ TEST(JsonWriter, StringsEscapeLikeTheLibraryAndReplaceInvalidUtf8) {
     }
     EXPECT_EQ(types::dump(types::OJson("ok\xFFok")), "\"ok\xEF\xBF\xBDok\"");
 }
+
+TEST(JsonWriter, RecordsWrittenAsTextMatchTheirTreeForm) {
+    // The answers are written straight to text; the tree form is the reference.
+    types::Invoice full;
+    full.id = "inv-1";
+    full.contact_id = "c \"1\"";
+    full.invoice_number = "INV-2025-0001";
+    full.status = "sent";
+    full.subtotal = std::numeric_limits<int64_t>::min();
+    full.total = std::numeric_limits<int64_t>::max();
+    full.notes = "regel 1\nregel 2\t€ \x01 bad\xFF";
+    types::Invoice sparse;  // every optional absent
+    types::InvoiceLine line;
+    line.description = "Uren";
+    line.quantity = 1.5;
+    line.unit_price = 9500;
+    line.vat_rate = 0.1 + 0.2;
+    types::ExpenseCategory category;
+    category.name = "Kantoor";
+    const std::vector<types::Invoice> invoices = {full, sparse};
+    EXPECT_EQ(types::to_json_text(invoices).text, types::dump(types::to_json(invoices)));
+    EXPECT_EQ(types::to_json_text(std::vector<types::Invoice>{}).text, "[]");
+    EXPECT_EQ(types::to_json_text(line).text, types::dump(types::to_json(line)));
+    EXPECT_EQ(types::to_json_text(std::vector<types::ExpenseCategory>{category}).text,
+              types::dump(types::to_json(std::vector<types::ExpenseCategory>{category})));
+    EXPECT_EQ(types::to_json_text(std::optional<types::Invoice>{}).text, "null");
+    EXPECT_EQ(types::to_json_text(ledgrin::Unit{}).text, "null");
+    const types::Json tree = types::Json::parse(R"({"b":[1,-2,0.5,"x",null,true],"a":{}})");
+    EXPECT_EQ(types::to_json_text(tree).text, types::dump(types::to_json(tree)));
+}

@@ -121,8 +121,8 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     // hundred answers).
     webkit_script_message_reply_ref(reply);
     auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    self->handler_(name, std::move(args), [self, reply, context](ledgrin::Result<types::OJson> result) {
-        auto shared = std::make_shared<ledgrin::Result<types::OJson>>(std::move(result));
+    self->handler_(name, std::move(args), [self, reply, context](ledgrin::Result<types::JsonText> result) {
+        auto shared = std::make_shared<ledgrin::Result<types::JsonText>>(std::move(result));
         on_main_thread([self, reply, context, shared] {
             self->answer(reply, context, *shared);
             webkit_script_message_reply_unref(reply);
@@ -133,14 +133,17 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 }
 
 void Bridge::answer(WebKitScriptMessageReply* reply, JSCContext* context,
-                    const ledgrin::Result<types::OJson>& result) {
-    types::OJson envelope = types::OJson::object();
-    envelope["ok"] = result.ok();
-    if (result.ok())
-        envelope["value"] = *result;
-    else
-        envelope["error"] = result.error();
-    const std::string text = types::dump(envelope);
+                    const ledgrin::Result<types::JsonText>& result) {
+    std::string text;
+    if (result.ok()) {
+        text.reserve(result->text.size() + 20);
+        text += "{\"ok\":true,\"value\":";
+        text += result->text;
+    } else {
+        text = "{\"ok\":false,\"error\":";
+        types::write_json(text, result.error());
+    }
+    text += '}';
     JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);

@@ -48,7 +48,7 @@ public:
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
-    void answer(WebKitScriptMessageReply* reply, JSCContext* context, const ledgrin::Result<types::OJson>& result);
+    void answer(WebKitScriptMessageReply* reply, JSCContext* context, const ledgrin::Result<types::JsonText>& result);
 
     WebKitUserContentManager* content_;
     WebKitWebView* view_;

@@ -37,6 +37,16 @@ void write_string(std::string& out, const std::string& s) {
     out += '"';
     size_t i = 0;
     while (i < s.size()) {
+        // The plain run up to the next byte that needs a look goes in at once.
+        size_t plain = i;
+        while (plain < s.size()) {
+            const unsigned char c = static_cast<unsigned char>(s[plain]);
+            if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+            ++plain;
+        }
+        out.append(s, i, plain - i);
+        i = plain;
+        if (i == s.size()) break;
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c >= 0x80) {
             const int n = util::utf8_sequence_length(s, i);
@@ -58,13 +68,9 @@ void write_string(std::string& out, const std::string& s) {
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0xf];
-                } else {
-                    out += static_cast<char>(c);
-                }
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
         }
         ++i;
     }
@@ -78,11 +84,12 @@ void write_integer(std::string& out, Int v) {
     out.append(buf, res.ptr);
 }
 
-void write_value(std::string& out, const OJson& v) {
+template <class J>
+void write_value(std::string& out, const J& v) {
     switch (v.type()) {
-        case OJson::value_t::number_float: write_double(out, v.get<double>()); break;
-        case OJson::value_t::string: write_string(out, v.get_ref<const std::string&>()); break;
-        case OJson::value_t::array: {
+        case J::value_t::number_float: write_double(out, v.template get<double>()); break;
+        case J::value_t::string: write_string(out, v.template get_ref<const std::string&>()); break;
+        case J::value_t::array: {
             out += '[';
             bool first = true;
             for (const auto& el : v) {
@@ -93,7 +100,7 @@ void write_value(std::string& out, const OJson& v) {
             out += ']';
             break;
         }
-        case OJson::value_t::object: {
+        case J::value_t::object: {
             out += '{';
             bool first = true;
             for (auto it = v.begin(); it != v.end(); ++it) {
@@ -106,10 +113,10 @@ void write_value(std::string& out, const OJson& v) {
             out += '}';
             break;
         }
-        case OJson::value_t::number_integer: write_integer(out, v.get<int64_t>()); break;
-        case OJson::value_t::number_unsigned: write_integer(out, v.get<uint64_t>()); break;
-        case OJson::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-        case OJson::value_t::null: out += "null"; break;
+        case J::value_t::number_integer: write_integer(out, v.template get<int64_t>()); break;
+        case J::value_t::number_unsigned: write_integer(out, v.template get<uint64_t>()); break;
+        case J::value_t::boolean: out += v.template get<bool>() ? "true" : "false"; break;
+        case J::value_t::null: out += "null"; break;
         default: out += v.dump(); break;
     }
 }
@@ -122,6 +129,14 @@ std::string dump(const OJson& value) {
     write_value(out, value);
     return out;
 }
+
+void write_json(std::string& out, const std::string& v) { write_string(out, v); }
+void write_json(std::string& out, bool v) { out += v ? "true" : "false"; }
+void write_json(std::string& out, int32_t v) { write_integer(out, v); }
+void write_json(std::string& out, int64_t v) { write_integer(out, v); }
+void write_json(std::string& out, double v) { write_double(out, v); }
+void write_json(std::string& out, const OJson& v) { write_value(out, v); }
+void write_json(std::string& out, const Json& v) { write_value(out, v); }
 
 namespace {
 

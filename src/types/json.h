@@ -271,4 +271,72 @@ OJson to_json(const R& rec) {
     return out;
 }
 
+// ---- writing JSON text straight from values -------------------------------
+//
+// The same forms as to_json, written as text without a tree in between, so a
+// long list answer costs one pass over its records. Strings and decimals are
+// written as dump writes them.
+
+void write_json(std::string& out, const std::string& v);
+inline void write_json(std::string& out, const char* v) { write_json(out, std::string(v)); }
+void write_json(std::string& out, bool v);
+void write_json(std::string& out, int32_t v);
+void write_json(std::string& out, int64_t v);
+void write_json(std::string& out, double v);
+inline void write_json(std::string& out, ledgrin::Unit) { out += "null"; }
+void write_json(std::string& out, const OJson& v);
+void write_json(std::string& out, const Json& v);
+template <class T>
+void write_json(std::string& out, const std::optional<T>& v);
+template <class T>
+void write_json(std::string& out, const std::vector<T>& v);
+template <class R, std::enable_if_t<is_record<R>::value, int> = 0>
+void write_json(std::string& out, const R& rec);
+
+template <class T>
+void write_json(std::string& out, const std::optional<T>& v) {
+    if (v)
+        write_json(out, *v);
+    else
+        out += "null";
+}
+
+template <class T>
+void write_json(std::string& out, const std::vector<T>& v) {
+    out += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) out += ',';
+        write_json(out, v[i]);
+    }
+    out += ']';
+}
+
+template <class R, std::enable_if_t<is_record<R>::value, int>>
+void write_json(std::string& out, const R& rec) {
+    // Field names are plain identifiers: they need no escaping.
+    char sep = '{';
+    std::apply(
+        [&](const auto&... f) {
+            ((out += sep, out += '"', out += f.name, out += "\":", write_json(out, rec.*(f.member)), sep = ','), ...);
+        },
+        RecordInfo<R>::fields);
+    if (sep == '{') out += '{';
+    out += '}';
+}
+
+// A value's JSON text, as the page receives it.
+struct JsonText {
+    std::string text = "null";
+    JsonText() = default;
+    explicit JsonText(std::string json) : text(std::move(json)) {}
+    explicit JsonText(const OJson& value) : text(dump(value)) {}
+};
+
+template <class T>
+JsonText to_json_text(const T& value) {
+    std::string out;
+    write_json(out, value);
+    return JsonText(std::move(out));
+}
+
 }  // namespace types

@@ -42,10 +42,14 @@ std::string TestApp::log_text() const {
 }
 
 ledgrin::Result<types::OJson> call(const shell::Dispatcher& d, const std::string& name, const types::Json& payload) {
-    auto promise = std::make_shared<std::promise<ledgrin::Result<types::OJson>>>();
+    auto promise = std::make_shared<std::promise<ledgrin::Result<types::JsonText>>>();
     auto fut = promise->get_future();
-    d.dispatch_or_reject(name, payload, [promise](ledgrin::Result<types::OJson> r) { promise->set_value(std::move(r)); });
-    return fut.get();
+    d.dispatch_or_reject(name, payload,
+                         [promise](ledgrin::Result<types::JsonText> r) { promise->set_value(std::move(r)); });
+    auto answer = fut.get();
+    if (!answer.ok()) return std::move(answer).take_error();
+    // The text the page receives, read back: a test sees exactly what was sent.
+    return types::OJson::parse(answer->text);
 }
 
 void write_text(const fs::path& path, const std::string& text) {

@@ -63,7 +63,8 @@ private:
     std::optional<std::string> old_;
 };
 
-// Calls the dispatcher and waits for the answer (also for async commands).
+// Calls the dispatcher and waits for the answer (also for async commands),
+// the answer's JSON text read back as a value.
 // An unknown name answers with the dispatcher's not-found text.
 ledgrin::Result<types::OJson> call(const shell::Dispatcher& d, const std::string& name,
                                    const types::Json& payload = types::Json::object());

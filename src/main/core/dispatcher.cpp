@@ -21,7 +21,7 @@ const CommandEntry* Dispatcher::find(const std::string& name) const {
 }
 
 namespace {
-Result<OJson> run_guarded(const CommandEntry& entry, const app::AppHandle& app, const Json& payload) {
+Result<types::JsonText> run_guarded(const CommandEntry& entry, const app::AppHandle& app, const Json& payload) {
     try {
         return entry.run(app, payload);
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 // The command dispatcher: the one door from the page to the native side.
 //
 // A call is a command name and a JSON object of named arguments; the answer
-// is a JSON value or an error text, delivered once through the completion.
+// is JSON text or an error text, delivered once through the completion.
 // dispatch() runs on the main thread. Synchronous commands run inside it;
 // asynchronous ones (and synchronous ones marked to leave the main thread
 // free, like network checks) run on the runtime's workers and complete from
@@ -38,10 +38,10 @@ struct CommandEntry {
     // worker so the window stays responsive; the page sees the same answer.
     bool off_main_thread = false;
     std::vector<ParamSpec> params;
-    std::function<ledgrin::Result<OJson>(const app::AppHandle&, const Json& payload)> run;
+    std::function<ledgrin::Result<types::JsonText>(const app::AppHandle&, const Json& payload)> run;
 };
 
-using Completion = std::function<void(ledgrin::Result<OJson>)>;
+using Completion = std::function<void(ledgrin::Result<types::JsonText>)>;
 
 class Dispatcher {
 public:

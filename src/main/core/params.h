@@ -6,7 +6,7 @@
 //   command("get_invoice_lines", Mode::Sync, &get_invoice_lines, Db{}, Req<std::string>{"invoiceId"})
 //
 // The operation returns Result<T> (or a plain T when it never fails); T is
-// written with types::to_json.
+// written straight to JSON text with types::write_json.
 #pragma once
 
 #include <optional>
@@ -94,20 +94,17 @@ struct Opt {
 namespace detail {
 
 template <class R>
-ledgrin::Result<OJson> to_answer(R&& r) {
-    using V = std::decay_t<R>;
-    if constexpr (std::is_same_v<V, void>) {
-        return OJson(nullptr);
-    } else if constexpr (requires { r.ok(); r.error(); }) {
+ledgrin::Result<types::JsonText> to_answer(const R& r) {
+    if constexpr (requires { r.ok(); r.error(); }) {
         if (!r.ok()) return ledgrin::Err(r.error());
-        return types::to_json(std::forward<R>(r).value());
+        return types::to_json_text(r.value());
     } else {
-        return types::to_json(std::forward<R>(r));
+        return types::to_json_text(r);
     }
 }
 
 template <class Fn, class... P, size_t... I>
-ledgrin::Result<OJson> invoke(const Fn& fn, const std::tuple<P...>& params, const app::AppHandle& a, const Json& payload,
+ledgrin::Result<types::JsonText> invoke(const Fn& fn, const std::tuple<P...>& params, const app::AppHandle& a, const Json& payload,
                               const std::string& name, std::index_sequence<I...>) {
     std::tuple<std::optional<typename P::value>...> values;
     std::optional<std::string> fault;
@@ -125,7 +122,7 @@ ledgrin::Result<OJson> invoke(const Fn& fn, const std::tuple<P...>& params, cons
     using R = decltype(fn(P::pass(*std::get<I>(values))...));
     if constexpr (std::is_void_v<R>) {
         fn(P::pass(*std::get<I>(values))...);
-        return OJson(nullptr);
+        return types::JsonText();
     } else {
         return to_answer(fn(P::pass(*std::get<I>(values))...));
     }
