@@ -100,8 +100,9 @@ export const isAlive = (pid) => {
 };
 
 // The program driven by WebKitWebDriver. stop() ends the session, and ends
-// the program should it outlive it.
-export async function startDriven(user) {
+// the program should it outlive it. `program` replaces the binary started
+// (a wrapper that records the exit status, say).
+export async function startDriven(user, { program = binary } = {}) {
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env: user.env, stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}`;
@@ -113,7 +114,7 @@ export async function startDriven(user) {
     }
   });
   const caps = new Capabilities({
-    'webkitgtk:browserOptions': { binary, args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary: program, args: ['--automation'] },
   });
   const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
   const pid = await waitFor('the program process', () => childrenOf(driverProcess.pid)[0]);

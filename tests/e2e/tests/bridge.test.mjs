@@ -1,0 +1,150 @@
+// The page bridge under load in the real window: long runs of large answers,
+// thousands of calls at once, and a big logo again and again; every answer
+// must be the right one, in its own promise, and the program must live on
+// and end normally. It checks survival and correctness, never time.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import { binary, call, invoke, makeUser, onboard, startDriven, waitFor } from '../lib/harness.mjs';
+
+// Answer sizes from 1 KB to 400 KB; mostly small, as screens ask.
+const SIZES = [1000, 2000, 4000, 8000, 16000, 30000, 60000, 120000, 250000, 400000];
+const PATTERN = 'Uren "week" 12\\13, café € 漢\t\n';
+
+// A line text of about `size` bytes that says which invoice it belongs to.
+const description = (k, size) => `#${k}#` + PATTERN.repeat(Math.ceil(size / Buffer.byteLength(PATTERN))).slice(0, size);
+
+const business = (companyId) => ({
+  id: '', company_id: companyId, name: 'Drukwerk Noord', trade_name: null, legal_form: 'bv', address: 'Kade 1',
+  country: 'NL', vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: 14,
+  is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
+});
+
+const invoiceRequest = (companyId, businessId, text) => ({
+  invoice: {
+    id: '', company_id: companyId, business_id: businessId, contact_id: null, invoice_number: '',
+    invoice_date: '2025-06-15', due_date: '2025-06-29', status: 'draft', subtotal: 1000, vat_total: 210,
+    total: 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
+  },
+  lines: [{ description: text, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+});
+
+// Runs a script in the page that answers a summary, with room for long runs.
+const inPage = (driver, body, ...args) =>
+  driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1)).then(done, (e) => done({ failed: String(e) }));`,
+    ...args,
+  );
+
+describe('the page bridge under load', () => {
+  let user;
+  let session;
+  let statusFile;
+  let invoices; // [{ id, k, size }]
+
+  before(async () => {
+    user = makeUser();
+    // A wrapper that keeps the program's exit status, since WebKitWebDriver
+    // and not this test is its parent.
+    statusFile = path.join(user.root, 'exit-status');
+    const wrapper = path.join(user.root, 'ledgrin-wrapper');
+    fs.writeFileSync(wrapper, `#!/bin/sh\n"${binary}" "$@"\necho $? > "${statusFile}"\n`, { mode: 0o755 });
+    session = await startDriven(user, { program: wrapper });
+    await session.driver.manage().setTimeouts({ script: 10 * 60 * 1000 });
+    const company = await onboard(session.driver, user);
+    const biz = await call(session.driver, 'create_business', { business: business(company.id) });
+    invoices = [];
+    for (const [k, size] of SIZES.entries()) {
+      const inv = await call(session.driver, 'create_invoice_with_lines', {
+        request: invoiceRequest(company.id, biz.id, description(k, size)),
+      });
+      invoices.push({ id: inv.id, k, size });
+    }
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('20,000 answers of 1 to 400 KB in a row all arrive whole', async () => {
+    const summary = await inPage(
+      session.driver,
+      `const [invoices, pattern, total] = args;
+       const expected = (k, size) => '#' + k + '#' + pattern.repeat(Math.ceil(size / new TextEncoder().encode(pattern).length)).slice(0, size);
+       const texts = invoices.map((i) => expected(i.k, i.size));
+       let wrong = 0, bytes = 0;
+       for (let n = 0; n < total; n++) {
+         // Small answers most of the time, the large ones now and then.
+         const pick = n % 7 === 6 ? invoices.length - 1 - (n % 3) : n % (invoices.length - 3);
+         const lines = await window.__ledgrin.invoke('get_invoice_lines', { invoiceId: invoices[pick].id });
+         if (lines.length !== 1 || lines[0].description !== texts[pick]) wrong++;
+         bytes += lines[0]?.description.length ?? 0;
+       }
+       return { wrong, bytes };`,
+      invoices,
+      PATTERN,
+      20000,
+    );
+    assert.equal(summary.failed, undefined, summary.failed);
+    assert.equal(summary.wrong, 0);
+    assert.ok(summary.bytes > 500e6, `only ${summary.bytes} characters came through`);
+  });
+
+  test('3,000 calls fired at once each settle their own promise with their own answer', async () => {
+    const summary = await inPage(
+      session.driver,
+      `const [invoices, total] = args;
+       const calls = Array.from({ length: total }, (_, n) => {
+         if (n % 3 === 0) {
+           const inv = invoices[n % invoices.length];
+           return window.__ledgrin.invoke('get_invoice_lines', { invoiceId: inv.id })
+             .then((lines) => lines.length === 1 && lines[0].description.startsWith('#' + inv.k + '#'));
+         }
+         if (n % 3 === 1) {
+           // Answered by a worker thread, so answers come back out of order.
+           return window.__ledgrin.invoke('get_attachment_path', { relativePath: 'attachments/f' + n + '.png' })
+             .then((p) => p.endsWith('/attachments/f' + n + '.png'));
+         }
+         return window.__ledgrin.invoke('no_such_command_' + n).then(() => false, (e) => e === 'Command no_such_command_' + n + ' not found');
+       });
+       const results = await Promise.all(calls);
+       return { right: results.filter((r) => r === true).length };`,
+      invoices,
+      3000,
+    );
+    assert.equal(summary.failed, undefined, summary.failed);
+    assert.equal(summary.right, 3000);
+  });
+
+  test('a 4 MB logo comes back whole 20 times', async () => {
+    const bytes = crypto.randomBytes(4 * 1024 * 1024);
+    const file = path.join(user.home, 'Administratie', 'attachments', 'groot-logo.png');
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, bytes);
+    const digest = crypto.createHash('sha256').update(bytes.toString('base64')).digest('hex');
+    const summary = await inPage(
+      session.driver,
+      `const digests = [];
+       for (let n = 0; n < 20; n++) {
+         const url = await window.__ledgrin.invoke('get_logo_base64', { relativePath: 'attachments/groot-logo.png' });
+         const data = url.slice(url.indexOf(',') + 1);
+         const hash = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(data));
+         digests.push([...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, '0')).join(''));
+       }
+       return { digests };`,
+    );
+    assert.equal(summary.failed, undefined, summary.failed);
+    assert.deepEqual(summary.digests, Array(20).fill(digest));
+  });
+
+  test('afterwards the program still answers and ends with status 0', async () => {
+    assert.equal((await invoke(session.driver, 'get_company')).value.name, 'Bakkerij De Korf');
+    await session.stop();
+    const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'));
+    assert.equal(status.trim(), '0');
+  });
+});
