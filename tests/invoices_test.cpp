@@ -333,3 +333,37 @@ TEST_F(InvoiceTest, PaymentTermComesFromRelationThenCompanyThenThirtyDays) {
         EXPECT_EQ(*days, c.days);
     }
 }
+
+TEST_F(InvoiceTest, AnAnswerLeavesOnlyOnceItsWritesAreCommitted) {
+    const std::string invoice_id = text(create_invoice(), "id");
+    // What another connection to the file sees at the moment each answer is given.
+    struct Case {
+        const char* command;
+        Json payload;
+        const char* count_sql;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"create_invoice_with_lines",
+         {{"request", {{"invoice", invoice_json()}, {"lines", Json::array({line_json("A"), line_json("B")})}}}},
+         "SELECT COUNT(*) FROM invoices i JOIN invoice_lines l ON l.invoice_id = i.id", "3"},
+        {"update_invoice_lines",
+         {{"invoiceId", invoice_id}, {"lines", Json::array({line_json("C"), line_json("D"), line_json("E")})}},
+         "SELECT COUNT(*) FROM invoice_lines", "5"},
+        {"create_credit_note_with_lines",
+         {{"request", {{"original_invoice_id", invoice_id}, {"credit_note_date", "2025-06-10"},
+                       {"lines", Json::array({line_json("Korting", 1, 500, 0)})}}}},
+         "SELECT COUNT(*) FROM credit_notes", "1"},
+    };
+    for (const auto& c : cases) {
+        std::string seen;
+        d.dispatch_or_reject(c.command, c.payload, [&](ledgrin::Result<types::JsonText> r) {
+            ASSERT_TRUE(r.ok()) << c.command << ": " << r.error();
+            auto other = db::Connection::open(db.db_file());
+            ASSERT_TRUE(other.ok());
+            auto count = db::query_int(*other, c.count_sql);
+            seen = count.ok() ? std::to_string(*count) : count.error();
+        });
+        EXPECT_EQ(seen, c.expected) << c.command;
+    }
+}
