@@ -7,30 +7,49 @@ namespace platform {
 
 namespace {
 
-// Installed before the page's own scripts. The message is one JSON text, and
-// so is the answer: {"ok":true,"value":…} or {"ok":false,"error":"…"}, so a
-// failure reaches the page as the plain error text.
+// Installed before the page's own scripts. A call is one JSON text posted
+// with this page's token and a call id; its answer comes back as a script
+// `__ledgrinAnswer({"page":…,"id":…,"ok":true,"value":…})` (or
+// `"ok":false,"error":"…"`), which settles that call's own promise. The
+// answer is a plain call with one JSON argument, which the engine reads with
+// its JSON parser; an answer meant for an earlier page is ignored.
 constexpr const char* kBridgeScript = R"js((() => {
   if (window !== window.top || window.__ledgrin) return;
   const channel = window.webkit.messageHandlers.ledgrin;
+  const page = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(16)).join('');
+  const pending = new Map();
   const handlers = new Map();
+  let nextId = 1;
   let answered = false;
-  const invoke = (name, args, options) => {
+  const invoke = (name, args) => {
+    const id = nextId++;
     let message;
     try {
-      message = JSON.stringify({ name: String(name), args: args === undefined ? {} : args });
+      message = JSON.stringify({ page, id, name: String(name), args: args === undefined ? {} : args });
     } catch (e) {
       return Promise.reject(String(e));
     }
-    return channel.postMessage(message).then((text) => {
-      if (!answered) {
-        answered = true;
-        performance.mark('ledgrin:first-answer');
+    return new Promise((resolve, reject) => {
+      pending.set(id, { resolve, reject });
+      try {
+        channel.postMessage(message);
+      } catch (e) {
+        pending.delete(id);
+        reject(String(e));
       }
-      const answer = JSON.parse(text);
-      if (answer.ok) return answer.value;
-      throw answer.error;
     });
+  };
+  const answer = (reply) => {
+    if (!reply || reply.page !== page) return;
+    const call = pending.get(reply.id);
+    if (!call) return;
+    pending.delete(reply.id);
+    if (!answered) {
+      answered = true;
+      performance.mark('ledgrin:first-answer');
+    }
+    if (reply.ok) call.resolve(reply.value);
+    else call.reject(reply.error);
   };
   const listen = (event, handler) =>
     invoke('event_listen', { event: String(event), target: 'any' }).then((id) => {
@@ -56,6 +75,7 @@ constexpr const char* kBridgeScript = R"js((() => {
     configurable: false,
   });
   Object.defineProperty(window, '__ledgrinEmit', { value: emit, writable: false, configurable: false });
+  Object.defineProperty(window, '__ledgrinAnswer', { value: answer, writable: false, configurable: false });
 })();)js";
 
 }  // namespace
@@ -84,69 +104,67 @@ Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandl
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
     webkit_user_content_manager_add_script(content_, script);
     webkit_user_script_unref(script);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_, "ledgrin", nullptr);
+    webkit_user_content_manager_register_script_message_handler(content_, "ledgrin");
     message_signal_ =
-        g_signal_connect(content_, "script-message-with-reply-received::ledgrin", G_CALLBACK(&Bridge::on_message), this);
+        g_signal_connect(content_, "script-message-received::ledgrin", G_CALLBACK(&Bridge::on_message), this);
 }
 
 Bridge::~Bridge() {
     g_signal_handler_disconnect(content_, message_signal_);
 }
 
-gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                            gpointer data) {
+// Answers go to the page as scripts, not as message replies: a reply value
+// has to be a JavaScript value made in this process, and one made in a
+// context of our own (a second VM beside the engine's) corrupted the
+// engine's heap after a few hundred answers.
+void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<Bridge*>(data);
     // Only the page of our own origin may call; the script is injected
-    // nowhere else, and this refuses a message from anything that slipped in.
-    if (!is_own_uri(webkit_web_view_get_uri(self->view_))) {
-        webkit_script_message_reply_return_error_message(reply, "not allowed");
-        return TRUE;
-    }
+    // nowhere else, and this ignores a message from anything that slipped in.
+    if (!is_own_uri(webkit_web_view_get_uri(self->view_))) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
     types::Json message = nullptr;
     if (jsc_value_is_string(value)) {
         char* text = jsc_value_to_string(value);
         message = types::Json::parse(text, nullptr, false);
         g_free(text);
     }
-    if (message.is_discarded() || !message.is_object() || !message.contains("name") || !message["name"].is_string()) {
-        self->answer(reply, jsc_value_get_context(value), ledgrin::Err("invalid message"));
-        return TRUE;
+    // Without its page and id a call can't be answered at all.
+    if (message.is_discarded() || !message.is_object() || !message.contains("page") || !message["page"].is_string() ||
+        !message.contains("id") || !message["id"].is_number_integer())
+        return;
+    Call call{message["page"].get<std::string>(), message["id"].get<int64_t>()};
+    if (!message.contains("name") || !message["name"].is_string()) {
+        self->answer(call, ledgrin::Err("invalid message"));
+        return;
     }
     const std::string name = message["name"].get<std::string>();
     types::Json args = message.contains("args") ? message["args"] : types::Json::object();
-    // The answer is made in the message's own context: a value from a
-    // context of ours would be a cell of a second JavaScript VM in this
-    // process, which the engine's reply serialization and its collector
-    // mix up with its own heap (it aborts in the allocator after a few
-    // hundred answers).
-    webkit_script_message_reply_ref(reply);
-    auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    self->handler_(name, std::move(args), [self, reply, context](ledgrin::Result<types::JsonText> result) {
+    self->handler_(name, std::move(args), [self, call](ledgrin::Result<types::JsonText> result) {
         auto shared = std::make_shared<ledgrin::Result<types::JsonText>>(std::move(result));
-        on_main_thread([self, reply, context, shared] {
-            self->answer(reply, context, *shared);
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
-        });
+        on_main_thread([self, call, shared] { self->answer(call, *shared); });
     });
-    return TRUE;
 }
 
-void Bridge::answer(WebKitScriptMessageReply* reply, JSCContext* context,
-                    const ledgrin::Result<types::JsonText>& result) {
-    std::string text;
+void Bridge::answer(const Call& call, const ledgrin::Result<types::JsonText>& result) {
+    // A page that has gone meanwhile has no one waiting for the answer.
+    if (!is_own_uri(webkit_web_view_get_uri(view_))) return;
+    std::string script;
+    script.reserve((result.ok() ? result->text.size() : result.error().size()) + call.page.size() + 80);
+    script += "__ledgrinAnswer({\"page\":";
+    types::write_json(script, call.page);
+    script += ",\"id\":";
+    types::write_json(script, call.id);
     if (result.ok()) {
-        text.reserve(result->text.size() + 20);
-        text += "{\"ok\":true,\"value\":";
-        text += result->text;
+        script += ",\"ok\":true,\"value\":";
+        script += result->text;
     } else {
-        text = "{\"ok\":false,\"error\":";
-        types::write_json(text, result.error());
+        script += ",\"ok\":false,\"error\":";
+        types::write_json(script, result.error());
     }
-    text += '}';
-    JSCValue* value = jsc_value_new_string(context, text.c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
+    script += "});";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 ledgrin::Status Bridge::emit(const std::string& event, const types::OJson& payload) {

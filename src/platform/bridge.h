@@ -1,6 +1,6 @@
 // The page bridge: a user script installs `window.__ledgrin` at document
 // start in the main frame of our own origin; its invoke() posts to a script
-// message handler with reply, and events come back through
+// message handler, and answers and events come back through
 // evaluate_javascript. Every call is answered on the main thread.
 #pragma once
 
@@ -46,9 +46,13 @@ public:
     void forget_listeners() { listeners_.clear(); }
 
 private:
-    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                               gpointer self);
-    void answer(WebKitScriptMessageReply* reply, JSCContext* context, const ledgrin::Result<types::JsonText>& result);
+    // A call of the page: its page token and call id.
+    struct Call {
+        std::string page;
+        int64_t id;
+    };
+    static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+    void answer(const Call& call, const ledgrin::Result<types::JsonText>& result);
 
     WebKitUserContentManager* content_;
     WebKitWebView* view_;
