@@ -2,6 +2,7 @@
 
 #include "commands/invoice_numbering.h"
 #include "support/document_fixture.h"
+#include "types/records.h"
 
 namespace {
 
@@ -263,8 +264,35 @@ TEST_F(InvoiceTest, ListShowsSentPastDueAsOverdueByTheLocalDateNewestFirst) {
 
 TEST_F(InvoiceTest, ListRefusesARowThatIsNotAnInvoice) {
     add_invoice("INV-2025-0001");
-    exec("UPDATE invoices SET total = 'veel' WHERE invoice_number = 'INV-2025-0001'");
-    EXPECT_EQ(error("get_invoices"), "column total holds text, expected an integer");
+    // A required text, an optional text and an integer column, spoilt in turn.
+    const std::pair<const char*, const char*> spoilt[] = {
+        {"total = 'veel'", "column total holds text, expected an integer"},
+        {"invoice_number = x'41'", "column invoice_number holds a blob, expected text"},
+        {"paid_at = x'00'", "column paid_at holds a blob, expected text or NULL"},
+    };
+    for (const auto& [change, text] : spoilt) {
+        exec("SAVEPOINT spoil; UPDATE invoices SET " + std::string(change));
+        EXPECT_EQ(error("get_invoices"), text) << change;
+        exec("ROLLBACK TO spoil; RELEASE spoil");
+    }
+}
+
+TEST_F(InvoiceTest, TheListTextIsTheTextOfItsRecords) {
+    // Written from the rows directly, the list reads back as the records it lists.
+    add_invoice("INV-2025-0001", "sent", "2025-05-01", "2025-05-15", -250);
+    const OJson created = create_invoice();
+    exec("UPDATE invoices SET notes = 'Regel 1\n\"€\" \\ tab\t', contact_id = NULL WHERE invoice_number = "
+         "'INV-2025-0001'");
+    const OJson listed = ok("get_invoices");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0], created);
+    auto first = types::read<types::Invoice>(Json::parse(types::dump(listed[1])));
+    ASSERT_TRUE(first.ok()) << first.error();
+    EXPECT_EQ(types::dump(listed[1]), types::dump(types::to_json(*first)));
+    EXPECT_EQ(first->notes, "Regel 1\n\"€\" \\ tab\t");
+    EXPECT_EQ(first->contact_id, std::nullopt);
+    EXPECT_EQ(first->total, -250);
+    EXPECT_EQ(first->status, "overdue");
 }
 
 TEST_F(InvoiceTest, StatusChangesStampTheFirstSendingAndPaymentOnly) {

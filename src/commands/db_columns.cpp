@@ -6,7 +6,9 @@
 namespace commands::columns {
 
 using ledgrin::Err;
+using ledgrin::Ok;
 using ledgrin::Result;
+using ledgrin::Status;
 
 namespace {
 
@@ -77,6 +79,51 @@ Result<double> real(const db::Statement& row, int col, const char* name) {
 Result<bool> boolean(const db::Statement& row, int col, const char* name) {
     LEDGRIN_TRY(int64_t v, int64(row, col, name));
     return v != 0;
+}
+
+Status write_text(std::string& out, const db::Statement& row, int col, const char* name) {
+    if (row.column_type(col) != SQLITE_TEXT) return mismatch(row, col, name, "text");
+    types::write_json(out, row.text_view(col));
+    return Ok();
+}
+
+Status write_opt_text(std::string& out, const db::Statement& row, int col, const char* name) {
+    if (row.is_null(col)) {
+        out += "null";
+        return Ok();
+    }
+    if (row.column_type(col) != SQLITE_TEXT) return mismatch(row, col, name, "text or NULL");
+    types::write_json(out, row.text_view(col));
+    return Ok();
+}
+
+namespace {
+// The value a reader gives, written as JSON; or the reader's error.
+template <class T>
+Status write_read(std::string& out, Result<T> value) {
+    if (!value.ok()) return std::move(value).take_error();
+    types::write_json(out, *value);
+    return Ok();
+}
+}  // namespace
+
+Status write_int64(std::string& out, const db::Statement& row, int col, const char* name) {
+    return write_read(out, int64(row, col, name));
+}
+Status write_opt_int64(std::string& out, const db::Statement& row, int col, const char* name) {
+    return write_read(out, opt_int64(row, col, name));
+}
+Status write_int32(std::string& out, const db::Statement& row, int col, const char* name) {
+    return write_read(out, int32(row, col, name));
+}
+Status write_opt_int32(std::string& out, const db::Statement& row, int col, const char* name) {
+    return write_read(out, opt_int32(row, col, name));
+}
+Status write_real(std::string& out, const db::Statement& row, int col, const char* name) {
+    return write_read(out, real(row, col, name));
+}
+Status write_boolean(std::string& out, const db::Statement& row, int col, const char* name) {
+    return write_read(out, boolean(row, col, name));
 }
 
 }  // namespace commands::columns

@@ -91,4 +91,68 @@ ledgrin::Result<std::vector<Line>> line_rows(db::Statement& stmt, std::optional<
     return out;
 }
 
+// ---- rows straight to JSON text ---------------------------------------------
+
+// Each writes its column as JSON, as the reader of the same type reads it, or
+// answers that reader's error text.
+ledgrin::Status write_text(std::string& out, const db::Statement& row, int col, const char* name);
+ledgrin::Status write_opt_text(std::string& out, const db::Statement& row, int col, const char* name);
+ledgrin::Status write_int64(std::string& out, const db::Statement& row, int col, const char* name);
+ledgrin::Status write_opt_int64(std::string& out, const db::Statement& row, int col, const char* name);
+ledgrin::Status write_int32(std::string& out, const db::Statement& row, int col, const char* name);
+ledgrin::Status write_opt_int32(std::string& out, const db::Statement& row, int col, const char* name);
+ledgrin::Status write_real(std::string& out, const db::Statement& row, int col, const char* name);
+ledgrin::Status write_boolean(std::string& out, const db::Statement& row, int col, const char* name);
+
+template <class T>
+ledgrin::Status write(std::string& out, const db::Statement& row, int col, const char* name) {
+    if constexpr (std::is_same_v<T, std::string>) return write_text(out, row, col, name);
+    else if constexpr (std::is_same_v<T, std::optional<std::string>>) return write_opt_text(out, row, col, name);
+    else if constexpr (std::is_same_v<T, int64_t>) return write_int64(out, row, col, name);
+    else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return write_opt_int64(out, row, col, name);
+    else if constexpr (std::is_same_v<T, int32_t>) return write_int32(out, row, col, name);
+    else if constexpr (std::is_same_v<T, std::optional<int32_t>>) return write_opt_int32(out, row, col, name);
+    else if constexpr (std::is_same_v<T, double>) return write_real(out, row, col, name);
+    else if constexpr (std::is_same_v<T, bool>) return write_boolean(out, row, col, name);
+    else static_assert(sizeof(T) == 0, "no column writer for this type");
+}
+
+// Every remaining row of `stmt` as a JSON list of R, whose fields are the
+// columns in order: the text write_json gives for the rows read with
+// read_row<R>, checked the same way, with no records in between (a long list
+// answer costs one pass over the rows).
+template <class R>
+ledgrin::Result<types::JsonText> json_rows(db::Statement& stmt) {
+    std::string out = "[";
+    for (bool first = true;; first = false) {
+        LEDGRIN_TRY(bool row, stmt.step());
+        if (!row) break;
+        if (!first) out += ',';
+        std::optional<std::string> fault;
+        int col = 0;
+        char sep = '{';
+        std::apply(
+            [&](const auto&... f) {
+                (([&] {
+                     using M = std::decay_t<decltype(std::declval<R&>().*(f.member))>;
+                     const int i = col++;
+                     if (fault) return;
+                     out += sep;
+                     sep = ',';
+                     out += '"';
+                     out += f.name;
+                     out += "\":";
+                     auto written = write<M>(out, stmt, i, f.name);
+                     if (!written.ok()) fault = written.error();
+                 }()),
+                 ...);
+            },
+            types::RecordInfo<R>::fields);
+        if (fault) return ledgrin::Err(*fault);
+        out += '}';
+    }
+    out += ']';
+    return types::JsonText(std::move(out));
+}
+
 }  // namespace commands::columns

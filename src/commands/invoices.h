@@ -1,5 +1,5 @@
 // The invoice list with its computed overdue status, deleting an invoice,
-// and the row readers the invoice and credit-note commands share.
+// and the no-row answer the invoice and credit-note commands share.
 #pragma once
 
 #include <string>
@@ -18,16 +18,11 @@ inline constexpr const char* kNoRows = "Query returned no rows";
 // `get_invoices`: every invoice, newest invoice date first. A stored 'sent'
 // invoice whose due date lies before today (local calendar) is listed as
 // 'overdue'; the stored value stays 'sent'.
-ledgrin::Result<std::vector<types::Invoice>> get_invoices(database::DatabaseState& state);
+// Answered as the JSON text of the list of types::Invoice records.
+ledgrin::Result<types::JsonText> get_invoices(database::DatabaseState& state);
 
 // `delete_invoice`: only a draft or a cancelled invoice; the quote it came
 // from is unlinked so it can be converted again. All or nothing.
 ledgrin::Status delete_invoice(database::DatabaseState& state, const std::string& id);
-
-// Column readers that refuse a value of the wrong kind (a NULL in a required
-// column, text where a number belongs) instead of reading it as 0 or "".
-
-// Reads the invoice columns in record order, starting at column 0.
-ledgrin::Result<types::Invoice> read_invoice(const db::Statement& s);
 
 }  // namespace commands::invoices

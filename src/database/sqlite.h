@@ -90,6 +90,8 @@ public:
 
     bool is_null(int col) const;
     std::string text(int col) const;
+    // The same text without a copy; valid until the next step or reset.
+    std::string_view text_view(int col) const;
     std::optional<std::string> opt_text(int col) const;
     int64_t int64(int col) const;
     std::optional<int64_t> opt_int64(int col) const;

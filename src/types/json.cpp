@@ -32,7 +32,7 @@ void write_double(std::string& out, double d) {
 // A JSON string: quotation mark and backslash escaped, control characters
 // as their short escapes or \u00xx, everything else as its UTF-8 bytes; an
 // invalid byte becomes U+FFFD instead of failing the answer.
-void write_string(std::string& out, const std::string& s) {
+void write_string(std::string& out, std::string_view s) {
     static const char* hex = "0123456789abcdef";
     out += '"';
     size_t i = 0;
@@ -130,7 +130,7 @@ std::string dump(const OJson& value) {
     return out;
 }
 
-void write_json(std::string& out, const std::string& v) { write_string(out, v); }
+void write_json(std::string& out, std::string_view v) { write_string(out, v); }
 void write_json(std::string& out, bool v) { out += v ? "true" : "false"; }
 void write_json(std::string& out, int32_t v) { write_integer(out, v); }
 void write_json(std::string& out, int64_t v) { write_integer(out, v); }

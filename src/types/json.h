@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -277,8 +278,9 @@ OJson to_json(const R& rec) {
 // long list answer costs one pass over its records. Strings and decimals are
 // written as dump writes them.
 
-void write_json(std::string& out, const std::string& v);
-inline void write_json(std::string& out, const char* v) { write_json(out, std::string(v)); }
+void write_json(std::string& out, std::string_view v);
+inline void write_json(std::string& out, const std::string& v) { write_json(out, std::string_view(v)); }
+inline void write_json(std::string& out, const char* v) { write_json(out, std::string_view(v)); }
 void write_json(std::string& out, bool v);
 void write_json(std::string& out, int32_t v);
 void write_json(std::string& out, int64_t v);

@@ -94,8 +94,11 @@ struct Opt {
 namespace detail {
 
 template <class R>
-ledgrin::Result<types::JsonText> to_answer(const R& r) {
-    if constexpr (requires { r.ok(); r.error(); }) {
+ledgrin::Result<types::JsonText> to_answer(R&& r) {
+    using V = std::decay_t<R>;
+    if constexpr (std::is_same_v<V, ledgrin::Result<types::JsonText>>) {
+        return std::forward<R>(r);  // already written as text
+    } else if constexpr (requires { r.ok(); r.error(); }) {
         if (!r.ok()) return ledgrin::Err(r.error());
         return types::to_json_text(r.value());
     } else {
