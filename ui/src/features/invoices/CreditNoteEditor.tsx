@@ -331,13 +331,13 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
             <h2 className="mb-4 text-lg font-semibold text-text-primary">Creditnotagegevens</h2>
             <div className="flex flex-wrap gap-4">
               <Field id="credit-customer" label="Klant">
-                <input id="credit-customer" type="text" className="w-full" value={relation?.name ?? '-'} readOnly disabled />
+                <input id="credit-customer" type="text" className="w-full px-3 py-2" value={relation?.name ?? '-'} readOnly disabled />
               </Field>
               <Field id="credit-date" label="Creditnotadatum *">
                 <input
                   id="credit-date"
                   type="date"
-                  className="w-full"
+                  className="w-full px-3 py-2"
                   value={header.credit_note_date}
                   disabled={locked}
                   onChange={(e) => setField('credit_note_date', e.target.value)}
@@ -347,7 +347,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
                 <input
                   id="credit-reference"
                   type="text"
-                  className="w-full"
+                  className="w-full px-3 py-2"
                   value={invoice ? `Factuur ${invoice.invoice_number}` : '-'}
                   readOnly
                   disabled

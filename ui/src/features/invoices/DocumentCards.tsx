@@ -13,7 +13,7 @@ export function NotesCard({ value, onChange, disabled }: { value: string; onChan
       <textarea
         id="document-notes"
         rows={6}
-        className="w-full"
+        className="w-full px-3 py-2"
         placeholder="Extra informatie voor de klant..."
         value={value}
         disabled={disabled}

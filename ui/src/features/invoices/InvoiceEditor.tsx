@@ -445,7 +445,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
               <Field id="invoice-customer" label="Klant *">
                 <select
                   id="invoice-customer"
-                  className="w-full"
+                  className="w-full pl-3"
                   value={header.business_id}
                   disabled={locked}
                   onChange={(e) => setField('business_id', e.target.value)}
@@ -462,7 +462,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                 <input
                   id="invoice-date"
                   type="date"
-                  className="w-full"
+                  className="w-full px-3 py-2"
                   value={header.invoice_date}
                   disabled={locked}
                   onChange={(e) => setInvoiceDate(e.target.value)}
@@ -472,6 +472,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                 <div className="flex gap-2">
                   <select
                     aria-label="Betalingstermijn"
+                    className="pl-3"
                     value={term}
                     disabled={locked}
                     onChange={(e) => chooseTerm(e.target.value as PaymentTerm)}
@@ -485,7 +486,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                   <input
                     id="invoice-due-date"
                     type="date"
-                    className="min-w-0 flex-1"
+                    className="min-w-0 flex-1 px-3 py-2"
                     value={header.due_date}
                     disabled={locked || term !== 'custom'}
                     onChange={(e) => {

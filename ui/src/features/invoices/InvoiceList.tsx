@@ -209,14 +209,14 @@ export function InvoiceList({ dispatch }: PageProps) {
               type="text"
               data-search-input
               aria-label="Zoeken"
-              className="w-full pl-9"
+              className="w-full py-2 pr-3 pl-9"
               placeholder={tab === 'invoices' ? 'Zoek factuurnummer...' : 'Zoek creditnota, klant of factuurnummer...'}
               value={search}
               onChange={(e) => changeSearch(e.target.value)}
             />
           </div>
           {tab === 'invoices' && (
-            <select aria-label="Status" value={filter} onChange={(e) => changeFilter(e.target.value as StatusFilter)}>
+            <select className="pl-3" aria-label="Status" value={filter} onChange={(e) => changeFilter(e.target.value as StatusFilter)}>
               {STATUS_FILTERS.map((f) => (
                 <option key={f.value} value={f.value}>
                   {f.label}

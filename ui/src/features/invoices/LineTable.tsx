@@ -41,7 +41,7 @@ export function LineTable({ title, lines, onChange, editable, settings, descript
         inputMode="decimal"
         aria-label={`${label} regel ${idx + 1}`}
         placeholder="0"
-        className="w-full text-right"
+        className="w-full px-3 py-2 text-right"
         value={active ? typing.draft : shown(lines[idx][field])}
         onFocus={(e) => {
           setTyping({ lineIdx: idx, field, draft: shown(lines[idx][field]) });
@@ -89,7 +89,7 @@ export function LineTable({ title, lines, onChange, editable, settings, descript
                         rows={1}
                         aria-label={`Omschrijving regel ${idx + 1}`}
                         placeholder={descriptionPlaceholder}
-                        className="w-full resize-none"
+                        className="w-full resize-none overflow-hidden px-3 py-2"
                         value={line.description}
                         onChange={(e) => update(idx, { description: e.target.value })}
                         onFocus={(e) => e.currentTarget.select()}
@@ -99,6 +99,7 @@ export function LineTable({ title, lines, onChange, editable, settings, descript
                     <td className={cell}>{numberInput(idx, 'unitPrice', 'Prijs per stuk')}</td>
                     <td className={cell}>
                       <select
+                        className="pl-3"
                         aria-label={`BTW regel ${idx + 1}`}
                         value={line.vatRate}
                         onChange={(e) => update(idx, { vatRate: Number(e.target.value) })}
