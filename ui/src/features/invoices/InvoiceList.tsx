@@ -63,9 +63,10 @@ export function InvoiceList({ dispatch }: PageProps) {
     setLoading(true);
     try {
       const [i, c, b] = await Promise.all([getInvoices(), getCreditNotes(), getBusinesses()]);
-      setInvoices(i);
-      setCreditNotes(c);
-      setRelations(b);
+      // An answer that holds no list shows as an empty one.
+      setInvoices(i ?? []);
+      setCreditNotes(c ?? []);
+      setRelations(b ?? []);
     } catch (e) {
       console.error('Failed to load invoices:', e);
     } finally {
