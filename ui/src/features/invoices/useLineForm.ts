@@ -49,12 +49,17 @@ export async function mayDiscard(unsaved: boolean): Promise<boolean> {
 export function useReopen<R>(record: R, opened: number | undefined, unsaved: boolean, adopt: (record: R) => void): void {
   const seen = useRef({ record, opened });
   const latest = useRef({ unsaved, adopt });
+  const asking = useRef(false);
   latest.current = { unsaved, adopt };
   useEffect(() => {
     if (seen.current.record === record && seen.current.opened === opened) return;
     seen.current = { record, opened };
+    // One question at a time: an opening while it is asked is not asked again.
+    if (asking.current) return;
     void (async () => {
-      if (await mayDiscard(latest.current.unsaved)) latest.current.adopt(record);
+      asking.current = true;
+      const discard = await mayDiscard(latest.current.unsaved).finally(() => (asking.current = false));
+      if (discard) latest.current.adopt(record);
     })();
   }, [record, opened]);
 }
