@@ -1,5 +1,6 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { OfferteList } from './OfferteList';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = {};
+export const pages: Pages = { offertes: OfferteList };
 export const fronts: FrontScreens = {};
