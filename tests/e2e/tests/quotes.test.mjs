@@ -12,14 +12,13 @@ import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreensh
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-const dutchDate = (text) => text.split('-').reverse().join('-');
 
-// Today and one calendar month on, clamped to the month's end, as local dates.
-function todayAndMonthLater() {
+// A week and one calendar month on (clamped to the month's end) from today, as local dates.
+function dueDates() {
   const now = new Date();
   const last = new Date(now.getFullYear(), now.getMonth() + 2, 0).getDate();
   const later = new Date(now.getFullYear(), now.getMonth() + 1, Math.min(now.getDate(), last));
-  return { today: iso(now), monthLater: iso(later) };
+  return { weekLater: iso(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7)), monthLater: iso(later) };
 }
 
 const fieldLabelled = (driver, label) =>
@@ -160,6 +159,19 @@ describe('quotes from concept to invoice', () => {
     await openRow(driver, number);
     await waitFor('the loaded lines', async () => (await (await byLabel(driver, 'Omschrijving regel 1')).getAttribute('value')) === 'Ontwerp logo');
 
+    // A concept is stored again before its PDF, changed or not (its lines get new ids);
+    // cancelling the save dialog then leaves it stored and the editor open.
+    const { id } = (await call(driver, 'get_offertes'))[0];
+    const lineIds = async () => (await call(driver, 'get_offerte_lines', { offerteId: id })).map((l) => l.id).join();
+    const before = await lineIds();
+    answer(null);
+    await (await buttonNamed(driver, 'PDF')).click();
+    await waitFor('the save dialog', () => answersLeft().length === 0);
+    await waitFor('the quote stored again', async () => (await lineIds()) !== before);
+    await byTestId(driver, 'front-offerte_editor');
+    assert.ok(!fs.existsSync(pdfPath));
+    assert.ok(!(await bodyText(driver)).includes('PDF export mislukt.'));
+
     // "No" leaves the quote as it was.
     answer(false);
     await (await buttonNamed(driver, 'Markeer als verzonden')).click();
@@ -196,16 +208,29 @@ describe('quotes from concept to invoice', () => {
   });
 
   test('an accepted quote becomes an invoice once, opened in the invoice editor', async () => {
-    const { monthLater } = todayAndMonthLater();
+    const { weekLater, monthLater } = dueDates();
     const convert = await buttonNamed(driver, 'Naar factuur');
     assert.match(await convert.getAttribute('class'), /btn-primary/);
+    // Escape closes the dialog and gives the focus back.
+    await convert.click();
+    await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor('the dialog closed', async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
+    assert.equal(await driver.executeScript('return document.activeElement.getAttribute("aria-label")'), 'Naar factuur');
+
     await convert.click();
     const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
+    assert.equal(await driver.executeScript('return document.activeElement.getAttribute("role")'), 'dialog');
     assert.match(await dialog.getText(), /Omzetten naar factuur/);
     assert.match(await dialog.getText(), /Na het omzetten kan dit niet ongedaan worden gemaakt\./);
     const due = await fieldLabelled(driver, 'Vervaldatum');
     assert.equal(await due.getAttribute('value'), monthLater);
     assert.equal(await due.isEnabled(), false);
+    const term = await byLabel(driver, 'Termijn');
+    await choose(term, '1 week');
+    assert.equal(await due.getAttribute('value'), weekLater);
+    await choose(term, '1 maand');
+    assert.equal(await due.getAttribute('value'), monthLater);
     await (await dialog.findElement(By.xpath(`.//button[normalize-space(.)='Omzetten naar factuur']`))).click();
 
     await byTestId(driver, 'front-invoice_editor');
