@@ -267,6 +267,36 @@ describe('invoices in the screens', () => {
     await waitFor('sorted by status', async () => (await rows()).at(-1) === `INV-${year}-0001`);
   });
 
+  test('an invoice made from a quote links back to it, and "Opmaak" opens the design', async () => {
+    const offerte = await call(driver, 'create_offerte_with_lines', {
+      request: {
+        offerte: {
+          company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: invoice.invoice_date,
+          valid_until: '2099-12-31', subject: 'Nieuwe huisstijl', intro_text: null, outro_text: null, notes: null,
+        },
+        lines: [{ description: 'Huisstijl', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
+      },
+    });
+    await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'verstuurd' });
+    await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'geaccepteerd' });
+    const converted = await call(driver, 'convert_offerte_to_invoice', { offerteId: offerte.id, dueDate: null });
+
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await driver.wait(until.elementLocated(By.xpath(`//tr/td[contains(., ${xpathText(converted.invoice_number)})]`)), 10000)).click();
+    await waitForText(driver, `Omgezet van offerte ${offerte.offerte_number}`);
+    await (await buttonNamed(driver, 'Offerte openen')).click();
+    await byTestId(driver, 'front-offerte_editor');
+    assert.equal((await driver.findElements(By.css('[data-testid="front-invoice_editor"]'))).length, 0);
+    await (await buttonNamed(driver, 'Terug')).click();
+
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await buttonNamed(driver, 'Opmaak')).click();
+    await byTestId(driver, 'front-invoice_customization');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+  });
+
   test('a menu "new invoice" asks before it lets unsaved input go', async () => {
     await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
     await waitForText(driver, `Factuur INV-${year}-0002`);
