@@ -1,5 +1,6 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { RelationsPage } from './RelationsPage';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = {};
+export const pages: Pages = { businesses: RelationsPage };
 export const fronts: FrontScreens = {};
