@@ -1,6 +1,7 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { BusinessEditor } from './BusinessEditor';
 import { RelationsPage } from './RelationsPage';
 
 // The screens this feature adds to the frame.
 export const pages: Pages = { businesses: RelationsPage };
-export const fronts: FrontScreens = {};
+export const fronts: FrontScreens = { business_editor: BusinessEditor };
