@@ -14,7 +14,7 @@ import {
   type BusinessForm,
 } from './businessForm';
 import { reportFailure } from './feedback';
-import { CheckField, FrontFrame, SectionCard, TextField } from './FormParts';
+import { CheckField, FrontFrame, SectionCard, TextField } from './ScreenParts';
 
 /** Creates a relation, or changes the one it was opened with. */
 export function BusinessEditor({ record, dispatch }: FrontProps<'business_editor'>) {

@@ -1,7 +1,11 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { BusinessDetail } from './BusinessDetail';
 import { BusinessEditor } from './BusinessEditor';
 import { RelationsPage } from './RelationsPage';
 
 // The screens this feature adds to the frame.
 export const pages: Pages = { businesses: RelationsPage };
-export const fronts: FrontScreens = { business_editor: BusinessEditor };
+export const fronts: FrontScreens = {
+  business_editor: BusinessEditor,
+  business_detail: BusinessDetail,
+};

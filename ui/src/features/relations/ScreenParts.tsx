@@ -88,3 +88,13 @@ export function FrontFrame({ screen, bar, title, wide = false, children }: { scr
     </div>
   );
 }
+
+/** A small upper-case caption over a value, as the detail cards show their fields. */
+export function InfoLine({ label, children }: { label: string; children: ReactNode }) {
+  return (
+    <div>
+      <p className="text-xs font-medium tracking-wide text-text-muted">{label}</p>
+      <div className="mt-1 text-sm text-text-primary">{children}</div>
+    </div>
+  );
+}
