@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
@@ -83,7 +83,7 @@ describe('relations', () => {
     user?.remove();
   });
 
-  test('a relation made in the editor is found by search; a KvK number of 7 digits is refused first', async () => {
+  test('a relation made in the editor is found by search; a KvK number of 7 digits is refused', async () => {
     await (await byTestId(driver, 'nav-businesses')).click();
     await byTestId(driver, 'page-businesses');
     await waitForText(driver, 'Geen relaties gevonden');
@@ -92,11 +92,6 @@ describe('relations', () => {
     await waitForText(driver, 'Nieuwe Relatie Toevoegen');
 
     await type(driver, 'Bedrijfsnaam', 'Bakkerij Zoet');
-    await type(driver, 'KvK-nummer', '1234567');
-    assert.equal(await messageAfter(driver, () => click(driver, 'Opslaan')), 'KvK-nummer moet uit 8 cijfers bestaan.');
-    await byTestId(driver, 'front-business_editor');
-    assert.deepEqual(await call(driver, 'get_businesses'), []);
-
     await type(driver, 'KvK-nummer', '8765 4321');
     await type(driver, 'Straat', 'Keizersgracht');
     await type(driver, 'Huisnummer', '124');
@@ -125,18 +120,41 @@ describe('relations', () => {
     await byTestId(driver, 'page-dashboard');
     await (await byTestId(driver, 'nav-businesses')).click();
     await waitForText(driver, 'Drukkerij Noord');
+    // The menu's search shortcut focuses the search field and selects what it holds.
     const search = await driver.findElement(By.css('input[placeholder="Zoek op naam of KVK..."]'));
-    await search.sendKeys('4321');
+    const focusSearch = async () => {
+      pressKeys(session.pid, 'ctrl+f');
+      await waitFor('the search field focused', () =>
+        driver.executeScript('return document.activeElement === arguments[0]', search),
+      );
+    };
+    await focusSearch();
+    await driver.switchTo().activeElement().sendKeys('4321');
     await waitFor('only the searched relation', async () => {
       const text = await bodyText(driver);
       return text.includes('Bakkerij Zoet') && !text.includes('Drukkerij Noord');
     });
     await waitForText(driver, 'Toont 1–1 van 1 relaties');
+    await focusSearch();
+    assert.equal(await driver.executeScript('const s = arguments[0]; return s.value.slice(s.selectionStart, s.selectionEnd)', search), '4321');
+    await driver.switchTo().activeElement().sendKeys('noord');
+    await waitFor('the other relation', async () => !(await bodyText(driver)).includes('Bakkerij Zoet'));
     await emptyField(search);
     await waitForText(driver, 'Drukkerij Noord');
     const counts = await (await byTestId(driver, 'relation-counts')).getText();
     assertShows(counts, ['Nieuw deze maand', '2 Relaties', '1 Klanten', '1 Leveranciers']);
     await saveScreenshot(driver, 'relations-list');
+
+    // Last, as its message box takes the keyboard until a person closes it.
+    await click(driver, 'Nieuwe Relatie');
+    await byTestId(driver, 'front-business_editor');
+    await type(driver, 'Bedrijfsnaam', 'Kaashandel Wit');
+    await type(driver, 'KvK-nummer', '1234567');
+    assert.equal(await messageAfter(driver, () => click(driver, 'Opslaan')), 'KvK-nummer moet uit 8 cijfers bestaan.');
+    await byTestId(driver, 'front-business_editor');
+    assert.equal((await call(driver, 'get_businesses')).length, 2);
+    await click(driver, 'Annuleren');
+    await byTestId(driver, 'page-businesses');
   });
 
   test('the detail shows its cards and an invoice seeded through the bridge', async (t) => {
