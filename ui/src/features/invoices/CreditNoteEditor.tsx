@@ -30,7 +30,8 @@ import { fromStored, keptLines, newLine, storedFields } from './editorLines';
 import { errorText } from './errors';
 import { LineTable } from './LineTable';
 import { sentDateText } from './sentDate';
-import { mayDiscard, useLineForm, useReopen } from './useLineForm';
+import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
+import { useLineForm } from './useLineForm';
 
 type CreditNoteHeader = { credit_note_date: string; notes: string };
 type Opened = FrontRecords['credit_note_editor'];
@@ -110,7 +111,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const shownTotal = documentTotals(lines).total;
   const overLimit = !!invoice && shownTotal > remaining;
 
-  useReopen(record, opened, unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => void load(r));
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;

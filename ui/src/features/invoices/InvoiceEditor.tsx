@@ -36,7 +36,8 @@ import { errorText } from './errors';
 import { LineTable } from './LineTable';
 import { daysBetween, PAYMENT_TERMS, termDate, termOf, type PaymentTerm } from './paymentTerms';
 import { sentDateText } from './sentDate';
-import { mayDiscard, useLineForm, useReopen } from './useLineForm';
+import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
+import { useLineForm } from './useLineForm';
 
 type InvoiceHeader = { business_id: string; invoice_date: string; due_date: string; notes: string };
 
@@ -146,7 +147,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const dirty = current === null ? header.business_id !== '' && keptLines(lines).length > 0 : changed;
   const unsaved = editable && dirty;
 
-  useReopen(record, opened, unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => void load(r));
 
   const setInvoiceDate = (date: string) => {
     setField('invoice_date', date);

@@ -1,5 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
-import { askDialog } from '../../lib/services';
+import { useCallback, useState } from 'react';
 import { linesEqual, newLine, type EditorLine } from './editorLines';
 
 type Header = Record<string, string>;
@@ -33,33 +32,3 @@ export function useLineForm<H extends Header>(initial: H) {
   return { header, setHeader, setField, lines, setLines, snapshot, reset, markSaved, changed };
 }
 
-export const UNSAVED_QUESTION = 'Je hebt niet-opgeslagen wijzigingen. Weet je zeker dat je wilt sluiten zonder op te slaan?';
-
-/** True when there is nothing to lose, or the user agrees to let it go. */
-export async function mayDiscard(unsaved: boolean): Promise<boolean> {
-  if (!unsaved) return true;
-  return askDialog(UNSAVED_QUESTION, { title: 'Niet-opgeslagen wijzigingen', kind: 'warning' });
-}
-
-/**
- * Calls `adopt` when the frame opens the editor again (another record, or a
- * second "new"), after asking first when input would be lost. Declining keeps
- * the form as it is.
- */
-export function useReopen<R>(record: R, opened: number | undefined, unsaved: boolean, adopt: (record: R) => void): void {
-  const seen = useRef({ record, opened });
-  const latest = useRef({ unsaved, adopt });
-  const asking = useRef(false);
-  latest.current = { unsaved, adopt };
-  useEffect(() => {
-    if (seen.current.record === record && seen.current.opened === opened) return;
-    seen.current = { record, opened };
-    // One question at a time: an opening while it is asked is not asked again.
-    if (asking.current) return;
-    void (async () => {
-      asking.current = true;
-      const discard = await mayDiscard(latest.current.unsaved).finally(() => (asking.current = false));
-      if (discard) latest.current.adopt(record);
-    })();
-  }, [record, opened]);
-}
