@@ -228,4 +228,86 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
     return out;
 }
 
+Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, const DatasetSize& size,
+                                    const BookSize& book, uint32_t seed) {
+    std::mt19937_64 rng(seed);
+    const auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+    const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    const auto today = util::parse_date(util::local_date_today());
+    if (!today) return Err("no local date");
+    const int64_t last_day = util::days_from_civil(*today);
+    const int64_t first_day = last_day - static_cast<int64_t>(size.years) * 365 - size.years / 4;
+    const auto any_relation = [&] { return data.business_ids[static_cast<size_t>(pick(0, static_cast<int64_t>(data.business_ids.size()) - 1))]; };
+    const auto vat_rate = [&] { return chance(0.8) ? 21.0 : (chance(0.5) ? 9.0 : 0.0); };
+
+    LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+    const char* const categories[] = {"Kantoorbenodigdheden", "Reiskosten", "Software & Abonnementen",
+                                      "Marketing & Advertenties", "Apparatuur", "Professionele diensten", "Overig"};
+    const char* const methods[] = {"bank_transfer", "card", "cash", "other"};
+    LEDGRIN_TRY(auto expense, conn.prepare(
+        "INSERT INTO expenses (id, company_id, business_id, date, description, amount, vat_amount, category, "
+        "payment_method, receipt_path, notes, paid_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, ?, ?)"));
+    LEDGRIN_TRY(auto expense_line, conn.prepare(
+        "INSERT INTO expense_lines (id, expense_id, description, quantity, unit_price, vat_rate, total, created_at) "
+        "VALUES (?, ?, ?, 1, ?, ?, ?, ?)"));
+    for (int i = 0; i < book.expenses; ++i) {
+        const int64_t day = pick(first_day, last_day);
+        const int64_t amount = pick(5, 2500) * 100;
+        const double rate = vat_rate();
+        const int64_t vat = static_cast<int64_t>(std::llround(static_cast<double>(amount) * rate / 100.0));
+        const std::string id = fake_uuid('g', i);
+        const std::string description = "Aankoop " + std::to_string(i + 1);
+        const std::string created = timestamp_of(day, 8 * 3600);
+        const std::optional<std::string> supplier = chance(0.5) ? std::optional<std::string>(any_relation()) : std::nullopt;
+        const std::optional<std::string> paid_at =
+            last_day - day > 30 || chance(0.5) ? std::optional<std::string>(timestamp_of(std::min(day + pick(0, 20), last_day), 15 * 3600)) : std::nullopt;
+        LEDGRIN_CHECK(expense.reset());
+        expense.bind_all(id, data.company_id, supplier, date_of(day), description, amount, vat, categories[pick(0, 6)],
+                         methods[pick(0, 3)], paid_at, created);
+        LEDGRIN_CHECK(expense.run());
+        LEDGRIN_CHECK(expense_line.reset());
+        expense_line.bind_all(fake_uuid('h', i), id, description, amount, rate, amount, created);
+        LEDGRIN_CHECK(expense_line.run());
+    }
+
+    const char* const statuses[] = {"concept", "verstuurd", "geaccepteerd", "afgewezen"};
+    LEDGRIN_TRY(auto quote, conn.prepare(
+        "INSERT INTO offertes (id, company_id, business_id, offerte_number, offerte_date, valid_until, status, subject, "
+        "subtotal, vat_total, total, archived_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    LEDGRIN_TRY(auto quote_line, conn.prepare(
+        "INSERT INTO offerte_lines (id, offerte_id, description, quantity, unit_price, vat_rate, total, created_at) "
+        "VALUES (?, ?, ?, 1, ?, ?, ?, ?)"));
+    std::vector<int64_t> days(static_cast<size_t>(book.quotes));
+    for (auto& d : days) d = pick(first_day, last_day);
+    std::sort(days.begin(), days.end());
+    std::map<int, int64_t> per_year;
+    for (int i = 0; i < book.quotes; ++i) {
+        const int64_t day = days[static_cast<size_t>(i)];
+        const int year = util::civil_from_days(day).year;
+        const int64_t subtotal = pick(2, 400) * 2500;
+        const double rate = vat_rate();
+        const int64_t vat = static_cast<int64_t>(std::llround(static_cast<double>(subtotal) * rate / 100.0));
+        const std::string id = fake_uuid('q', i);
+        const std::string created = timestamp_of(day, 9 * 3600);
+        const std::string subject = kWork[pick(0, 7)];
+        const std::optional<std::string> archived =
+            last_day - day > 400 && chance(0.3) ? std::optional<std::string>(timestamp_of(day + 60, 9 * 3600)) : std::nullopt;
+        LEDGRIN_CHECK(quote.reset());
+        quote.bind_all(id, data.company_id, any_relation(),
+                       "OFF-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(++per_year[year], 3), date_of(day),
+                       date_of(day + 30), statuses[pick(0, 3)], subject, subtotal, vat, subtotal + vat, archived, created,
+                       created);
+        LEDGRIN_CHECK(quote.run());
+        LEDGRIN_CHECK(quote_line.reset());
+        quote_line.bind_all(fake_uuid('r', i), id, subject, subtotal, rate, subtotal, created);
+        LEDGRIN_CHECK(quote_line.run());
+    }
+    LEDGRIN_TRY(auto counter, conn.prepare("INSERT INTO offerte_sequences (company_id, year, last_number) VALUES (?, ?, ?)"));
+    for (const auto& [year, last] : per_year) {
+        LEDGRIN_CHECK(counter.reset());
+        LEDGRIN_CHECK(counter.bind_all(data.company_id, year, last).run());
+    }
+    return tx.commit();
+}
+
 }  // namespace bench

@@ -40,4 +40,15 @@ ledgrin::Status open_new_data_folder(const app::AppHandle& app, const std::files
 // today; the recent ones are drafts or sent, the older ones mostly paid.
 ledgrin::Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t seed = 20250615);
 
+struct BookSize {
+    int expenses = 5000;
+    int quotes = 2000;
+};
+
+// Adds to a generated data set, over the same years: expenses with one line
+// each in the default categories (most of them paid, some with a supplier),
+// and quotes with one line each in every status, numbered per year.
+ledgrin::Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, const DatasetSize& size,
+                                             const BookSize& book = {}, uint32_t seed = 20250616);
+
 }  // namespace bench

@@ -21,18 +21,23 @@ export function DashboardPage({ dispatch }: PageProps) {
     const year = now.getFullYear();
     (async () => {
       try {
-        const [company, invoices, revenue, revenueLast, expenses, expensesLast] = await Promise.all([
-          getCompany(),
+        // The statistics need the company's id only, so they are asked as soon
+        // as it is known, while the larger answers are still on their way.
+        const company = getCompany();
+        const statistics = company.then((c) => getDashboardStats(c.id));
+        statistics.catch(() => {});
+        const [invoices, revenue, revenueLast, expenses, expensesLast] = await Promise.all([
           getInvoices(),
           getMonthlyRevenueForYear(year),
           getMonthlyRevenueForYear(year - 1),
           getMonthlyExpenses(year),
           getMonthlyExpenses(year - 1),
+          company,
         ]);
         if (!live) return;
         setRecent(recentInvoices(invoices));
         setPoints(chartPoints(year, now.getMonth() + 1, { thisYear: revenue, lastYear: revenueLast }, { thisYear: expenses, lastYear: expensesLast }));
-        const answer = await getDashboardStats(company.id);
+        const answer = await statistics;
         if (live) setStats(answer);
       } catch (e) {
         console.error('Failed to load dashboard:', e);
