@@ -1,8 +1,9 @@
 import { Receipt, TrendingDown, TrendingUp } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Bar, BarChart, CartesianGrid, Cell, Pie, PieChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { StatCard } from '../../components/StatCard';
 import {
   getAvailableMonths,
   getAvailableQuarters,
@@ -132,13 +133,13 @@ export function ReportsPage() {
       {error && <AlertBanner variant="error">{error}</AlertBanner>}
 
       <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
-        <FigureCard title={titles.card} value={formatCurrency(totals.revenue)} icon={<TrendingUp size={20} />} tint="bg-success/10 text-success" />
-        <FigureCard title="Totale Uitgaven" value={formatCurrency(totals.expenses)} icon={<Receipt size={20} />} tint="bg-danger/10 text-danger" />
-        <FigureCard
+        <StatCard title={titles.card} value={formatCurrency(totals.revenue)} icon={<TrendingUp size={20} />} iconTone="bg-success/10 text-success" />
+        <StatCard title="Totale Uitgaven" value={formatCurrency(totals.expenses)} icon={<Receipt size={20} />} iconTone="bg-danger/10 text-danger" />
+        <StatCard
           title="Winst/Verlies"
           value={<span className={loss ? 'text-danger' : 'text-success'}>{formatCurrency(totals.profit)}</span>}
           icon={loss ? <TrendingDown size={20} /> : <TrendingUp size={20} />}
-          tint={loss ? 'bg-danger/10 text-danger' : 'bg-accent-primary/10 text-accent-primary'}
+          iconTone={loss ? 'bg-danger/10 text-danger' : undefined}
         />
       </div>
 
@@ -220,19 +221,5 @@ function PeriodSelect({ label, value, available, name, empty, none, onChange }: 
         <option key={n} value={n}>{name(n)}</option>
       ))}
     </select>
-  );
-}
-
-function FigureCard({ title, value, icon, tint }: { title: string; value: ReactNode; icon: ReactNode; tint: string }) {
-  return (
-    <Card>
-      <div className="flex items-start justify-between gap-4">
-        <div className="min-w-0">
-          <p className="text-sm text-text-secondary">{title}</p>
-          <p className="mt-2 text-2xl font-semibold text-text-primary">{value}</p>
-        </div>
-        <div className={`shrink-0 rounded-lg p-3 ${tint}`}>{icon}</div>
-      </div>
-    </Card>
   );
 }
