@@ -168,7 +168,8 @@ export function ReportsPage() {
           ) : cats.length === 0 ? (
             <p className="text-text-muted">Geen data voor dit jaar</p>
           ) : (
-            <ResponsiveContainer width="100%" height={300}>
+            // Slice labels may reach past the drawing into the card's padding.
+            <ResponsiveContainer width="100%" height={300} className="text-xs [&_.recharts-surface]:overflow-visible">
               <PieChart>
                 <Pie isAnimationActive={false} data={cats} dataKey="total" nameKey="category" cx="50%" cy="50%" outerRadius={100}
                   label={({ name, percent }) => `${name} ${Math.round((percent ?? 0) * 100)}%`}>
