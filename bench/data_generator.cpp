@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "commands/onboarding.h"
+#include "commands/reinitialize_database.h"
 #include "database/database.h"
 #include "util/clock.h"
 
@@ -53,7 +54,7 @@ Status open_new_data_folder(const app::AppHandle& app, const std::filesystem::pa
     company.name = "Benchmark Eenmanszaak";
     company.iban = "NL00BANK0123456789";
     LEDGRIN_CHECK(commands::onboarding::initialize_onboarding(app, data_dir.string(), company));
-    return database::reinitialize_database(app, app.database());
+    return commands::data_folder::reinitialize_database(app, app.database());
 }
 
 Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t seed) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_handle.h"
 #include "database/sqlite.h"
-#include "main/core/app_handle.h"
 #include "util/result.h"
 
 namespace bench {

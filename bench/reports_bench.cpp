@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app_handle.h"
 #include "database/database.h"
 #include "database/schema.h"
-#include "main/core/app_handle.h"
-#include "main/core/command_table.h"
-#include "main/core/dispatcher.h"
+#include "shell/command_table.h"
+#include "shell/dispatcher.h"
 #include "util/clock.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@ pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 # The core answers asset requests (and so decompresses); it still knows no toolkit.
 target_link_libraries(ledgrin_core PUBLIC PkgConfig::BROTLIDEC)
 
-add_executable(ledgrin_embed_assets src/main/build/embed_assets.cpp)
+add_executable(ledgrin_embed_assets tools/embed_assets.cpp)
 target_compile_options(ledgrin_embed_assets PRIVATE ${LEDGRIN_WARNINGS})
 target_link_libraries(ledgrin_embed_assets PRIVATE PkgConfig::BROTLIENC)
 

@@ -11,7 +11,7 @@
 #include "commands/attachment_paths.h"
 #include "commands/file_management.h"
 #include "commands/get_logo_base64.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_support.h"
 
 using testing_support::call;

@@ -10,8 +10,8 @@
 
 #include "database/database.h"
 #include "database/schema.h"
-#include "main/core/command_table.h"
-#include "main/core/dispatcher.h"
+#include "shell/command_table.h"
+#include "shell/dispatcher.h"
 #include "support/test_support.h"
 #include "types/json.h"
 
@@ -38,7 +38,7 @@ struct ExpenseDb : ::testing::Test {
             ASSERT_TRUE(conn.ok()) << conn.error();
             ASSERT_TRUE(conn->exec(database::kSchemaSql).ok());
         }
-        auto opened = database::Database::open(t.app);
+        auto opened = database::Database::open(t.app.config_dir());
         ASSERT_TRUE(opened.ok()) << opened.error();
         t.app.database().replace(std::move(opened).value());
         add_company(kCompany);

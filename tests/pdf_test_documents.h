@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 

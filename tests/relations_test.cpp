@@ -6,7 +6,7 @@
 #include "commands/contacts.h"
 #include "commands/delete_business.h"
 #include "database/database.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 #include "types/records.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/updater.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/loopback_http.h"
 #include "support/test_support.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "app/app_handle.h"
 #include "database/database.h"
-#include "main/core/app_handle.h"
 #include "types/json.h"
 #include "util/files.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/app_handle.h"
 #include "database/database.h"
-#include "main/core/app_handle.h"
 #include "types/records.h"
 
 namespace commands::expenses {

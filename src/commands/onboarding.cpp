@@ -4,12 +4,12 @@
 #include <set>
 #include <system_error>
 
+#include "app/app_handle.h"
 #include "database/database.h"
 #include "database/migrations.h"
 #include "database/schema.h"
 #include "database/sqlite.h"
 #include "logger/logger.h"
-#include "main/core/app_handle.h"
 #include "types/records.h"
 #include "util/files.h"
 
@@ -41,7 +41,7 @@ Status create_folder(const fs::path& p) {
 }
 
 Status logged(const app::AppHandle& app, Status st, const std::string& context) {
-    if (!st.ok()) logger::log(app, "ERROR", context + st.error());
+    if (!st.ok()) logger::log(app.log_dir(), "ERROR", context + st.error());
     return st;
 }
 
@@ -100,29 +100,29 @@ Status fill_database(const app::AppHandle& app, db::Connection& conn, const std:
     db::Transaction tx = std::move(begun).value();
 
     if (!database::has_table(conn, "companies")) {
-        logger::log(app, "INFO", "Creating database schema");
+        logger::log(app.log_dir(), "INFO", "Creating database schema");
         LEDGRIN_CHECK(logged(app, conn.exec(database::kSchemaSql), "Failed to execute schema: "));
     } else {
-        logger::log(app, "INFO", "Database schema already exists");
+        logger::log(app.log_dir(), "INFO", "Database schema already exists");
         for (const auto& column : database::kEarlyColumns) {
             if (database::has_column(conn, column.table, column.column)) continue;
-            logger::log(app, "INFO",
+            logger::log(app.log_dir(), "INFO",
                         std::string("Adding ") + column.column + " column to " + column.table + " table");
             LEDGRIN_CHECK(logged(app, conn.exec(database::add_column_sql(column)),
                                  std::string("Failed to add ") + column.column + " column: "));
         }
     }
 
-    logger::log(app, "INFO", "Inserting company: " + name);
+    logger::log(app.log_dir(), "INFO", "Inserting company: " + name);
     LEDGRIN_CHECK(logged(app, write_company(conn, name, company), "Failed to insert company: "));
 
-    logger::log(app, "INFO", "Seeding default expense categories");
+    logger::log(app.log_dir(), "INFO", "Seeding default expense categories");
     for (const auto& category : database::kDefaultCategories) {
         LEDGRIN_CHECK(logged(app, database::insert_default_category(conn, kCompanyId, category),
                              std::string("Failed to insert category ") + category.name + ": "));
     }
     LEDGRIN_CHECK(logged(app, tx.commit(), "Failed to save onboarding data: "));
-    logger::log(app, "INFO", "Default categories seeded successfully");
+    logger::log(app.log_dir(), "INFO", "Default categories seeded successfully");
     return Ok();
 }
 
@@ -175,11 +175,11 @@ Status initialize_onboarding(const app::AppHandle& app, const std::string& data_
     LEDGRIN_CHECK(check_data_path(data_path));
     LEDGRIN_TRY(std::string name, types::require_non_empty(company.name, "Bedrijfsnaam"));
 
-    logger::log(app, "INFO", "Starting onboarding: data_path=" + data_path);
+    logger::log(app.log_dir(), "INFO", "Starting onboarding: data_path=" + data_path);
     const fs::path folder(data_path);
     LEDGRIN_CHECK(logged(app, create_folder(folder), "Failed to create data directory: "));
     LEDGRIN_CHECK(logged(app, create_folder(folder / "attachments"), "Failed to create attachments directory: "));
-    logger::log(app, "INFO", "Created directory structure");
+    logger::log(app.log_dir(), "INFO", "Created directory structure");
 
     {
         auto conn = db::Connection::open(folder / "ledgrin.db");
@@ -188,7 +188,7 @@ Status initialize_onboarding(const app::AppHandle& app, const std::string& data_
     }
 
     LEDGRIN_CHECK(write_config(app, data_path));
-    logger::log(app, "INFO", "Onboarding completed successfully");
+    logger::log(app.log_dir(), "INFO", "Onboarding completed successfully");
     return Ok();
 }
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/app_handle.h"
 #include "database/sqlite.h"
 #include "logger/logger.h"
-#include "main/core/app_handle.h"
 #include "util/files.h"
 
 namespace commands::use_existing_database {
@@ -40,7 +40,7 @@ Status check_database(const fs::path& file) {
 
 Status use_existing_database(const app::AppHandle& app, const std::string& data_path) {
     LEDGRIN_CHECK(onboarding::check_data_path(data_path));
-    logger::log(app, "INFO", "Using existing database: data_path=" + data_path);
+    logger::log(app.log_dir(), "INFO", "Using existing database: data_path=" + data_path);
     const fs::path folder(data_path);
     if (!is_present(folder)) return Err("Gekozen map bestaat niet");
     const fs::path file = folder / "ledgrin.db";
@@ -50,13 +50,13 @@ Status use_existing_database(const app::AppHandle& app, const std::string& data_
     fs::create_directories(folder / "attachments", ec);
     if (ec) {
         const std::string message = util::os_error_text(ec.value());
-        logger::log(app, "ERROR", "Failed to create attachments directory: " + message);
+        logger::log(app.log_dir(), "ERROR", "Failed to create attachments directory: " + message);
         return Err(message);
     }
 
     LEDGRIN_CHECK(check_database(file));
     LEDGRIN_CHECK(onboarding::write_config(app, data_path));
-    logger::log(app, "INFO", "Existing database linked successfully");
+    logger::log(app.log_dir(), "INFO", "Existing database linked successfully");
     return Ok();
 }
 

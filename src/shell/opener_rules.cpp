@@ -1,4 +1,4 @@
-#include "main/core/opener_rules.h"
+#include "shell/opener_rules.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "main/core/app_context.h"
+#include "shell/app_context.h"
 
-#include "main/core/app_handle.h"
+#include "app/app_handle.h"
 
 namespace shell {
 

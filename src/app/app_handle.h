@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/version.h"
 #include "types/json.h"
 
 namespace database {
@@ -27,7 +28,6 @@ class ThreadPool;
 namespace app {
 
 inline constexpr const char* kAppName = "Ledgrin";
-inline constexpr const char* kAppVersion = "0.5.0";
 inline constexpr const char* kAppIdentifier = "nl.morvik.ledgrin";
 
 struct Folders {

@@ -1,4 +1,4 @@
-#include "main/core/app_handle.h"
+#include "app/app_handle.h"
 
 #include <cstdlib>
 #include <mutex>

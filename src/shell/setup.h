@@ -2,7 +2,7 @@
 // "main" exists and before the page's first command can be dispatched.
 #pragma once
 
-#include "main/core/app_handle.h"
+#include "app/app_handle.h"
 
 namespace shell {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "main/core/app_handle.h"
+#include "app/app_handle.h"
 #include "types/json.h"
 #include "util/result.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "main/core/assets.h"
+#include "shell/assets.h"
 #include "util/result.h"
 
 namespace shell {

@@ -1,4 +1,4 @@
-#include "main/core/params.h"
+#include "shell/params.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "main/core/dialog_answers.h"
+#include "shell/dialog_answers.h"
 
 #include <cstdlib>
 

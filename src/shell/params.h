@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "database/database.h"
-#include "main/core/dispatcher.h"
+#include "shell/dispatcher.h"
 #include "types/json.h"
 
 namespace telemetry {

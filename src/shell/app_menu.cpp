@@ -1,4 +1,4 @@
-#include "main/core/app_menu.h"
+#include "shell/app_menu.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "main/core/crash_log.h"
+#include "shell/crash_log.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/core/app_handle.h"
+#include "app/app_handle.h"
 #include "types/json.h"
 #include "util/result.h"
 

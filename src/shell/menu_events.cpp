@@ -1,4 +1,4 @@
-#include "main/core/menu_events.h"
+#include "shell/menu_events.h"
 
 #include "logger/logger.h"
 
@@ -42,24 +42,24 @@ std::string announcement(const MenuEventRow& row) {
 
 void handle_menu_event(const app::AppHandle& app, std::string_view id, MenuEventTarget* main_window) {
     if (!main_window) {
-        logger::log(app, "ERROR", "No main window found for menu event");
+        logger::log(app.log_dir(), "ERROR", "No main window found for menu event");
         return;
     }
-    logger::log(app, "INFO", "Menu event received: " + std::string(id));
+    logger::log(app.log_dir(), "INFO", "Menu event received: " + std::string(id));
     const MenuEventRow* row = find_menu_event(id);
     if (!row) {
-        logger::log(app, "WARN", "Unhandled menu event: " + std::string(id));
+        logger::log(app.log_dir(), "WARN", "Unhandled menu event: " + std::string(id));
         return;
     }
-    logger::log(app, "INFO", announcement(*row));
+    logger::log(app.log_dir(), "INFO", announcement(*row));
     const std::string event(row->event);
     const types::OJson payload = row->page ? types::OJson(std::string(*row->page)) : types::OJson(nullptr);
     const ledgrin::Status emitted = main_window->emit(event, payload);
     if (!row->log_outcome) return;
     if (emitted.ok())
-        logger::log(app, "INFO", "Successfully emitted " + event);
+        logger::log(app.log_dir(), "INFO", "Successfully emitted " + event);
     else
-        logger::log(app, "ERROR", "Failed to emit " + event + ": " + emitted.error());
+        logger::log(app.log_dir(), "ERROR", "Failed to emit " + event + ": " + emitted.error());
 }
 
 }  // namespace shell

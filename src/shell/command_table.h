@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "main/core/dispatcher.h"
+#include "shell/dispatcher.h"
 
 namespace shell {
 

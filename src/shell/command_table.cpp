@@ -1,4 +1,4 @@
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 
 #include "commands/archive_offerte.h"
 #include "commands/businesses.h"
@@ -29,6 +29,7 @@
 #include "commands/offerte_lines.h"
 #include "commands/offertes.h"
 #include "commands/onboarding.h"
+#include "commands/reinitialize_database.h"
 #include "commands/reports.h"
 #include "commands/telemetry.h"
 #include "commands/update_business.h"
@@ -45,20 +46,12 @@
 #include "commands/updater.h"
 #include "commands/use_existing_database.h"
 #include "database/database.h"
-#include "main/core/params.h"
 #include "pdf/exports.h"
 #include "pdf/font_cache.h"
 #include "pdf/mail.h"
+#include "shell/params.h"
 
 namespace shell {
-
-namespace {
-
-ledgrin::Status reinitialize(const app::AppHandle& app, database::DatabaseState& state) {
-    return database::reinitialize_database(app, state);
-}
-
-}  // namespace
 
 std::vector<CommandEntry> command_table() {
     return {
@@ -68,7 +61,7 @@ std::vector<CommandEntry> command_table() {
                 Req<std::string>{"dataPath"}, Req<commands::onboarding::OnboardingCompany>{"company"}),
         command("use_existing_database", Mode::Async, &commands::use_existing_database::use_existing_database, App{},
                 Req<std::string>{"dataPath"}),
-        command("reinitialize_database", Mode::Sync, &reinitialize, App{}, Db{}),
+        command("reinitialize_database", Mode::Sync, &commands::data_folder::reinitialize_database, App{}, Db{}),
         command("copy_attachment", Mode::Async, &commands::file_management::copy_attachment, App{},
                 Req<std::string>{"sourcePath"}),
         command("get_attachment_path", Mode::Async, &commands::file_management::get_attachment_path, App{},

@@ -1,4 +1,4 @@
-#include "main/core/dispatcher.h"
+#include "shell/dispatcher.h"
 
 #include <exception>
 
