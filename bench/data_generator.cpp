@@ -1,7 +1,5 @@
 #include "data_generator.h"
 
-#include "commands/common.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,10 +7,11 @@
 #include <random>
 #include <utility>
 
-#include "commands/onboarding.h"
-#include "commands/reinitialize_database.h"
+#include "commands/data_folder/onboarding.h"
+#include "commands/data_folder/reinitialize_database.h"
 #include "database/database.h"
 #include "util/clock.h"
+#include "util/numbers.h"
 
 namespace bench {
 
@@ -24,7 +23,7 @@ namespace {
 
 // Ids that read like the program's own but repeat from run to run.
 std::string fake_uuid(char kind, int64_t n) {
-    const std::string digits = commands::zero_padded(n, 12);
+    const std::string digits = util::zero_padded(n, 12);
     return std::string(8, kind) + "-0000-4000-8000-" + digits;
 }
 
@@ -50,10 +49,10 @@ const char* const kWork[] = {"Ontwikkeling webapplicatie", "Advies en begeleidin
 }  // namespace
 
 Status open_new_data_folder(const app::AppHandle& app, const std::filesystem::path& data_dir) {
-    commands::onboarding::OnboardingCompany company;
+    commands::data_folder::OnboardingCompany company;
     company.name = "Benchmark Eenmanszaak";
     company.iban = "NL00BANK0123456789";
-    LEDGRIN_CHECK(commands::onboarding::initialize_onboarding(app, data_dir.string(), company));
+    LEDGRIN_CHECK(commands::data_folder::initialize_onboarding(app, data_dir.string(), company));
     return commands::data_folder::reinitialize_database(app, app.database());
 }
 
@@ -164,7 +163,7 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
         if (status == "paid") paid_at = timestamp_of(std::min(due, last_day), 12 * 3600);
         LEDGRIN_CHECK(invoice.reset());
         invoice.bind_all(id, out.company_id, out.business_ids[relation], contact_ids[relation],
-                         "INV-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(sequence, 4), date_of(date), date_of(due), status,
+                         "INV-" + util::zero_padded(year, 4) + "-" + util::zero_padded(sequence, 4), date_of(date), date_of(due), status,
                          subtotal, vat_total, subtotal + vat_total, paid_at, sent_at,
                          chance(0.1) ? std::optional<std::string>("Projectnummer " + std::to_string(i)) : std::nullopt,
                          created);
@@ -210,7 +209,7 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
         const std::string created = timestamp_of(date, 11 * 3600);
         LEDGRIN_CHECK(note.reset());
         note.bind_all(id, out.company_id, out.business_ids[issued[i].relation], contact_ids[issued[i].relation],
-                      out.invoice_ids[i], "CN-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(sequence, 4), date_of(date),
+                      out.invoice_ids[i], "CN-" + util::zero_padded(year, 4) + "-" + util::zero_padded(sequence, 4), date_of(date),
                       sent ? "sent" : "draft", amount, vat, amount + vat,
                       sent ? std::optional<std::string>(timestamp_of(date, 12 * 3600)) : std::nullopt, created);
         LEDGRIN_CHECK(note.run());

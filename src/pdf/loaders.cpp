@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "commands/db_columns.h"
-#include "commands/offertes.h"
+#include "commands/offertes/offertes.h"
 #include "util/clock.h"
 
 namespace pdf {

@@ -1377,7 +1377,7 @@ std::string notes_box(const std::optional<std::string>& notes, std::string_view 
            ", weight: \"bold\")[Opmerkingen:] \\\n  #text(size: 8pt)[" + typst_escape_multiline(*notes) + "]\n]";
 }
 
-std::string quote_text_block(const std::optional<std::string>& text, const char* spacing) {
+std::string offerte_text_block(const std::optional<std::string>& text, const char* spacing) {
     if (!present(text)) return "";
     return std::string("\n") + spacing + "\n#text(size: 9pt)[" + typst_escape_multiline(*text) + "]";
 }
@@ -1391,9 +1391,9 @@ std::string offerte_notes_block(const types::Offerte& offerte, std::string_view 
     return notes_box(offerte.notes, colour, "\n");
 }
 
-std::string offerte_intro_block(const types::Offerte& offerte) { return quote_text_block(offerte.intro_text, "#v(12pt)"); }
+std::string offerte_intro_block(const types::Offerte& offerte) { return offerte_text_block(offerte.intro_text, "#v(12pt)"); }
 
-std::string offerte_outro_block(const types::Offerte& offerte) { return quote_text_block(offerte.outro_text, "#v(16pt)"); }
+std::string offerte_outro_block(const types::Offerte& offerte) { return offerte_text_block(offerte.outro_text, "#v(16pt)"); }
 
 std::string offerte_subject_line(const types::Offerte& offerte, std::string_view colour) {
     if (!present(offerte.subject)) return "";
@@ -1677,7 +1677,7 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
         markup = fill(kOfferteBold, slots);
     } else if (design == "studio") {
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 40, c.alignment);
-        add("header_grid", studio_header_grid(c, company, logo, STUDIO_QUOTE_COMPANY_FIELDS));
+        add("header_grid", studio_header_grid(c, company, logo, STUDIO_OFFERTE_COMPANY_FIELDS));
         add("subject_line",
             has_subject ? "\n#v(8pt)\n#text(size: 10pt, fill: " + c.secondary + ")[Betreft: " + subject + "]" : "");
         add("intro_block", offerte_intro_block(offerte));

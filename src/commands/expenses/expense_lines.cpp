@@ -1,0 +1,50 @@
+#include "commands/expenses/expense_lines.h"
+
+#include "util/clock.h"
+#include "util/uuid.h"
+
+namespace commands::expenses {
+
+using ledgrin::Ok;
+using ledgrin::Result;
+
+Result<std::vector<types::ExpenseLine>> get_expense_lines(database::DatabaseState& state,
+                                                          const std::string& expense_id) {
+    return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::ExpenseLine>> {
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, expense_id, description, quantity, unit_price, vat_rate, "
+                                            "total, created_at FROM expense_lines WHERE expense_id = ? "
+                                            "ORDER BY created_at ASC"));
+        stmt.bind(1, expense_id);
+        std::vector<types::ExpenseLine> lines;
+        for (;;) {
+            LEDGRIN_TRY(bool row, stmt.step());
+            if (!row) break;
+            lines.push_back(types::ExpenseLine{
+                .id = stmt.text(0),
+                .expense_id = stmt.text(1),
+                .description = stmt.text(2),
+                .quantity = stmt.real(3),
+                .unit_price = stmt.int64(4),
+                .vat_rate = stmt.real(5),
+                .total = stmt.int64(6),
+                .created_at = stmt.text(7),
+            });
+        }
+        return lines;
+    });
+}
+
+ledgrin::Status insert_lines(db::Connection& conn, const std::string& expense_id,
+                             const std::vector<types::ExpenseLine>& lines) {
+    for (const auto& line : lines) {
+        LEDGRIN_TRY(auto stmt, conn.prepare("INSERT INTO expense_lines (id, expense_id, description, quantity, "
+                                            "unit_price, vat_rate, total, created_at) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        stmt.bind_all(util::new_uuid_v4(), expense_id, line.description, line.quantity, line.unit_price,
+                      line.vat_rate, line.total, util::rfc3339_utc_now());
+        LEDGRIN_CHECK(stmt.run());
+    }
+    return Ok();
+}
+
+}  // namespace commands::expenses
