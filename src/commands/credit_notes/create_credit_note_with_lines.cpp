@@ -1,4 +1,3 @@
-#include "commands/db_columns.h"
 #include "commands/credit_notes/create_credit_note_with_lines.h"
 
 #include <charconv>
@@ -7,6 +6,7 @@
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
 #include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/numbers.h"
 #include "util/uuid.h"
@@ -30,9 +30,9 @@ Result<InvoiceParties> read_parties(db::Connection& conn, const std::string& inv
     stmt->bind(1, invoice_id);
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(credit_notes::kInvoiceNotFound);
-    auto company = columns::text(*stmt, 0, "company_id");
-    auto business = columns::text(*stmt, 1, "business_id");
-    auto contact = columns::opt_text(*stmt, 2, "contact_id");
+    auto company = db::columns::text(*stmt, 0, "company_id");
+    auto business = db::columns::text(*stmt, 1, "business_id");
+    auto contact = db::columns::opt_text(*stmt, 2, "contact_id");
     if (!company.ok() || !business.ok() || !contact.ok()) return Err(credit_notes::kInvoiceNotFound);
     return InvoiceParties{*company, *business, *contact};
 }
@@ -48,8 +48,8 @@ Result<std::string> next_credit_note_number(db::Connection& conn, const std::str
         "SELECT last_number FROM credit_note_sequences WHERE company_id = ? AND year = ?"));
     read.bind_all(company_id, year);
     LEDGRIN_TRY(bool row, read.step());
-    if (!row) return Err(invoices::kNoRows);
-    LEDGRIN_TRY(int64_t counter, columns::int64(read, 0, "last_number"));
+    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(int64_t counter, db::columns::int64(read, 0, "last_number"));
     return "CN-" + util::zero_padded(year, 4) + "-" + util::zero_padded(counter, 4);
 }
 

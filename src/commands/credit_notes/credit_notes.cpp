@@ -1,4 +1,3 @@
-#include "commands/db_columns.h"
 #include "commands/credit_notes/credit_notes.h"
 
 #include <charconv>
@@ -6,6 +5,7 @@
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
 #include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -18,24 +18,7 @@ using ledgrin::Status;
 
 namespace {
 
-Result<types::CreditNote> read_credit_note(const db::Statement& s) {
-    types::CreditNote cn;
-    LEDGRIN_TRY(cn.id, columns::text(s, 0, "id"));
-    LEDGRIN_TRY(cn.company_id, columns::text(s, 1, "company_id"));
-    LEDGRIN_TRY(cn.business_id, columns::text(s, 2, "business_id"));
-    LEDGRIN_TRY(cn.contact_id, columns::opt_text(s, 3, "contact_id"));
-    LEDGRIN_TRY(cn.original_invoice_id, columns::text(s, 4, "original_invoice_id"));
-    LEDGRIN_TRY(cn.credit_note_number, columns::text(s, 5, "credit_note_number"));
-    LEDGRIN_TRY(cn.credit_note_date, columns::text(s, 6, "credit_note_date"));
-    LEDGRIN_TRY(cn.status, columns::text(s, 7, "status"));
-    LEDGRIN_TRY(cn.subtotal, columns::int64(s, 8, "subtotal"));
-    LEDGRIN_TRY(cn.vat_total, columns::int64(s, 9, "vat_total"));
-    LEDGRIN_TRY(cn.total, columns::int64(s, 10, "total"));
-    LEDGRIN_TRY(cn.sent_at, columns::opt_text(s, 11, "sent_at"));
-    LEDGRIN_TRY(cn.notes, columns::opt_text(s, 12, "notes"));
-    LEDGRIN_TRY(cn.created_at, columns::text(s, 13, "created_at"));
-    return cn;
-}
+Result<types::CreditNote> read_credit_note(const db::Statement& s) { return db::read_row<types::CreditNote>(s); }
 
 Result<int64_t> line_total(const types::CreditNoteLine& line) {
     return round_to_cents(line.quantity * static_cast<double>(line.unit_price));
@@ -105,7 +88,7 @@ Status ensure_credit_within_invoice_total(db::Connection& conn, const std::strin
         stmt->bind(1, invoice_id);
         auto row = stmt->step();
         if (!row.ok() || !*row) return Err(kInvoiceNotFound);
-        auto total = columns::int64(*stmt, 0, "total");
+        auto total = db::columns::int64(*stmt, 0, "total");
         if (!total.ok()) return Err(kInvoiceNotFound);
         invoice_total = *total;
     }
@@ -114,8 +97,8 @@ Status ensure_credit_within_invoice_total(db::Connection& conn, const std::strin
         "WHERE original_invoice_id = ?1 AND (?2 IS NULL OR id <> ?2)"));
     stmt.bind_all(invoice_id, excluded);
     LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err(invoices::kNoRows);
-    LEDGRIN_TRY(int64_t credited, columns::int64(stmt, 0, "total"));
+    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(int64_t credited, db::columns::int64(stmt, 0, "total"));
     LEDGRIN_TRY(int64_t after, checked_add_cents(credited, new_total));
     if (after <= invoice_total) return Ok();
     LEDGRIN_TRY(int64_t remaining, subtract_cents(invoice_total, credited));
@@ -131,7 +114,7 @@ Status ensure_credit_note_date_not_before_invoice(db::Connection& conn, const st
     stmt->bind(1, invoice_id);
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(kInvoiceNotFound);
-    auto invoice_date = columns::text(*stmt, 0, "invoice_date");
+    auto invoice_date = db::columns::text(*stmt, 0, "invoice_date");
     if (!invoice_date.ok()) return Err(kInvoiceNotFound);
     const std::string note_part = first_ten(credit_note_date);
     const std::string invoice_part = first_ten(*invoice_date);
@@ -147,7 +130,7 @@ Result<std::string> stored_status(db::Connection& conn, const std::string& credi
     stmt->bind(1, credit_note_id);
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(kNotFound);
-    auto status = columns::text(*stmt, 0, "status");
+    auto status = db::columns::text(*stmt, 0, "status");
     if (!status.ok()) return Err(kNotFound);
     return *status;
 }
@@ -193,7 +176,7 @@ Result<std::vector<types::CreditNoteLine>> get_credit_note_lines(database::Datab
             "SELECT id, credit_note_id, description, quantity, unit_price, vat_rate, total, created_at "
             "FROM credit_note_lines WHERE credit_note_id = ? ORDER BY created_at, rowid"));
         stmt.bind(1, credit_note_id);
-        return columns::line_rows(stmt, &types::CreditNoteLine::credit_note_id, "credit_note_id");
+        return db::read_rows<types::CreditNoteLine>(stmt, db::Optionals::Required);
     });
 }
 

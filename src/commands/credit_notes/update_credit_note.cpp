@@ -1,10 +1,10 @@
-#include "commands/db_columns.h"
 #include "commands/credit_notes/update_credit_note.h"
 
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
 #include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
 
 namespace commands::credit_notes {
 
@@ -21,8 +21,8 @@ Status update_credit_note(database::DatabaseState& state, const UpdateCreditNote
             stmt->bind(1, request.id);
             auto row = stmt->step();
             if (!row.ok() || !*row) return Err(credit_notes::kNotFound);
-            auto s = columns::text(*stmt, 0, "status");
-            auto inv = columns::text(*stmt, 1, "original_invoice_id");
+            auto s = db::columns::text(*stmt, 0, "status");
+            auto inv = db::columns::text(*stmt, 1, "original_invoice_id");
             if (!s.ok() || !inv.ok()) return Err(credit_notes::kNotFound);
             status = *s;
             invoice_id = *inv;

@@ -1,9 +1,9 @@
-#include "commands/db_columns.h"
 #include "commands/credit_notes/update_credit_note_lines.h"
 
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
 #include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
 
 namespace commands::credit_notes {
 
@@ -23,8 +23,8 @@ Status update_credit_note_lines(database::DatabaseState& state, const std::strin
             LEDGRIN_TRY(auto stmt, conn.prepare("SELECT original_invoice_id FROM credit_notes WHERE id = ?"));
             stmt.bind(1, credit_note_id);
             LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) return Err(invoices::kNoRows);
-            LEDGRIN_TRY(invoice_id, columns::text(stmt, 0, "original_invoice_id"));
+            if (!row) return Err(db::kNoRows);
+            LEDGRIN_TRY(invoice_id, db::columns::text(stmt, 0, "original_invoice_id"));
         }
         LEDGRIN_CHECK(
             credit_notes::ensure_credit_within_invoice_total(conn, invoice_id, credit_note_id, amounts.total));

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -17,21 +18,7 @@ Result<std::vector<types::ExpenseCategory>> get_expense_categories(database::Dat
                                             "is_active, created_at FROM expense_categories "
                                             "WHERE company_id = ? AND is_active = 1 ORDER BY name ASC"));
         stmt.bind(1, company_id);
-        std::vector<types::ExpenseCategory> out;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) break;
-            out.push_back(types::ExpenseCategory{
-                .id = stmt.text(0),
-                .company_id = stmt.text(1),
-                .name = stmt.text(2),
-                .description = stmt.opt_text(3),
-                .is_vat_deductible = stmt.boolean(4),
-                .is_active = stmt.boolean(5),
-                .created_at = stmt.text(6),
-            });
-        }
-        return out;
+        return db::read_rows<types::ExpenseCategory>(stmt);
     });
 }
 

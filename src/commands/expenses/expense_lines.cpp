@@ -1,5 +1,6 @@
 #include "commands/expenses/expense_lines.h"
 
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -15,22 +16,7 @@ Result<std::vector<types::ExpenseLine>> get_expense_lines(database::DatabaseStat
                                             "total, created_at FROM expense_lines WHERE expense_id = ? "
                                             "ORDER BY created_at ASC"));
         stmt.bind(1, expense_id);
-        std::vector<types::ExpenseLine> lines;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) break;
-            lines.push_back(types::ExpenseLine{
-                .id = stmt.text(0),
-                .expense_id = stmt.text(1),
-                .description = stmt.text(2),
-                .quantity = stmt.real(3),
-                .unit_price = stmt.int64(4),
-                .vat_rate = stmt.real(5),
-                .total = stmt.int64(6),
-                .created_at = stmt.text(7),
-            });
-        }
-        return lines;
+        return db::read_rows<types::ExpenseLine>(stmt, db::Optionals::Required);
     });
 }
 

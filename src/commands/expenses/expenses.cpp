@@ -3,9 +3,10 @@
 #include <optional>
 #include <system_error>
 
-#include "commands/document_checks.h"
 #include "commands/data_folder/attachment_paths.h"
+#include "commands/document_checks.h"
 #include "database/database.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 
 namespace commands::expenses {
@@ -19,27 +20,7 @@ Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state)
         LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, company_id, business_id, date, description, amount, "
                                             "vat_amount, category, payment_method, receipt_path, notes, paid_at, "
                                             "created_at FROM expenses ORDER BY date DESC"));
-        std::vector<types::Expense> out;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) break;
-            out.push_back(types::Expense{
-                .id = stmt.text(0),
-                .company_id = stmt.text(1),
-                .business_id = stmt.opt_text(2),
-                .date = stmt.text(3),
-                .description = stmt.text(4),
-                .amount = stmt.int64(5),
-                .vat_amount = stmt.int64(6),
-                .category = stmt.text(7),
-                .payment_method = stmt.text(8),
-                .receipt_path = stmt.opt_text(9),
-                .notes = stmt.opt_text(10),
-                .paid_at = stmt.opt_text(11),
-                .created_at = stmt.text(12),
-            });
-        }
-        return out;
+        return db::read_rows<types::Expense>(stmt);
     });
 }
 

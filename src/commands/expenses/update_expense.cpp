@@ -1,6 +1,7 @@
 #include "commands/expenses/update_expense.h"
 
 #include "commands/expenses/expenses.h"
+#include "database/row_reader.h"
 
 namespace commands::expenses {
 
@@ -11,7 +12,7 @@ ledgrin::Status require_unpaid(db::Connection& conn, const std::string& expense_
     LEDGRIN_TRY(auto stmt, conn.prepare("SELECT paid_at FROM expenses WHERE id = ?"));
     stmt.bind(1, expense_id);
     LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err(kNoRows);
+    if (!row) return Err(db::kNoRows);
     if (!stmt.is_null(0)) return Err(kPaidExpense);
     return Ok();
 }

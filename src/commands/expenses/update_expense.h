@@ -9,7 +9,6 @@
 namespace commands::expenses {
 
 inline constexpr const char* kPaidExpense = "Een betaalde uitgave kan niet worden bewerkt.";
-inline constexpr const char* kNoRows = "Query returned no rows";
 
 // Refuses an expense that does not exist or has been paid (a paid_at of any
 // text, the empty one included, counts as paid).

@@ -1,7 +1,7 @@
-#include "commands/db_columns.h"
 #include "commands/invoices/invoice_lines.h"
 
 #include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -19,7 +19,7 @@ Result<std::vector<types::InvoiceLine>> get_invoice_lines(database::DatabaseStat
             "SELECT id, invoice_id, description, quantity, unit_price, vat_rate, total, created_at "
             "FROM invoice_lines WHERE invoice_id = ? ORDER BY created_at, rowid"));
         stmt.bind(1, invoice_id);
-        return columns::line_rows(stmt, &types::InvoiceLine::invoice_id, "invoice_id");
+        return db::read_rows<types::InvoiceLine>(stmt, db::Optionals::Required);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/numbers.h"
 
@@ -42,7 +43,7 @@ Result<std::string> next_invoice_number(db::Connection& conn) {
     }
     stmt.bind(++param, static_cast<int64_t>(prefix.size() + 1));
     LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err(invoices::kNoRows);
+    if (!row) return Err(db::kNoRows);
     int64_t next = 0;
     if (__builtin_add_overflow(stmt.int64(0), int64_t{1}, &next))
         return Err("Het volgende factuurnummer is te groot om te verwerken.");

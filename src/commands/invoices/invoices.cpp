@@ -1,9 +1,9 @@
-#include "commands/db_columns.h"
 #include "commands/invoices/invoices.h"
 
 #include <sqlite3.h>
 
 #include "commands/invoices/status.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 
 namespace commands::invoices {
@@ -22,25 +22,7 @@ constexpr const char* kOnlyDraftsDeletable =
 
 }  // namespace
 
-Result<types::Invoice> read_invoice(const db::Statement& s) {
-    types::Invoice inv;
-    LEDGRIN_TRY(inv.id, columns::text(s, 0, "id"));
-    LEDGRIN_TRY(inv.company_id, columns::text(s, 1, "company_id"));
-    LEDGRIN_TRY(inv.business_id, columns::text(s, 2, "business_id"));
-    LEDGRIN_TRY(inv.contact_id, columns::opt_text(s, 3, "contact_id"));
-    LEDGRIN_TRY(inv.invoice_number, columns::text(s, 4, "invoice_number"));
-    LEDGRIN_TRY(inv.invoice_date, columns::text(s, 5, "invoice_date"));
-    LEDGRIN_TRY(inv.due_date, columns::text(s, 6, "due_date"));
-    LEDGRIN_TRY(inv.status, columns::text(s, 7, "status"));
-    LEDGRIN_TRY(inv.subtotal, columns::int64(s, 8, "subtotal"));
-    LEDGRIN_TRY(inv.vat_total, columns::int64(s, 9, "vat_total"));
-    LEDGRIN_TRY(inv.total, columns::int64(s, 10, "total"));
-    LEDGRIN_TRY(inv.paid_at, columns::opt_text(s, 11, "paid_at"));
-    LEDGRIN_TRY(inv.sent_at, columns::opt_text(s, 12, "sent_at"));
-    LEDGRIN_TRY(inv.notes, columns::opt_text(s, 13, "notes"));
-    LEDGRIN_TRY(inv.created_at, columns::text(s, 14, "created_at"));
-    return inv;
-}
+Result<types::Invoice> read_invoice(const db::Statement& s) { return db::read_row<types::Invoice>(s); }
 
 Result<std::vector<types::Invoice>> get_invoices(database::DatabaseState& state) {
     return state.with_db([](db::Connection& conn) -> Result<std::vector<types::Invoice>> {
@@ -70,7 +52,7 @@ Status delete_invoice(database::DatabaseState& state, const std::string& id) {
             stmt->bind(1, id);
             auto row = stmt->step();
             if (!row.ok() || !*row) return Err(kNotFound);
-            auto status = columns::text(*stmt, 0, "status");
+            auto status = db::columns::text(*stmt, 0, "status");
             if (!status.ok()) return Err(kNotFound);
             if (*status != InvoiceStatus::kDraft && *status != InvoiceStatus::kCancelled)
                 return Err(kOnlyDraftsDeletable);

@@ -12,8 +12,6 @@
 
 namespace commands::invoices {
 
-// The answer to a single-row read that found no row.
-inline constexpr const char* kNoRows = "Query returned no rows";
 
 // `get_invoices`: every invoice, newest invoice date first. A stored 'sent'
 // invoice whose due date lies before today (local calendar) is listed as
@@ -23,9 +21,6 @@ ledgrin::Result<std::vector<types::Invoice>> get_invoices(database::DatabaseStat
 // `delete_invoice`: only a draft or a cancelled invoice; the quote it came
 // from is unlinked so it can be converted again. All or nothing.
 ledgrin::Status delete_invoice(database::DatabaseState& state, const std::string& id);
-
-// Column readers that refuse a value of the wrong kind (a NULL in a required
-// column, text where a number belongs) instead of reading it as 0 or "".
 
 // Reads the invoice columns in record order, starting at column 0.
 ledgrin::Result<types::Invoice> read_invoice(const db::Statement& s);

@@ -1,10 +1,10 @@
-#include "commands/db_columns.h"
 #include "commands/invoices/notifications.h"
 
 #include <algorithm>
 
 #include "commands/document_checks.h"
 #include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 
 namespace commands::invoices {
@@ -39,20 +39,20 @@ Result<std::vector<InvoiceNotification>> get_invoice_notifications(database::Dat
         for (;;) {
             LEDGRIN_TRY(bool row, stmt.step());
             if (!row) break;
-            LEDGRIN_TRY(int64_t total, columns::int64(stmt, 3, "total"));
-            LEDGRIN_TRY(int64_t credited, columns::int64(stmt, 4, "credited"));
+            LEDGRIN_TRY(int64_t total, db::columns::int64(stmt, 3, "total"));
+            LEDGRIN_TRY(int64_t credited, db::columns::int64(stmt, 4, "credited"));
             if (credited == INT64_MIN) return Err(kAmountTooLarge);
             LEDGRIN_TRY(int64_t outstanding, checked_add_cents(total, -credited));
             if (outstanding <= 0) continue;
             InvoiceNotification n;
-            LEDGRIN_TRY(n.due_date, columns::text(stmt, 2, "due_date"));
+            LEDGRIN_TRY(n.due_date, db::columns::text(stmt, 2, "due_date"));
             // SQLite also reads forms like "2025-03-07 10:00" as a date; such a
             // row can't be counted in whole days, and one odd row must not
             // hide every other reminder.
             const auto due = util::parse_date(n.due_date);
             if (!due) continue;
-            LEDGRIN_TRY(n.invoice_id, columns::text(stmt, 0, "id"));
-            LEDGRIN_TRY(n.invoice_number, columns::text(stmt, 1, "invoice_number"));
+            LEDGRIN_TRY(n.invoice_id, db::columns::text(stmt, 0, "id"));
+            LEDGRIN_TRY(n.invoice_number, db::columns::text(stmt, 1, "invoice_number"));
             n.days_until_due = util::days_from_civil(*due) - today_days;
             n.is_overdue = n.days_until_due < 0;
             n.amount = outstanding;

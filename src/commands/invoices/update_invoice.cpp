@@ -1,9 +1,9 @@
-#include "commands/db_columns.h"
 #include "commands/invoices/update_invoice.h"
 
 #include "commands/document_checks.h"
 #include "commands/invoices/invoices.h"
 #include "commands/invoices/status.h"
+#include "database/row_reader.h"
 
 namespace commands::invoices {
 
@@ -15,8 +15,8 @@ Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id
     LEDGRIN_TRY(auto stmt, conn.prepare("SELECT status FROM invoices WHERE id = ?"));
     stmt.bind(1, invoice_id);
     LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err(invoices::kNoRows);
-    const auto status = columns::text(stmt, 0, "status");
+    if (!row) return Err(db::kNoRows);
+    const auto status = db::columns::text(stmt, 0, "status");
     if (!status.ok()) return Err(status.error());
     return *status == InvoiceStatus::kSent || *status == InvoiceStatus::kPaid;
 }

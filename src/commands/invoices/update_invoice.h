@@ -15,7 +15,7 @@ inline constexpr const char* kInvoiceSentOrPaid = "Cannot edit invoice that has 
 ledgrin::Status update_invoice(database::DatabaseState& state, const types::Invoice& invoice);
 
 // Whether the stored status is 'sent' or 'paid', the two that freeze an
-// invoice; no row answers invoices::kNoRows.
+// invoice; no row answers db::kNoRows.
 ledgrin::Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id);
 
 }  // namespace commands::invoices

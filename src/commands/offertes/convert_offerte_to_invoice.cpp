@@ -1,4 +1,3 @@
-#include "commands/db_columns.h"
 #include "commands/offertes/convert_offerte_to_invoice.h"
 
 #include "commands/document_checks.h"
@@ -7,6 +6,7 @@
 #include "commands/offertes/offerte_lines.h"
 #include "commands/offertes/offertes.h"
 #include "commands/offertes/status.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -33,15 +33,15 @@ Result<Source> read_source(db::Connection& conn, const std::string& offerte_id) 
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
     Source s;
-    LEDGRIN_TRY(s.status, columns::text(*stmt, 0, "status"));
-    LEDGRIN_TRY(s.invoice.company_id, columns::text(*stmt, 1, "company_id"));
-    LEDGRIN_TRY(s.invoice.business_id, columns::text(*stmt, 2, "business_id"));
-    LEDGRIN_TRY(s.invoice.contact_id, columns::opt_text(*stmt, 3, "contact_id"));
-    LEDGRIN_TRY(s.invoice.subtotal, columns::int64(*stmt, 4, "subtotal"));
-    LEDGRIN_TRY(s.invoice.vat_total, columns::int64(*stmt, 5, "vat_total"));
-    LEDGRIN_TRY(s.invoice.total, columns::int64(*stmt, 6, "total"));
-    LEDGRIN_TRY(s.invoice.notes, columns::opt_text(*stmt, 7, "notes"));
-    LEDGRIN_TRY(s.invoice_id, columns::opt_text(*stmt, 8, "invoice_id"));
+    LEDGRIN_TRY(s.status, db::columns::text(*stmt, 0, "status"));
+    LEDGRIN_TRY(s.invoice.company_id, db::columns::text(*stmt, 1, "company_id"));
+    LEDGRIN_TRY(s.invoice.business_id, db::columns::text(*stmt, 2, "business_id"));
+    LEDGRIN_TRY(s.invoice.contact_id, db::columns::opt_text(*stmt, 3, "contact_id"));
+    LEDGRIN_TRY(s.invoice.subtotal, db::columns::int64(*stmt, 4, "subtotal"));
+    LEDGRIN_TRY(s.invoice.vat_total, db::columns::int64(*stmt, 5, "vat_total"));
+    LEDGRIN_TRY(s.invoice.total, db::columns::int64(*stmt, 6, "total"));
+    LEDGRIN_TRY(s.invoice.notes, db::columns::opt_text(*stmt, 7, "notes"));
+    LEDGRIN_TRY(s.invoice_id, db::columns::opt_text(*stmt, 8, "invoice_id"));
     return s;
 }
 

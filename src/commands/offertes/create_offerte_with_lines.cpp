@@ -1,4 +1,3 @@
-#include "commands/db_columns.h"
 #include "commands/offertes/create_offerte_with_lines.h"
 
 #include <charconv>
@@ -7,6 +6,7 @@
 #include "commands/offertes/offerte_lines.h"
 #include "commands/offertes/offertes.h"
 #include "commands/offertes/status.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/numbers.h"
 #include "util/uuid.h"
@@ -26,8 +26,8 @@ Result<int64_t> advance_counter(db::Connection& conn, const std::string& company
     LEDGRIN_TRY(auto read, conn.prepare("SELECT last_number FROM offerte_sequences WHERE company_id = ? AND year = ?"));
     read.bind_all(company_id, year);
     LEDGRIN_TRY(bool row, read.step());
-    if (!row) return Err(offertes::kNoRows);
-    return columns::int64(read, 0, "last_number");
+    if (!row) return Err(db::kNoRows);
+    return db::columns::int64(read, 0, "last_number");
 }
 
 Result<bool> number_taken(db::Connection& conn, const std::string& company_id, const std::string& number) {

@@ -1,10 +1,10 @@
-#include "commands/db_columns.h"
 #include "commands/offertes/duplicate_offerte.h"
 
 #include "commands/offertes/create_offerte_with_lines.h"
 #include "commands/offertes/offerte_lines.h"
 #include "commands/offertes/offertes.h"
 #include "commands/offertes/status.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -27,16 +27,16 @@ Result<types::Offerte> read_source(db::Connection& conn, const std::string& offe
     auto row = stmt->step();
     if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
     types::Offerte o;
-    LEDGRIN_TRY(o.company_id, columns::text(*stmt, 0, "company_id"));
-    LEDGRIN_TRY(o.business_id, columns::text(*stmt, 1, "business_id"));
-    LEDGRIN_TRY(o.contact_id, columns::opt_text(*stmt, 2, "contact_id"));
-    LEDGRIN_TRY(o.subject, columns::opt_text(*stmt, 3, "subject"));
-    LEDGRIN_TRY(o.intro_text, columns::opt_text(*stmt, 4, "intro_text"));
-    LEDGRIN_TRY(o.outro_text, columns::opt_text(*stmt, 5, "outro_text"));
-    LEDGRIN_TRY(o.notes, columns::opt_text(*stmt, 6, "notes"));
-    LEDGRIN_TRY(o.subtotal, columns::int64(*stmt, 7, "subtotal"));
-    LEDGRIN_TRY(o.vat_total, columns::int64(*stmt, 8, "vat_total"));
-    LEDGRIN_TRY(o.total, columns::int64(*stmt, 9, "total"));
+    LEDGRIN_TRY(o.company_id, db::columns::text(*stmt, 0, "company_id"));
+    LEDGRIN_TRY(o.business_id, db::columns::text(*stmt, 1, "business_id"));
+    LEDGRIN_TRY(o.contact_id, db::columns::opt_text(*stmt, 2, "contact_id"));
+    LEDGRIN_TRY(o.subject, db::columns::opt_text(*stmt, 3, "subject"));
+    LEDGRIN_TRY(o.intro_text, db::columns::opt_text(*stmt, 4, "intro_text"));
+    LEDGRIN_TRY(o.outro_text, db::columns::opt_text(*stmt, 5, "outro_text"));
+    LEDGRIN_TRY(o.notes, db::columns::opt_text(*stmt, 6, "notes"));
+    LEDGRIN_TRY(o.subtotal, db::columns::int64(*stmt, 7, "subtotal"));
+    LEDGRIN_TRY(o.vat_total, db::columns::int64(*stmt, 8, "vat_total"));
+    LEDGRIN_TRY(o.total, db::columns::int64(*stmt, 9, "total"));
     return o;
 }
 

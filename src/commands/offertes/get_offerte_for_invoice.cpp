@@ -1,7 +1,7 @@
-#include "commands/db_columns.h"
 #include "commands/offertes/get_offerte_for_invoice.h"
 
 #include "commands/offertes/offertes.h"
+#include "database/row_reader.h"
 
 namespace commands::offertes {
 
@@ -15,8 +15,8 @@ Result<std::optional<OfferteOrigin>> get_offerte_for_invoice(database::DatabaseS
         LEDGRIN_TRY(bool row, stmt.step());
         if (!row) return std::optional<OfferteOrigin>{};
         OfferteOrigin origin;
-        LEDGRIN_TRY(origin.offerte_id, columns::text(stmt, 0, "id"));
-        LEDGRIN_TRY(origin.offerte_number, columns::text(stmt, 1, "offerte_number"));
+        LEDGRIN_TRY(origin.offerte_id, db::columns::text(stmt, 0, "id"));
+        LEDGRIN_TRY(origin.offerte_number, db::columns::text(stmt, 1, "offerte_number"));
         return std::optional<OfferteOrigin>(std::move(origin));
     });
 }

@@ -1,6 +1,7 @@
 #include "commands/offertes/offerte_dashboard.h"
 
 #include "commands/reports/reports.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 
 namespace commands::offertes {
@@ -16,7 +17,7 @@ Result<OfferteDashboardStats> get_offerte_dashboard_stats(database::DatabaseStat
                                             " AND archived_at IS NULL"));
         stmt.bind(1, today);
         LEDGRIN_TRY(bool row, stmt.step());
-        if (!row) return Err("Query returned no rows");
+        if (!row) return Err(db::kNoRows);
         OfferteDashboardStats s;
         LEDGRIN_TRY(s.open_offertes_count, reports::integer_column(stmt, 0));
         LEDGRIN_TRY(s.open_offertes_value, reports::integer_column(stmt, 1));

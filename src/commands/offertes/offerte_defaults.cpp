@@ -1,7 +1,7 @@
-#include "commands/db_columns.h"
 #include "commands/offertes/offerte_defaults.h"
 
 #include "commands/offertes/offertes.h"
+#include "database/row_reader.h"
 
 namespace commands::offertes {
 
@@ -22,10 +22,10 @@ Result<OfferteDefaults> get_offerte_defaults(database::DatabaseState& state) {
     return state.with_db([&](db::Connection& conn) -> Result<OfferteDefaults> {
         LEDGRIN_TRY(auto stmt, conn.prepare("SELECT default_offerte_intro, default_offerte_outro FROM companies LIMIT 1"));
         LEDGRIN_TRY(bool row, stmt.step());
-        if (!row) return Err(offertes::kNoRows);
+        if (!row) return Err(db::kNoRows);
         OfferteDefaults out;
-        LEDGRIN_TRY(out.intro_text, columns::opt_text(stmt, 0, "default_offerte_intro"));
-        LEDGRIN_TRY(out.outro_text, columns::opt_text(stmt, 1, "default_offerte_outro"));
+        LEDGRIN_TRY(out.intro_text, db::columns::opt_text(stmt, 0, "default_offerte_intro"));
+        LEDGRIN_TRY(out.outro_text, db::columns::opt_text(stmt, 1, "default_offerte_outro"));
         return out;
     });
 }

@@ -1,8 +1,8 @@
-#include "commands/db_columns.h"
 #include "commands/offertes/offerte_lines.h"
 
 #include "commands/document_checks.h"
 #include "commands/offertes/offertes.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -41,7 +41,7 @@ Result<std::vector<types::OfferteLine>> lines_of(db::Connection& conn, const std
     LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, offerte_id, description, quantity, unit_price, vat_rate, total, "
                                         "created_at FROM offerte_lines WHERE offerte_id = ? ORDER BY created_at"));
     stmt.bind(1, offerte_id);
-    return columns::line_rows(stmt, &types::OfferteLine::offerte_id, "offerte_id");
+    return db::read_rows<types::OfferteLine>(stmt, db::Optionals::Required);
 }
 
 Result<std::vector<types::OfferteLine>> get_offerte_lines(database::DatabaseState& state,

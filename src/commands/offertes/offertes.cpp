@@ -1,9 +1,9 @@
-#include "commands/db_columns.h"
 #include "commands/offertes/offertes.h"
 
 #include <sqlite3.h>
 
 #include "commands/offertes/status.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 
 namespace commands::offertes {
@@ -27,30 +27,7 @@ Result<std::string> read_effective_status(db::Connection& conn, const std::strin
     return effective_status(stmt->text(0), stmt->text(1), today);
 }
 
-Result<types::Offerte> row_to_offerte(const db::Statement& s) {
-    types::Offerte o;
-    LEDGRIN_TRY(o.id, columns::text(s, 0, "id"));
-    LEDGRIN_TRY(o.company_id, columns::text(s, 1, "company_id"));
-    LEDGRIN_TRY(o.business_id, columns::text(s, 2, "business_id"));
-    LEDGRIN_TRY(o.contact_id, columns::opt_text(s, 3, "contact_id"));
-    LEDGRIN_TRY(o.offerte_number, columns::text(s, 4, "offerte_number"));
-    LEDGRIN_TRY(o.offerte_date, columns::text(s, 5, "offerte_date"));
-    LEDGRIN_TRY(o.valid_until, columns::text(s, 6, "valid_until"));
-    LEDGRIN_TRY(o.status, columns::text(s, 7, "status"));
-    LEDGRIN_TRY(o.effective_status, columns::text(s, 8, "effective_status"));
-    LEDGRIN_TRY(o.subject, columns::opt_text(s, 9, "subject"));
-    LEDGRIN_TRY(o.intro_text, columns::opt_text(s, 10, "intro_text"));
-    LEDGRIN_TRY(o.outro_text, columns::opt_text(s, 11, "outro_text"));
-    LEDGRIN_TRY(o.subtotal, columns::int64(s, 12, "subtotal"));
-    LEDGRIN_TRY(o.vat_total, columns::int64(s, 13, "vat_total"));
-    LEDGRIN_TRY(o.total, columns::int64(s, 14, "total"));
-    LEDGRIN_TRY(o.invoice_id, columns::opt_text(s, 15, "invoice_id"));
-    LEDGRIN_TRY(o.notes, columns::opt_text(s, 16, "notes"));
-    LEDGRIN_TRY(o.archived_at, columns::opt_text(s, 17, "archived_at"));
-    LEDGRIN_TRY(o.created_at, columns::text(s, 18, "created_at"));
-    LEDGRIN_TRY(o.updated_at, columns::text(s, 19, "updated_at"));
-    return o;
-}
+Result<types::Offerte> row_to_offerte(const db::Statement& s) { return db::read_row<types::Offerte>(s); }
 
 Status record_event(db::Connection& conn, const std::string& offerte_id, const char* event_type,
                     const types::OptText& old_value, const types::OptText& new_value, const std::string& event_at) {
@@ -81,7 +58,7 @@ Result<types::Offerte> get_offerte(database::DatabaseState& state, const std::st
                     conn.prepare(std::string("SELECT ") + kOfferteColumns + " FROM offertes WHERE id = ?2"));
         stmt.bind_all(util::local_date_today(), offerte_id);
         LEDGRIN_TRY(bool row, stmt.step());
-        if (!row) return Err(kNoRows);
+        if (!row) return Err(db::kNoRows);
         return row_to_offerte(stmt);
     });
 }

@@ -19,8 +19,6 @@
 namespace commands::offertes {
 
 inline constexpr const char* kOfferteNotFound = "Offerte niet gevonden.";
-// The answer to a single-row read that found no row.
-inline constexpr const char* kNoRows = "Query returned no rows";
 
 // The 20 columns of a quote in record order. The effective status compares
 // `valid_until` with today's date, which the statement takes as ?1.

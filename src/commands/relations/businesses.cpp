@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commands/db_columns.h"
+#include "database/row_reader.h"
 
 namespace commands::relations {
 
@@ -16,7 +16,7 @@ Result<std::vector<types::Business>> get_businesses(database::DatabaseState& sta
         for (;;) {
             LEDGRIN_TRY(const bool row, stmt.step());
             if (!row) return out;
-            LEDGRIN_TRY(auto business, columns::read_row<types::Business>(stmt));
+            LEDGRIN_TRY(auto business, db::read_row<types::Business>(stmt));
             out.push_back(std::move(business));
         }
     });

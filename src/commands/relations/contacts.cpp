@@ -1,6 +1,6 @@
 #include "commands/relations/contacts.h"
 
-#include "commands/db_columns.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -38,7 +38,7 @@ Result<std::vector<BusinessContact>> get_business_contacts(database::DatabaseSta
         for (;;) {
             LEDGRIN_TRY(const bool row, stmt.step());
             if (!row) return out;
-            LEDGRIN_TRY(auto contact, columns::read_row<BusinessContact>(stmt));
+            LEDGRIN_TRY(auto contact, db::read_row<BusinessContact>(stmt));
             out.push_back(std::move(contact));
         }
     });

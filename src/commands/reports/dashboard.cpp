@@ -4,6 +4,7 @@
 
 #include "commands/document_checks.h"
 #include "commands/reports/reports.h"
+#include "database/row_reader.h"
 #include "util/clock.h"
 
 namespace commands::reports {
@@ -48,7 +49,7 @@ Result<db::Statement> single_row(db::Connection& conn, const char* sql, const st
     int i = 1;
     for (const std::string* p : periods) stmt.bind(++i, *p);
     LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err("Query returned no rows");
+    if (!row) return Err(db::kNoRows);
     return stmt;
 }
 

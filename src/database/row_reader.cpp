@@ -1,9 +1,10 @@
-#include "commands/db_columns.h"
+#include "database/row_reader.h"
 
 #include <charconv>
 #include <limits>
 
-namespace commands::columns {
+namespace db {
+namespace columns {
 
 using ledgrin::Err;
 using ledgrin::Result;
@@ -79,4 +80,11 @@ Result<bool> boolean(const db::Statement& row, int col, const char* name) {
     return v != 0;
 }
 
-}  // namespace commands::columns
+std::optional<std::string> lenient_text(const db::Statement& row, int col) {
+    if (row.column_type(col) != SQLITE_TEXT) return std::nullopt;
+    return row.text(col);
+}
+
+}  // namespace columns
+
+}  // namespace db
