@@ -36,7 +36,9 @@ build: deps ui typst-worker/node_modules/.installed
 native-test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS)
 
+# The import boundaries and naming of the page (eslint.config.js), then its unit tests.
 ui-test: deps ui/node_modules/.installed
+	cd ui && npm run lint
 	cd ui && npx vitest run --reporter=default --reporter=json --outputFile=../$(BUILD_DIR)/vitest.json
 	@node -e 'const r=require("./$(BUILD_DIR)/vitest.json"); console.log(`vitest: $${r.numPassedTests} passed, $${r.numFailedTests} failed`)'
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the end-to-end suite against the built program on a private X server.
-#   tests/e2e/run.sh [path/to/ledgrin]     (default: build/ledgrin)
+#   tests/e2e/run.sh [path/to/ledgrin [test files...]]   (default: build/ledgrin, every test)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="$(realpath "${1:-$here/../../build/ledgrin}")"
@@ -31,4 +31,6 @@ export LEDGRIN_BINARY="$binary"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent"
 export NO_AT_BRIDGE=1
 export GDK_BACKEND=x11
-node --test --test-concurrency=1 tests/*.test.mjs
+shift || true
+if [ "$#" -gt 0 ]; then files=("$@"); else files=(tests/*.test.mjs); fi
+node --test --test-concurrency=1 "${files[@]}"

@@ -8,7 +8,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app/App';
 import { ErrorBoundary } from './app/ErrorBoundary';
-import { applyTheme, storedTheme } from './components/theme';
+import { applyTheme, storedTheme } from './lib/theme';
 import { recordCrash, rejectionCrashMessage } from './lib/telemetry';
 
 // Errors outside rendering are reported too; they leave the screen as it is.

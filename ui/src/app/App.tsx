@@ -1,6 +1,6 @@
 import { useEffect, useReducer, useRef, useState } from 'react';
-import { ThemeProvider } from '../components/theme';
-import { ToastProvider } from '../components/toast';
+import { ThemeProvider } from './ThemeProvider';
+import { ToastProvider } from './ToastProvider';
 import { OnboardingScreen } from '../features/onboarding/OnboardingScreen';
 import { startInvoiceReminders } from '../features/notifications/reminders';
 import { UpdateBanner } from '../features/update/UpdateBanner';

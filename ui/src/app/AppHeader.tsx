@@ -1,5 +1,5 @@
 import { Moon, Sun } from 'lucide-react';
-import { useTheme } from '../components/theme';
+import { useTheme } from '../lib/theme';
 import { NotificationBell } from '../features/notifications/NotificationBell';
 
 export function AppHeader({ onOpenInvoiceById }: { onOpenInvoiceById: (id: string) => void }) {

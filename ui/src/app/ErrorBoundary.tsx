@@ -1,5 +1,5 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
-import { reloadPage } from '../lib/app-info';
+import { reloadPage } from '../lib/appInfo';
 import { recordCrash, renderCrashMessage } from '../lib/telemetry';
 
 interface State {

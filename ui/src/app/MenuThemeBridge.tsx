@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useTheme } from '../components/theme';
+import { useTheme } from '../lib/theme';
 
 export const TOGGLE_THEME_EVENT = 'toggle-theme-from-menu';
 

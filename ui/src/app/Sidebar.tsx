@@ -9,7 +9,7 @@ import {
   Settings,
   type LucideIcon,
 } from 'lucide-react';
-import { APP_VERSION, PRODUCT_NAME } from '../lib/app-info';
+import { APP_VERSION, PRODUCT_NAME } from '../lib/appInfo';
 import type { PageId } from './frame';
 
 export const SIDEBAR_ITEMS: readonly { id: PageId; label: string; icon: LucideIcon }[] = [

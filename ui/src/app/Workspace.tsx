@@ -1,8 +1,10 @@
-import type { Dispatch } from 'react';
+import type { ComponentType, Dispatch } from 'react';
 import { getInvoices } from '../lib/commands';
+import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
 import { AppHeader } from './AppHeader';
 import { activeFront, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { FrontPlaceholder } from './FrontPlaceholder';
+import { fronts, pages } from './screens';
 import { Sidebar } from './Sidebar';
 
 /** Opens an invoice by its id: the invoices page, and its editor when the invoice exists. */
@@ -17,12 +19,39 @@ export async function openInvoiceById(id: string, dispatch: Dispatch<FrameAction
   }
 }
 
+/** A front screen with the record it was opened with; a placeholder until the screen exists. */
+function Front<K extends FrontScreen>({
+  screen,
+  record,
+  opened,
+  dispatch,
+}: {
+  screen: K;
+  record: FrontRecords[K];
+  opened: number;
+  dispatch: Dispatch<FrameAction>;
+}) {
+  const Screen = fronts[screen] as ComponentType<FrontProps<K>> | undefined;
+  if (!Screen) return <FrontPlaceholder screen={screen} onClose={() => dispatch({ type: 'close', screen })} />;
+  return <Screen record={record} opened={opened} dispatch={dispatch} />;
+}
+
 /** The working state: a front screen over everything, or sidebar, header and page. */
 export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Dispatch<FrameAction> }) {
   const front = activeFront(frame.front);
-  if (front) return <FrontPlaceholder screen={front} onClose={() => dispatch({ type: 'close', screen: front })} />;
+  if (front)
+    return (
+      <Front
+        key={front}
+        screen={front}
+        record={frame.front[front] as FrontRecords[typeof front]}
+        opened={frame.opens[front] ?? 0}
+        dispatch={dispatch}
+      />
+    );
 
   const page = pageToShow(frame.page);
+  const Page = pages[page];
   return (
     <div className="flex h-screen overflow-hidden bg-bg">
       <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
@@ -32,7 +61,9 @@ export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Di
           key={isListPage(page) ? `${page}-${frame.refresh[page]}` : page}
           data-testid={`page-${page}`}
           className="min-h-0 flex-1 overflow-y-auto p-6"
-        />
+        >
+          {Page && <Page dispatch={dispatch} />}
+        </main>
       </div>
     </div>
   );

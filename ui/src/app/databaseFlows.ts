@@ -1,4 +1,4 @@
-import { delay, reloadPage } from '../lib/app-info';
+import { delay, reloadPage } from '../lib/appInfo';
 import { linkExistingDatabase, reinitializeDatabase } from '../lib/commands';
 import { askDialog, openFileDialog } from '../lib/services';
 

@@ -1,34 +1,21 @@
-import type { Business, BusinessContact, CreditNote, Expense, Invoice, InvoiceLine, Offerte } from '../lib/types';
+import {
+  isListPage,
+  LIST_PAGES,
+  PAGE_IDS,
+  type FrameAction,
+  type FrontRecords,
+  type FrontScreen,
+  type ListPage,
+  type PageId,
+} from '../lib/navigation';
 
-export const PAGE_IDS = ['dashboard', 'businesses', 'offertes', 'invoices', 'expenses', 'vat', 'reports', 'settings'] as const;
-export type PageId = (typeof PAGE_IDS)[number];
-
-export const LIST_PAGES = ['businesses', 'offertes', 'invoices', 'expenses'] as const;
-export type ListPage = (typeof LIST_PAGES)[number];
-
-export function isListPage(page: string): page is ListPage {
-  return (LIST_PAGES as readonly string[]).includes(page);
-}
+export { isListPage, LIST_PAGES, PAGE_IDS };
+export type { FrameAction, FrontRecords, FrontScreen, ListPage, PageId };
 
 /** The page to draw for a page id; an unknown id shows the Dashboard. */
 export function pageToShow(page: string): PageId {
   return (PAGE_IDS as readonly string[]).includes(page) ? (page as PageId) : 'dashboard';
 }
-
-/** What each front screen was opened with; null means a new record. */
-export interface FrontRecords {
-  offerte_editor: Offerte | null;
-  credit_note_editor: { creditNote: CreditNote } | { invoice: Invoice; lines: InvoiceLine[] };
-  invoice_editor: Invoice | null;
-  invoice_customization: null;
-  expense_editor: Expense | null;
-  expense_categories: null;
-  business_editor: Business | null;
-  contact_editor: { contact: BusinessContact | null; businessId: string };
-  contact_detail: { contact: BusinessContact; business: Business };
-  business_detail: Business;
-}
-export type FrontScreen = keyof FrontRecords;
 
 /** When several are open, the first of this order fills the window. */
 export const FRONT_ORDER: readonly FrontScreen[] = [
@@ -47,21 +34,17 @@ export const FRONT_ORDER: readonly FrontScreen[] = [
 export interface FrameState {
   page: string;
   front: Partial<FrontRecords>;
+  /** How often each front screen was opened, so an open screen sees a second "new" too. */
+  opens: Partial<Record<FrontScreen, number>>;
   refresh: Record<ListPage, number>;
 }
 
 export const initialFrame: FrameState = {
   page: 'dashboard',
   front: {},
+  opens: {},
   refresh: { businesses: 0, offertes: 0, invoices: 0, expenses: 0 },
 };
-
-export type FrameAction =
-  | { type: 'navigate'; page: string }
-  | { [K in FrontScreen]: { type: 'open'; screen: K; record: FrontRecords[K] } }[FrontScreen]
-  | { type: 'saved'; screen: FrontScreen }
-  | { type: 'close'; screen: FrontScreen }
-  | { type: 'refresh'; page: ListPage };
 
 /** Which list reloads when a front screen saves or closes. */
 const LIST_OF: Partial<Record<FrontScreen, { save?: ListPage; close?: ListPage }>> = {
@@ -87,7 +70,11 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
     case 'navigate':
       return { ...state, page: action.page };
     case 'open': {
-      const next = { ...state, front: { ...state.front, [action.screen]: action.record } };
+      const next = {
+        ...state,
+        front: { ...state.front, [action.screen]: action.record },
+        opens: { ...state.opens, [action.screen]: (state.opens[action.screen] ?? 0) + 1 },
+      };
       return action.screen === 'offerte_editor' ? { ...next, page: 'offertes' } : next;
     }
     case 'saved': {

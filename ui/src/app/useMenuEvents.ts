@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { SITE_ORIGIN } from '../lib/app-info';
+import { SITE_ORIGIN } from '../lib/appInfo';
 import { listen, openUrl } from '../lib/services';
 import { TOGGLE_THEME_EVENT } from './MenuThemeBridge';
 

@@ -6,8 +6,9 @@ describe('line money rule', () => {
     // quantity, unit price (euros), VAT %, line total, line VAT, stored unit price
     [3, 19.99, 21, 5997, 1259, 1999],
     [1, 0.5, 9, 50, 5, 50],
-    [8, 0.125, 21, 100, 21, 13],
-    [3, 0.335, 21, 101, 21, 34],
+    [8, 0.125, 21, 104, 22, 13],
+    [3, 0.335, 21, 102, 21, 34],
+    [2.5, 0.335, 21, 85, 18, 34],
     [2.5, 10, 0, 2500, 0, 1000],
     [0, 12.34, 21, 0, 0, 1234],
   ])('%d × %d at %d%%', (quantity, unitPrice, vatRate, total, vat, storedPrice) => {

@@ -1,7 +1,10 @@
 import { parseNumber, type FormatSettings } from './format';
 
 // The editors' money rule: integer cents, VAT rounded per line, halves upward.
-// The arithmetic order below is part of the rule (IEEE doubles, left to right).
+// A line's amount is its quantity times the unit price as stored (whole cents),
+// so the stored lines always add up to the document; the native side computes
+// quotes and credit notes the same way. The arithmetic order below is part of
+// the rule (IEEE doubles, left to right).
 
 export interface MoneyLine {
   quantity: number;
@@ -21,7 +24,7 @@ const round = Math.round;
 
 /** Line total in cents, excluding VAT. */
 export function lineTotalCents(line: MoneyLine): number {
-  return round(line.quantity * line.unitPrice * 100);
+  return round(line.quantity * unitPriceCents(line.unitPrice));
 }
 
 export function lineVatCents(lineTotal: number, vatRate: number): number {

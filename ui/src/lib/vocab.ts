@@ -79,3 +79,6 @@ export function resolveExpenseCategory(stored: string, activeCategories: Expense
   const dutch = Object.hasOwn(expenseCategoryLabels, stored) ? expenseCategoryLabels[stored] : undefined;
   return dutch !== undefined && names.has(dutch) ? dutch : stored;
 }
+
+/** The effective statuses whose quotes may be deleted. */
+export const deletableOfferteStatuses: readonly OfferteEffectiveStatus[] = ['concept', 'afgewezen', 'verlopen'];

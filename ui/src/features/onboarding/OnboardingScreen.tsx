@@ -1,6 +1,6 @@
 import { Building2, ChevronRight, FolderOpen } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
-import { delay, reloadPage } from '../../lib/app-info';
+import { delay, reloadPage } from '../../lib/appInfo';
 import { initializeOnboarding, linkExistingDatabase, reinitializeDatabase } from '../../lib/commands';
 import { openFileDialog } from '../../lib/services';
 import type { OnboardingCompany } from '../../lib/types';

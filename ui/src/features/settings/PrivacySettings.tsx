@@ -1,7 +1,7 @@
 import { ShieldCheck } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { Card } from '../../components/Card';
-import { SITE_ORIGIN } from '../../lib/app-info';
+import { SITE_ORIGIN } from '../../lib/appInfo';
 import { getTelemetryOptOut, setTelemetryOptOut } from '../../lib/telemetry';
 
 /**

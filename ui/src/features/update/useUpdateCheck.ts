@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { APP_VERSION } from '../../lib/app-info';
+import { APP_VERSION } from '../../lib/appInfo';
 import { checkForUpdate } from '../../lib/commands';
 import { messageDialog } from '../../lib/services';
 import { readText, writeText } from '../../lib/storage';

@@ -1,4 +1,4 @@
-import { SITE_HOST } from '../../lib/app-info';
+import { SITE_HOST } from '../../lib/appInfo';
 
 function parts(version: string): [number, number, number] {
   const numbers = version

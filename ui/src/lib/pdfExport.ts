@@ -1,4 +1,4 @@
-import { openPath, revealInFolder, saveFileDialog } from '../lib/services';
+import { openPath, revealInFolder, saveFileDialog } from './services';
 import type { ShowToast } from './toast';
 
 export interface PdfExportOptions {

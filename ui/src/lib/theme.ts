@@ -1,5 +1,5 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { readText, writeText } from '../lib/storage';
+import { createContext, useContext } from 'react';
+import { readText, writeText } from './storage';
 
 export type Theme = 'light' | 'dark';
 
@@ -8,6 +8,12 @@ const THEME_KEY = 'theme';
 /** The stored choice; only "dark" is dark, everything else is light. */
 export function storedTheme(): Theme {
   return readText(THEME_KEY) === 'dark' ? 'dark' : 'light';
+}
+
+/** Shows a theme and keeps it for the next start. */
+export function storeTheme(theme: Theme): void {
+  applyTheme(theme);
+  writeText(THEME_KEY, theme);
 }
 
 export function applyTheme(theme: Theme): void {
@@ -20,25 +26,12 @@ export function nextTheme(theme: string): Theme {
   return theme === 'light' ? 'dark' : 'light';
 }
 
-interface ThemeContextValue {
+export interface ThemeContextValue {
   theme: Theme;
   toggleTheme: () => void;
 }
 
-const ThemeContext = createContext<ThemeContextValue | null>(null);
-
-export function ThemeProvider({ children }: { children: ReactNode }) {
-  const [theme, setTheme] = useState<Theme>(storedTheme);
-
-  useEffect(() => {
-    applyTheme(theme);
-    writeText(THEME_KEY, theme);
-  }, [theme]);
-
-  const toggleTheme = useCallback(() => setTheme((t) => nextTheme(t)), []);
-  const value = useMemo(() => ({ theme, toggleTheme }), [theme, toggleTheme]);
-  return <ThemeContext.Provider value={value}>{children}</ThemeContext.Provider>;
-}
+export const ThemeContext = createContext<ThemeContextValue | null>(null);
 
 export function useTheme(): ThemeContextValue {
   const value = useContext(ThemeContext);

@@ -1,33 +1,10 @@
 import { CircleAlert, CircleCheck, Info, X } from 'lucide-react';
-import { createContext, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from 'react';
-
-export type ToastVariant = 'error' | 'warning' | 'success' | 'info';
-
-export interface ToastAction {
-  label: string;
-  /** Returning false keeps the toast open. */
-  onClick: () => unknown;
-}
-
-export interface ToastInput {
-  message: string;
-  variant?: ToastVariant;
-  actions?: ToastAction[];
-  durationMs?: number;
-}
-
-export type ShowToast = (toast: ToastInput) => void;
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { toastDuration, ToastContext, type ShowToast, type ToastAction, type ToastInput, type ToastVariant } from '../lib/toast';
 
 interface ToastEntry extends ToastInput {
   id: number;
 }
-
-/** How long a toast stays: longer when the user may want to act on it. */
-export function toastDuration(toast: ToastInput): number {
-  return toast.durationMs ?? (toast.actions && toast.actions.length > 0 ? 10_000 : 6_000);
-}
-
-const ToastContext = createContext<ShowToast | null>(null);
 
 export function ToastProvider({ children }: { children: ReactNode }) {
   const [toasts, setToasts] = useState<ToastEntry[]>([]);
@@ -130,10 +107,4 @@ function ToastItem({ toast, onDismiss }: { toast: ToastEntry; onDismiss: () => v
       </div>
     </div>
   );
-}
-
-export function useToast(): ShowToast {
-  const show = useContext(ToastContext);
-  if (!show) throw new Error('useToast must be used within a ToastProvider');
-  return show;
 }
