@@ -77,10 +77,10 @@ TEST(Architecture, OnlyTheWindowLayerSeesTheToolkit) {
 }
 
 TEST(Architecture, TheUiAndThePackagesCarryTheProjectVersion) {
-    const std::string app_info = testing_support::read_text(kSource / "ui/src/lib/app-info.ts");
+    const std::string app_info = testing_support::read_text(kSource / "ui/src/lib/appInfo.ts");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(app_info, m, std::regex(R"re(APP_VERSION = '([^']*)')re")));
-    EXPECT_EQ(m[1].str(), app::kAppVersion) << "ui/src/lib/app-info.ts";
+    EXPECT_EQ(m[1].str(), app::kAppVersion) << "ui/src/lib/appInfo.ts";
 
     for (const char* package : {"ui", "typst-worker"}) {
         const auto manifest = types::Json::parse(testing_support::read_text(kSource / package / "package.json"));
