@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "main/core/dispatcher.h"
+#include "shell/dispatcher.h"
 #include "types/json.h"
 #include "util/result.h"
 

@@ -1,0 +1,25 @@
+// The invoice list with its computed overdue status, and deleting an invoice.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/sqlite.h"
+#include "types/records.h"
+#include "util/result.h"
+
+namespace commands::invoices {
+
+
+// `get_invoices`: every invoice, newest invoice date first. A stored 'sent'
+// invoice whose due date lies before today (local calendar) is listed as
+// 'overdue'; the stored value stays 'sent'.
+// Answered as the JSON text of the list of types::Invoice records.
+ledgrin::Result<types::JsonText> get_invoices(database::DatabaseState& state);
+
+// `delete_invoice`: only a draft or a cancelled invoice; the quote it came
+// from is unlinked so it can be converted again. All or nothing.
+ledgrin::Status delete_invoice(database::DatabaseState& state, const std::string& id);
+
+}  // namespace commands::invoices
