@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Company } from '../../lib/types';
+import { testCompany as company } from '../../test/company';
 import {
   applyCurrency,
   EQUAL_SEPARATORS,
@@ -9,38 +9,6 @@ import {
   sampleLines,
   settingsProblem,
 } from './settingsRules';
-
-const company: Company = {
-  id: '00000000-0000-0000-0000-000000000001',
-  name: 'Bakkerij De Korf',
-  trade_name: null,
-  legal_form: 'sole_proprietor',
-  address: 'Dorpsstraat 1',
-  country: 'NL',
-  kvk_number: null,
-  vat_number: null,
-  iban: null,
-  bic: null,
-  default_payment_term: 30,
-  is_kor: false,
-  logo_path: null,
-  email: null,
-  phone: null,
-  date_format: 'DD-MM-YYYY',
-  currency: 'EUR',
-  currency_symbol: '€',
-  decimal_separator: ',',
-  thousands_separator: '.',
-  primary_color: null,
-  secondary_color: null,
-  accent_color: null,
-  invoice_template: null,
-  hide_company_name_in_invoice: false,
-  invoice_font: null,
-  logo_size: null,
-  logo_alignment: null,
-  created_at: '2026-01-01 00:00:00',
-};
 
 describe('what stops a save', () => {
   it.each([
