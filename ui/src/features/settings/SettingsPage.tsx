@@ -148,6 +148,7 @@ export function SettingsPage() {
   const save = async () => {
     const found = settingsProblem(company);
     if (found) {
+      clearStatus();
       setProblem(found.message);
       setTab(found.tab);
       return;
