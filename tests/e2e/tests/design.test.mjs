@@ -31,8 +31,6 @@ describe('the invoice design screen', () => {
   let session;
   let driver;
   let invoice;
-  let opened = false;
-  const skipped = (t) => !opened && (t.skip('this build has no "Opmaak" button in the invoices list yet'), true);
 
   before(async () => {
     user = makeUser();
@@ -42,11 +40,8 @@ describe('the invoice design screen', () => {
     invoice = await seedInvoice(driver, company, '2026-02-14', '2026-01-31');
     await (await byTestId(driver, 'nav-invoices')).click();
     const page = await byTestId(driver, 'page-invoices');
-    const button = await waitFor('the "Opmaak" button', async () => (await page.findElements(By.xpath('.//button[normalize-space(.)="Opmaak"]')))[0], 5000).catch(() => null);
-    if (!button) return;
-    await button.click();
+    await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
     await byTestId(driver, 'front-invoice_customization');
-    opened = true;
     await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Factuur Opmaak"]')), 10000);
   });
 
@@ -55,8 +50,7 @@ describe('the invoice design screen', () => {
     user?.remove();
   });
 
-  test('the preview shows each of the six designs', async (t) => {
-    if (skipped(t)) return;
+  test('the preview shows each of the six designs', async () => {
     for (const [name, own] of DESIGNS) {
       await choose(driver, 'Selecteer Template', name);
       const sheet = await preview(driver);
@@ -68,8 +62,7 @@ describe('the invoice design screen', () => {
     }
   });
 
-  test('a design, colour, logo and font are chosen, saved without the font, and used by the PDF', async (t) => {
-    if (skipped(t)) return;
+  test('a design, colour, logo and font are chosen, saved without the font, and used by the PDF', async () => {
     await choose(driver, 'Selecteer Template', 'Klassiek');
     assert.equal(await (await field(driver, 'Secundaire Kleur')).getAttribute('value'), '#374151');
     await typeInto(driver, 'Primaire Kleur', '#c2410c');
@@ -111,8 +104,7 @@ describe('the invoice design screen', () => {
     assert.ok(colourShare(file, [0xc2, 0x41, 0x0c]) > 0);
   });
 
-  test('a hidden company name leaves the preview, and the back button returns to the list', async (t) => {
-    if (skipped(t)) return;
+  test('a hidden company name leaves the preview, and the back button returns to the list', async () => {
     await (await field(driver, 'Bedrijfsnaam verbergen op facturen')).click();
     await waitFor('the name gone', async () => !(await previewText(driver)).includes('Bakkerij De Korf'));
     await (await buttonNamed(driver, 'Terug')).click();
