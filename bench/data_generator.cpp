@@ -227,81 +227,8 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
         LEDGRIN_CHECK(counter.bind_all(out.company_id, year, last).run());
     }
 
-    std::vector<std::string> categories;
-    {
-        LEDGRIN_TRY(auto names, conn.prepare("SELECT name FROM expense_categories WHERE company_id = ? ORDER BY name"));
-        names.bind(1, out.company_id);
-        for (;;) {
-            LEDGRIN_TRY(const bool row, names.step());
-            if (!row) break;
-            categories.push_back(names.text(0));
-        }
-    }
-    if (size.expenses > 0 && categories.empty()) return Err("no expense categories");
-    LEDGRIN_TRY(auto expense, conn.prepare(
-        "INSERT INTO expenses (id, company_id, business_id, date, description, amount, vat_amount, category, "
-        "payment_method, paid_at, created_at) VALUES (?, ?, ?, ?, 'Aankoop', ?, ?, ?, 'bank_transfer', ?, ?)"));
-    for (int i = 0; i < size.expenses; ++i) {
-        const int64_t date = pick(first_day, last_day);
-        const int64_t amount = pick(500, 250000);
-        const std::optional<std::string> paid_at =
-            chance(0.85) ? std::optional(timestamp_of(std::min(date + pick(0, 30), last_day), 14 * 3600))
-                         : std::nullopt;
-        LEDGRIN_CHECK(expense.reset());
-        expense.bind_all(fake_uuid('9', i), out.company_id,
-                         out.business_ids[static_cast<size_t>(pick(0, size.relations - 1))], date_of(date), amount,
-                         amount * 21 / 100, categories[static_cast<size_t>(pick(0, ssize(categories) - 1))], paid_at,
-                         timestamp_of(date, 13 * 3600));
-        LEDGRIN_CHECK(expense.run());
-    }
-
-    std::vector<int64_t> offerte_dates(static_cast<size_t>(size.offertes));
-    for (auto& d : offerte_dates) d = pick(first_day, last_day);
-    std::sort(offerte_dates.begin(), offerte_dates.end());
-    const char* const offerte_statuses[] = {"concept", "verstuurd", "geaccepteerd", "afgewezen"};
-    LEDGRIN_TRY(auto offerte, conn.prepare(
-        "INSERT INTO offertes (id, company_id, business_id, offerte_number, offerte_date, valid_until, status, "
-        "subtotal, vat_total, total, archived_at, created_at, updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    std::map<int, int64_t> offerte_years;
-    for (int i = 0; i < size.offertes; ++i) {
-        const int64_t date = offerte_dates[static_cast<size_t>(i)];
-        const int year = util::civil_from_days(date).year;
-        const int64_t sequence = ++offerte_years[year];
-        const int64_t subtotal = pick(10000, 2000000);
-        const std::string created = timestamp_of(date, 8 * 3600);
-        LEDGRIN_CHECK(offerte.reset());
-        offerte.bind_all(fake_uuid('7', i), out.company_id,
-                         out.business_ids[static_cast<size_t>(pick(0, size.relations - 1))],
-                         "OFF-" + util::zero_padded(year, 4) + "-" + util::zero_padded(sequence, 3), date_of(date),
-                         date_of(date + 30), offerte_statuses[pick(0, 3)], subtotal, subtotal * 21 / 100,
-                         subtotal + subtotal * 21 / 100,
-                         chance(0.1) ? std::optional(timestamp_of(date + 60, 0)) : std::nullopt, created, created);
-        LEDGRIN_CHECK(offerte.run());
-    }
-    LEDGRIN_TRY(auto offerte_counter, conn.prepare(
-        "INSERT INTO offerte_sequences (company_id, year, last_number) VALUES (?, ?, ?)"));
-    for (const auto& [year, last] : offerte_years) {
-        LEDGRIN_CHECK(offerte_counter.reset());
-        LEDGRIN_CHECK(offerte_counter.bind_all(out.company_id, year, last).run());
-    }
-    LEDGRIN_CHECK(tx.commit());
-    return out;
-}
-
-Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, const DatasetSize& size,
-                                    const BookSize& book, uint32_t seed) {
-    std::mt19937_64 rng(seed);
-    const auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
-    const auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-    const auto today = util::parse_date(util::local_date_today());
-    if (!today) return Err("no local date");
-    const int64_t last_day = util::days_from_civil(*today);
-    const int64_t first_day = last_day - static_cast<int64_t>(size.years) * 365 - size.years / 4;
-    const auto any_relation = [&] { return data.business_ids[static_cast<size_t>(pick(0, static_cast<int64_t>(data.business_ids.size()) - 1))]; };
+    const auto any_relation = [&] { return out.business_ids[static_cast<size_t>(pick(0, size.relations - 1))]; };
     const auto vat_rate = [&] { return chance(0.8) ? 21.0 : (chance(0.5) ? 9.0 : 0.0); };
-
-    LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
     const char* const categories[] = {"Kantoorbenodigdheden", "Reiskosten", "Software & Abonnementen",
                                       "Marketing & Advertenties", "Apparatuur", "Professionele diensten", "Overig"};
     const char* const methods[] = {"bank_transfer", "card", "cash", "other"};
@@ -311,7 +238,7 @@ Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, c
     LEDGRIN_TRY(auto expense_line, conn.prepare(
         "INSERT INTO expense_lines (id, expense_id, description, quantity, unit_price, vat_rate, total, created_at) "
         "VALUES (?, ?, ?, 1, ?, ?, ?, ?)"));
-    for (int i = 0; i < book.expenses; ++i) {
+    for (int i = 0; i < size.expenses; ++i) {
         const int64_t day = pick(first_day, last_day);
         const int64_t amount = pick(5, 2500) * 100;
         const double rate = vat_rate();
@@ -323,7 +250,7 @@ Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, c
         const std::optional<std::string> paid_at =
             last_day - day > 30 || chance(0.5) ? std::optional<std::string>(timestamp_of(std::min(day + pick(0, 20), last_day), 15 * 3600)) : std::nullopt;
         LEDGRIN_CHECK(expense.reset());
-        expense.bind_all(id, data.company_id, supplier, date_of(day), description, amount, vat, categories[pick(0, 6)],
+        expense.bind_all(id, out.company_id, supplier, date_of(day), description, amount, vat, categories[pick(0, 6)],
                          methods[pick(0, 3)], paid_at, created);
         LEDGRIN_CHECK(expense.run());
         LEDGRIN_CHECK(expense_line.reset());
@@ -338,11 +265,11 @@ Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, c
     LEDGRIN_TRY(auto quote_line, conn.prepare(
         "INSERT INTO offerte_lines (id, offerte_id, description, quantity, unit_price, vat_rate, total, created_at) "
         "VALUES (?, ?, ?, 1, ?, ?, ?, ?)"));
-    std::vector<int64_t> days(static_cast<size_t>(book.quotes));
+    std::vector<int64_t> days(static_cast<size_t>(size.offertes));
     for (auto& d : days) d = pick(first_day, last_day);
     std::sort(days.begin(), days.end());
-    std::map<int, int64_t> per_year;
-    for (int i = 0; i < book.quotes; ++i) {
+    std::map<int, int64_t> offerte_years;
+    for (int i = 0; i < size.offertes; ++i) {
         const int64_t day = days[static_cast<size_t>(i)];
         const int year = util::civil_from_days(day).year;
         const int64_t subtotal = pick(2, 400) * 2500;
@@ -354,8 +281,8 @@ Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, c
         const std::optional<std::string> archived =
             last_day - day > 400 && chance(0.3) ? std::optional<std::string>(timestamp_of(day + 60, 9 * 3600)) : std::nullopt;
         LEDGRIN_CHECK(quote.reset());
-        quote.bind_all(id, data.company_id, any_relation(),
-                       "OFF-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(++per_year[year], 3), date_of(day),
+        quote.bind_all(id, out.company_id, any_relation(),
+                       "OFF-" + util::zero_padded(year, 4) + "-" + util::zero_padded(++offerte_years[year], 3), date_of(day),
                        date_of(day + 30), statuses[pick(0, 3)], subject, subtotal, vat, subtotal + vat, archived, created,
                        created);
         LEDGRIN_CHECK(quote.run());
@@ -363,12 +290,13 @@ Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, c
         quote_line.bind_all(fake_uuid('r', i), id, subject, subtotal, rate, subtotal, created);
         LEDGRIN_CHECK(quote_line.run());
     }
-    LEDGRIN_TRY(auto counter, conn.prepare("INSERT INTO offerte_sequences (company_id, year, last_number) VALUES (?, ?, ?)"));
-    for (const auto& [year, last] : per_year) {
-        LEDGRIN_CHECK(counter.reset());
-        LEDGRIN_CHECK(counter.bind_all(data.company_id, year, last).run());
+    LEDGRIN_TRY(auto offerte_counter, conn.prepare("INSERT INTO offerte_sequences (company_id, year, last_number) VALUES (?, ?, ?)"));
+    for (const auto& [year, last] : offerte_years) {
+        LEDGRIN_CHECK(offerte_counter.reset());
+        LEDGRIN_CHECK(offerte_counter.bind_all(out.company_id, year, last).run());
     }
-    return tx.commit();
+    LEDGRIN_CHECK(tx.commit());
+    return out;
 }
 
 }  // namespace bench

@@ -38,20 +38,10 @@ ledgrin::Status open_new_data_folder(const app::AppHandle& app, const std::files
 
 // Fills the database in one transaction: relations with a contact each,
 // invoices numbered per year with their lines, and credit notes against
-// some of them with their counters, expenses under the seeded categories and
-// offertes numbered per year. Dates run up to the local date today; the
+// some of them with their counters, expenses with one line each in the
+// default categories (most of them paid, some with a supplier) and offertes
+// with one line each in every status, numbered per year. Dates run up to the local date today; the
 // recent invoices are drafts or sent, the older ones mostly paid.
 ledgrin::Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t seed = 20250615);
-
-struct BookSize {
-    int expenses = 5000;
-    int quotes = 2000;
-};
-
-// Adds to a generated data set, over the same years: expenses with one line
-// each in the default categories (most of them paid, some with a supplier),
-// and quotes with one line each in every status, numbered per year.
-ledgrin::Status generate_expenses_and_quotes(db::Connection& conn, const Dataset& data, const DatasetSize& size,
-                                             const BookSize& book = {}, uint32_t seed = 20250616);
 
 }  // namespace bench

@@ -26,19 +26,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    const bench::DatasetSize size;
-    const bench::BookSize book;
+    bench::DatasetSize size;
+    size.expenses = 5000;
+    size.offertes = 2000;
     auto made = app.database().with_db([&](db::Connection& c) -> ledgrin::Status {
         auto data = bench::generate(c, size);
         if (!data.ok()) return ledgrin::Err(data.error());
-        return bench::generate_expenses_and_quotes(c, *data, size, book);
+        return ledgrin::Ok();
     });
     if (!made.ok()) {
         std::cerr << "generating the data failed: " << made.error() << "\n";
         return 1;
     }
     std::cout << "data: " << size.invoices << " invoices x " << size.lines_per_invoice << " lines, " << size.credit_notes
-              << " credit notes, " << book.expenses << " expenses, " << book.quotes << " quotes, " << size.relations
+              << " credit notes, " << size.expenses << " expenses, " << size.offertes << " quotes, " << size.relations
               << " relations over " << size.years << " years, in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
               << " ms\n";

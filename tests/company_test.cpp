@@ -190,6 +190,36 @@ TEST_F(CompanyTest, AFailedUpdateLeavesTheRowAsItWas) {
     EXPECT_EQ(get(), before);
 }
 
+TEST_F(CompanyTest, EqualDecimalAndThousandsSeparatorsAreRefusedAndNothingIsStored) {
+    struct Case {
+        const char* decimal;
+        const char* thousands;
+        bool refused;
+    };
+    const Case cases[] = {
+        {",", ",", true}, {".", ".", true}, {" ", " ", true}, {"", "", true},
+        {".", ",", false}, {",", " ", false}, {",", "", false}, {",", ".", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.decimal + "' and '" + c.thousands + "'");
+        const types::Company before = get();
+        types::Company profile = before;
+        profile.name = "Andere naam";
+        profile.decimal_separator = c.decimal;
+        profile.thousands_separator = c.thousands;
+        auto r = update(profile);
+        if (c.refused) {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error(), "Het decimaalscheidingsteken en het duizendtalscheidingsteken mogen niet gelijk zijn.");
+            EXPECT_EQ(get(), before);
+        } else {
+            ASSERT_TRUE(r.ok()) << r.error();
+            EXPECT_EQ(stored("decimal_separator"), std::string("text:") + c.decimal);
+            EXPECT_EQ(stored("thousands_separator"), std::string("text:") + c.thousands);
+        }
+    }
+}
+
 TEST_F(CompanyTest, AnUnknownIdChangesNothingAndSucceeds) {
     const types::Company before = get();
     types::Company c = before;

@@ -26,6 +26,11 @@ constexpr const char* kUpdate =
     "accent_color = ?22, invoice_template = ?23, hide_company_name_in_invoice = ?24, invoice_font = ?25, "
     "logo_size = ?26, logo_alignment = ?27 WHERE id = ?28";
 
+// With one sign for both, every amount typed later would be read ten to a
+// hundred times too large ("1,50" becomes 150).
+constexpr const char* kEqualSeparators =
+    "Het decimaalscheidingsteken en het duizendtalscheidingsteken mogen niet gelijk zijn.";
+
 // Absent and empty optional texts are both stored as NULL.
 OptText null_if_empty(const OptText& v) {
     if (!v || v->empty()) return std::nullopt;
@@ -45,6 +50,7 @@ Result<types::Company> get_company(database::DatabaseState& state) {
 
 ledgrin::Status update_company(database::DatabaseState& state, const types::Company& co) {
     LEDGRIN_CHECK(require_payment_term(co.default_payment_term));
+    if (co.decimal_separator == co.thousands_separator) return Err(kEqualSeparators);
     return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
         LEDGRIN_TRY(auto stmt, conn.prepare(kUpdate));
         // invoice_font is never NULL: absent means the standard font, stored

@@ -1,5 +1,6 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { SettingsPage } from './SettingsPage';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = {};
+export const pages: Pages = { settings: SettingsPage };
 export const fronts: FrontScreens = {};

@@ -1,0 +1,115 @@
+// The invoice design screen, opened from the invoices list as a person does:
+// the preview in all six designs, a design, colour, logo and font chosen and
+// saved while the font cannot be downloaded, and the exported PDF using them.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { By, until } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { choose, colourShare, field, pdfImageSizes, pdfText, pressSave, saveStatus, seedInvoice, typeInto, writePng } from '../lib/settings.mjs';
+
+const FONT_NOT_CACHED =
+  'Opgeslagen, maar het lettertype kon niet worden gedownload. De PDF gebruikt het standaardlettertype tot de download lukt.';
+
+// What only each design shows on its sheet.
+// (The sheet's text content: blocks follow one another without a separator.)
+const DESIGNS = [
+  ['Modern', 'Betalingstermijn:30 dagen'],
+  ['Klassiek', 'Betalingstermijn: 30 dagen'],
+  ['Opvallend', 'Betalingstermijn30 dagen'],
+  ['Studio', 'FACTUUR 2026-0001'],
+  ['Minimaal', 'Je logo'],
+  ['Voettekst', 'FACTUREREN AAN'],
+];
+
+const preview = (driver) => driver.findElement(By.css('section[aria-label^="Voorbeeld:"]'));
+const previewText = (driver) => driver.executeScript('return document.querySelector(\'section[aria-label^="Voorbeeld:"]\').textContent');
+
+describe('the invoice design screen', () => {
+  let user;
+  let session;
+  let driver;
+  let invoice;
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    driver = session.driver;
+    const company = await onboard(driver, user, { address: 'Dorpsstraat 1', iban: 'NL91ABNA0417164300', kvk_number: '12345678' });
+    invoice = await seedInvoice(driver, company, '2026-02-14', '2026-01-31');
+    await (await byTestId(driver, 'nav-invoices')).click();
+    const page = await byTestId(driver, 'page-invoices');
+    await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+    await byTestId(driver, 'front-invoice_customization');
+    await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Factuur Opmaak"]')), 10000);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('the preview shows each of the six designs', async () => {
+    for (const [name, own] of DESIGNS) {
+      await choose(driver, 'Selecteer Template', name);
+      const sheet = await preview(driver);
+      await driver.wait(async () => (await sheet.getAttribute('aria-label')) === `Voorbeeld: ${name}`, 5000, name);
+      const text = await previewText(driver);
+      for (const part of [own, 'Bakkerij De Korf', 'Voorbeeld Klant B.V.', '€ 1.034,55', 'Gemaakt met ledgrin.nl'])
+        assert.ok(text.includes(part), `${JSON.stringify(part)} in ${name}`);
+      if (name === 'Modern' || name === 'Studio') await saveScreenshot(driver, `design-preview-${name.toLowerCase()}`);
+    }
+  });
+
+  test('a design, colour, logo and font are chosen, saved without the font, and used by the PDF', async () => {
+    await choose(driver, 'Selecteer Template', 'Klassiek');
+    assert.equal(await (await field(driver, 'Secundaire Kleur')).getAttribute('value'), '#374151');
+    await typeInto(driver, 'Primaire Kleur', '#c2410c');
+
+    const logo = path.join(user.root, 'logo.png');
+    writePng(logo, 16, 10, [20, 160, 60]);
+    fs.writeFileSync(user.answersFile, JSON.stringify([logo]));
+    await (await driver.findElement(By.xpath('//button[.//span[normalize-space(.)="Upload een logo"]]'))).click();
+    const shown = await waitFor('the logo in the preview', async () => {
+      const images = await (await preview(driver)).findElements(By.css('img'));
+      return images.length === 1 && images[0];
+    });
+    assert.match(await shown.getAttribute('src'), /^data:image\/png;base64,/);
+
+    await choose(driver, 'Lettertype', 'Roboto');
+    assert.match(await (await preview(driver)).getCssValue('font-family'), /^["']?Roboto/);
+    // The bundled face loads under the page's policy.
+    await waitFor('Roboto loaded', () =>
+      driver.executeScript("return [...document.fonts].some((f) => f.family.replace(/[\"']/g, '') === 'Roboto' && f.status === 'loaded')"),
+    );
+    await saveScreenshot(driver, 'design-preview-classic-logo');
+
+    await pressSave(driver);
+    assert.equal(await saveStatus(driver), 'Opgeslagen');
+    const toast = await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(FONT_NOT_CACHED)}]`)), 10000);
+    assert.ok(await toast.isDisplayed());
+
+    const company = await call(driver, 'get_company');
+    assert.deepEqual(
+      [company.invoice_template, company.primary_color, company.secondary_color, company.invoice_font, company.logo_size, company.logo_alignment],
+      ['classic', '#c2410c', '#374151', 'roboto', 60, 'left'],
+    );
+    assert.match(company.logo_path, /^attachments\/[0-9a-f-]{36}\.png$/);
+
+    const file = path.join(user.root, 'factuur.pdf');
+    await call(driver, 'export_invoice_pdf', { invoiceId: invoice.id, path: file });
+    assert.ok(pdfText(file).includes(invoice.invoice_number));
+    assert.deepEqual(pdfImageSizes(file), [{ width: 16, height: 10 }]);
+    assert.ok(colourShare(file, [0xc2, 0x41, 0x0c]) > 0);
+  });
+
+  test('a hidden company name leaves the preview, and the back button returns to the list', async () => {
+    await (await field(driver, 'Bedrijfsnaam verbergen op facturen')).click();
+    await waitFor('the name gone', async () => !(await previewText(driver)).includes('Bakkerij De Korf'));
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+    // Unsaved choices go with the screen.
+    assert.equal((await call(driver, 'get_company')).hide_company_name_in_invoice, false);
+  });
+});
