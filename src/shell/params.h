@@ -107,8 +107,8 @@ ledgrin::Result<types::JsonText> to_answer(R&& r) {
 }
 
 template <class Fn, class... P, size_t... I>
-ledgrin::Result<types::JsonText> invoke(const Fn& fn, const std::tuple<P...>& params, const app::AppHandle& a, const Json& payload,
-                              const std::string& name, std::index_sequence<I...>) {
+ledgrin::Result<types::JsonText> invoke(const Fn& fn, const std::tuple<P...>& params, const app::AppHandle& a,
+                                        const Json& payload, const std::string& name, std::index_sequence<I...>) {
     std::tuple<std::optional<typename P::value>...> values;
     std::optional<std::string> fault;
     // Resolve in order; the first failure ends the call.
