@@ -1,6 +1,7 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { ExpenseEditor } from './ExpenseEditor';
 import { ExpenseList } from './ExpenseList';
 
 // The screens this feature adds to the frame.
 export const pages: Pages = { expenses: ExpenseList };
-export const fronts: FrontScreens = {};
+export const fronts: FrontScreens = { expense_editor: ExpenseEditor };
