@@ -106,6 +106,7 @@ describe('an expense with lines and a receipt', () => {
       return /^[0-9a-f-]{36}\.pdf$/.test(name ?? '') && name;
     });
     assert.ok(fs.existsSync(path.join(dataPath, 'attachments', copied)), 'copied before any save');
+    await driver.executeScript('document.querySelector("[data-testid=front-expense_editor] .overflow-y-auto").scrollTop = 0');
     await saveScreenshot(driver, 'expense-editor');
 
     await (await buttonNamed(driver, 'Opslaan')).click();
@@ -136,6 +137,22 @@ describe('an expense with lines and a receipt', () => {
     await (await buttonNamed(driver, 'Opslaan')).click();
     await waitFor('saved', async () => !(await (await buttonNamed(driver, 'Opslaan')).isEnabled()));
     assert.equal((await call(driver, 'get_expenses'))[0].description, 'Monitorarm zwart');
+  });
+
+  test('a replaced receipt is deleted by the next save, not before', async () => {
+    const { driver } = session;
+    const [before] = await call(driver, 'get_expenses');
+    const old = path.join(dataPath, before.receipt_path);
+    await (await driver.findElement(By.css(`[aria-label="Bijlage ${path.basename(old)} verwijderen"]`))).click();
+    answer(user, path.join(user.root, 'bon.pdf'));
+    await (await buttonNamed(driver, 'Bestand toevoegen')).click();
+    await waitFor('the new receipt', () => answersLeft(user).length === 0);
+    assert.ok(fs.existsSync(old), 'kept until the save');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('the old receipt gone', () => !fs.existsSync(old));
+    const [after] = await call(driver, 'get_expenses');
+    assert.notEqual(after.receipt_path, before.receipt_path);
+    assert.ok(fs.existsSync(path.join(dataPath, after.receipt_path)));
   });
 
   test('is marked paid and then reads only', async () => {
