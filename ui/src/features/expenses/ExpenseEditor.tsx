@@ -205,7 +205,7 @@ export function ExpenseEditor({ record: opened, dispatch }: FrontProps<'expense_
       } else {
         current = await createExpenseWithLines({
           expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
-          lines: linesFromRows(valid, '').map((l) => ({ ...l, id: '' })),
+          lines: linesFromRows(valid, ''),
         });
         // At once: should a later step fail, the next save updates this
         // expense instead of creating a second one.

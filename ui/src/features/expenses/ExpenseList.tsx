@@ -178,7 +178,7 @@ export function ExpenseList({ dispatch }: PageProps) {
                       <th key={c.key} className={`px-4 py-3 ${c.right ? 'text-right' : ''}`}>
                         <button
                           type="button"
-                          className={`inline-flex items-center gap-1 ${c.right ? 'flex-row-reverse' : ''}`}
+                          className={`inline-flex items-center gap-1 align-middle ${c.right ? 'flex-row-reverse' : ''}`}
                           onClick={() => {
                             setSort((s) => nextSort(s, c.key));
                             setPage(1);
