@@ -141,13 +141,17 @@ export function ExpenseEditor({ record: opened, dispatch }: FrontProps<'expense_
   );
 
   // Opening the editor again, from the frame, asks before unsaved input goes.
+  const asking = useRef(false);
   const reopen = useCallback(
     async (next: Expense | null) => {
+      if (asking.current) return;
       const now = latest.current;
       if (!now.paid && now.unsaved) {
+        asking.current = true;
         const yes = await askDialog(UNSAVED_QUESTION, { title: 'Niet-opgeslagen wijzigingen', kind: 'warning' }).catch(
           () => false,
         );
+        asking.current = false;
         if (!yes) return;
       }
       start(next);
