@@ -1,0 +1,320 @@
+// Quotes from concept to invoice through the screens: the editor with its
+// totals, saving, sending and accepting, the PDF, the conversion into an
+// invoice, archiving from the list, and the question before the menu's
+// "new quote" lets unsaved input go.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { By, Key, until } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+
+const pad = (n) => String(n).padStart(2, '0');
+const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+
+// A week and one calendar month on (clamped to the month's end) from today, as local dates.
+function dueDates() {
+  const now = new Date();
+  const last = new Date(now.getFullYear(), now.getMonth() + 2, 0).getDate();
+  const later = new Date(now.getFullYear(), now.getMonth() + 1, Math.min(now.getDate(), last));
+  return { weekLater: iso(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7)), monthLater: iso(later) };
+}
+
+const fieldLabelled = (driver, label) =>
+  driver.wait(until.elementLocated(By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`)), 10000, label);
+const byLabel = (driver, label) => driver.wait(until.elementLocated(By.css(`[aria-label="${label}"]`)), 10000, label);
+const bodyText = (driver) => driver.findElement(By.css('body')).getText();
+const waitForText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
+
+async function choose(select, optionText) {
+  await (await select.findElement(By.xpath(`./option[normalize-space(.)=${JSON.stringify(optionText)}]`))).click();
+}
+
+// Types into a number field as a person does: focus, replace its text, leave it.
+async function typeNumber(driver, label, text) {
+  const field = await byLabel(driver, label);
+  // A click into a field that already has the focus would only move the caret.
+  await driver.executeScript('document.activeElement?.blur()');
+  await field.click();
+  // Focusing the field selects its whole text, so typing replaces it.
+  await waitFor('the text selected', () =>
+    driver.executeScript('const f = document.activeElement; return f.value.length > 0 && f.selectionStart === 0 && f.selectionEnd === f.value.length;'),
+  );
+  await field.sendKeys(text, Key.TAB);
+}
+
+// The row of the quotes list that holds this text, once the list has loaded.
+async function listRow(driver, text) {
+  const row = await driver.wait(until.elementLocated(By.xpath(`//tbody/tr[contains(., ${JSON.stringify(text)})]`)), 10000, `row ${text}`);
+  await driver.wait(until.elementIsVisible(row), 10000, `row ${text} visible`);
+  return row;
+}
+
+// Waits until the row of this quote reads as the pattern says.
+async function rowReads(driver, text, pattern) {
+  await waitFor(`row ${text} to read ${pattern}`, async () => {
+    try {
+      return pattern.test(await (await listRow(driver, text)).getText());
+    } catch {
+      return false;
+    }
+  });
+}
+
+// Opens a quote of the list in the editor; the list may still be reloading.
+async function openRow(driver, text) {
+  await waitFor(`row ${text} to open`, async () => {
+    try {
+      // A person clicks into the row: its number cell.
+      await (await (await listRow(driver, text)).findElement(By.xpath('./td[1]'))).click();
+      return true;
+    } catch {
+      return false;
+    }
+  });
+  await byTestId(driver, 'front-offerte_editor');
+}
+
+describe('quotes from concept to invoice', () => {
+  let user;
+  let session;
+  let driver;
+  let number;
+  let pdfPath;
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  const answersLeft = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    driver = session.driver;
+    const company = await onboard(driver, user);
+    const relation = { id: '', company_id: company.id, name: 'Vrylo BV', is_customer: true, is_supplier: false, is_active: true, created_at: '' };
+    await call(driver, 'create_business', { business: relation });
+    await call(driver, 'create_business', { business: { ...relation, name: 'Leverancier Plint', is_customer: false, is_supplier: true } });
+    pdfPath = path.join(user.home, 'offerte.pdf');
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('a new quote shows the totals of its lines and is saved as a numbered concept', async () => {
+    await (await byTestId(driver, 'nav-offertes')).click();
+    await (await buttonNamed(driver, 'Nieuwe Offerte')).click();
+    await byTestId(driver, 'front-offerte_editor');
+    await waitForText(driver, 'Nieuwe offerte');
+
+    const relation = await fieldLabelled(driver, 'Relatie *');
+    // Only customers are offered.
+    await waitFor('the customers', async () => (await relation.getText()).includes('Vrylo BV'));
+    assert.ok(!(await relation.getText()).includes('Leverancier Plint'));
+    await choose(relation, 'Vrylo BV');
+    await (await fieldLabelled(driver, 'Onderwerp')).sendKeys('Huisstijl');
+    // The built-in introduction while the company has no default of its own.
+    assert.match(await (await fieldLabelled(driver, 'Inleiding')).getAttribute('value'), /^Hartelijk dank voor uw interesse/);
+
+    await (await byLabel(driver, 'Omschrijving regel 1')).sendKeys('Ontwerp logo');
+    await typeNumber(driver, 'Aantal regel 1', '3');
+    await typeNumber(driver, 'Prijs regel 1', '0,335');
+    // The unit price counts in whole cents, as stored: 3 × 0,34.
+    assert.equal(await (await byTestId(driver, 'line-total-1')).getText(), '€ 1,02');
+    assert.equal(await (await byLabel(driver, 'Prijs regel 1')).getAttribute('value'), '0,34');
+
+    await (await buttonNamed(driver, 'Regel toevoegen')).click();
+    await (await byLabel(driver, 'Omschrijving regel 2')).sendKeys('Hosting');
+    await typeNumber(driver, 'Prijs regel 2', '50');
+    await choose(await byLabel(driver, 'BTW regel 2'), '9%');
+    // A third row without a description counts on screen but is not saved.
+    await (await buttonNamed(driver, 'Regel toevoegen')).click();
+    await typeNumber(driver, 'Prijs regel 3', '10');
+
+    // VAT per line: 21 % of 1,02 is 0,21; 9 % of 50,00 is 4,50.
+    const totals = await byTestId(driver, 'offerte-totals');
+    const totalsText = async () => (await totals.getText()).replace(/\s+/g, '');
+    const expected = 'Subtotaal€61,02BTW€6,81Totaal€67,83';
+    await waitFor('the totals', async () => (await totalsText()) === expected).catch(() => {});
+    assert.equal(await totalsText(), expected);
+    await saveScreenshot(driver, 'quotes-editor');
+
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await byTestId(driver, 'page-offertes');
+    const [saved] = await call(driver, 'get_offertes');
+    number = saved.offerte_number;
+    assert.match(number, new RegExp(`^OFF-${new Date().getUTCFullYear()}-001$`));
+    assert.equal(saved.status, 'concept');
+    assert.equal(saved.subject, 'Huisstijl');
+    assert.equal(saved.total, 5573);
+    const lines = await call(driver, 'get_offerte_lines', { offerteId: saved.id });
+    assert.deepEqual(
+      lines.map((l) => [l.description, l.quantity, l.unit_price, l.vat_rate, l.total]),
+      [['Ontwerp logo', 3, 34, 21, 102], ['Hosting', 1, 5000, 9, 5000]],
+    );
+    await rowReads(driver, number, /Huisstijl.*€ 55,73.*Concept/s);
+  });
+
+  test('sending and accepting from the editor ask first', async () => {
+    await openRow(driver, number);
+    await waitFor('the loaded lines', async () => (await (await byLabel(driver, 'Omschrijving regel 1')).getAttribute('value')) === 'Ontwerp logo');
+
+    // A concept is stored again before its PDF, changed or not (its lines get new ids);
+    // cancelling the save dialog then leaves it stored and the editor open.
+    const { id } = (await call(driver, 'get_offertes'))[0];
+    const lineIds = async () => (await call(driver, 'get_offerte_lines', { offerteId: id })).map((l) => l.id).join();
+    const before = await lineIds();
+    answer(null);
+    await (await buttonNamed(driver, 'PDF')).click();
+    await waitFor('the save dialog', () => answersLeft().length === 0);
+    await waitFor('the quote stored again', async () => (await lineIds()) !== before);
+    await byTestId(driver, 'front-offerte_editor');
+    assert.ok(!fs.existsSync(pdfPath));
+    assert.ok(!(await bodyText(driver)).includes('PDF export mislukt.'));
+
+    // "No" leaves the quote as it was.
+    answer(false);
+    await (await buttonNamed(driver, 'Markeer als verzonden')).click();
+    await waitFor('the question', () => answersLeft().length === 0);
+    assert.equal((await call(driver, 'get_offertes'))[0].status, 'concept');
+
+    answer(true);
+    await (await buttonNamed(driver, 'Markeer als verzonden')).click();
+    await byTestId(driver, 'page-offertes');
+    await rowReads(driver, number, /Verstuurd/);
+
+    await openRow(driver, number);
+    await waitForText(driver, 'Deze offerte is verstuurd en kan niet meer worden bewerkt.');
+    assert.equal(await (await byLabel(driver, 'Omschrijving regel 1')).isEnabled(), false);
+    const accept = await buttonNamed(driver, 'Accepteren');
+    assert.match(await accept.getAttribute('class'), /btn-primary/);
+    answer(true);
+    await accept.click();
+    await byTestId(driver, 'page-offertes');
+    await rowReads(driver, number, /Geaccepteerd/);
+  });
+
+  test('the PDF is saved where the save dialog says', async () => {
+    await openRow(driver, number);
+    answer(pdfPath);
+    await (await buttonNamed(driver, 'PDF')).click();
+    await waitForText(driver, 'PDF opgeslagen als offerte.pdf');
+    const text = execFileSync('pdftotext', ['-enc', 'UTF-8', pdfPath, '-']).toString();
+    for (const expected of [number, 'Vrylo BV', 'Huisstijl', 'Ontwerp logo', 'Hosting', '55,73']) {
+      assert.ok(text.includes(expected), `the PDF names ${expected}`);
+    }
+    // The editor stays open after an export.
+    await byTestId(driver, 'front-offerte_editor');
+  });
+
+  test('an accepted quote becomes an invoice once, opened in the invoice editor', async () => {
+    const { weekLater, monthLater } = dueDates();
+    const convert = await buttonNamed(driver, 'Naar factuur');
+    assert.match(await convert.getAttribute('class'), /btn-primary/);
+    // Escape closes the dialog and gives the focus back.
+    await convert.click();
+    await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor('the dialog closed', async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
+    assert.equal(await driver.executeScript('return document.activeElement.getAttribute("aria-label")'), 'Naar factuur');
+
+    await convert.click();
+    const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
+    assert.equal(await driver.executeScript('return document.activeElement.getAttribute("role")'), 'dialog');
+    assert.match(await dialog.getText(), /Omzetten naar factuur/);
+    assert.match(await dialog.getText(), /Na het omzetten kan dit niet ongedaan worden gemaakt\./);
+    const due = await fieldLabelled(driver, 'Vervaldatum');
+    assert.equal(await due.getAttribute('value'), monthLater);
+    assert.equal(await due.isEnabled(), false);
+    const term = await byLabel(driver, 'Termijn');
+    await choose(term, '1 week');
+    assert.equal(await due.getAttribute('value'), weekLater);
+    await choose(term, '1 maand');
+    assert.equal(await due.getAttribute('value'), monthLater);
+    await (await dialog.findElement(By.xpath(`.//button[normalize-space(.)='Omzetten naar factuur']`))).click();
+
+    await byTestId(driver, 'front-invoice_editor');
+    const [invoice] = await call(driver, 'get_invoices');
+    assert.equal(invoice.status, 'draft');
+    assert.equal(invoice.due_date, monthLater);
+    assert.equal(invoice.total, 5573);
+    const [quote] = await call(driver, 'get_offertes');
+    assert.equal(quote.invoice_id, invoice.id);
+
+    // Back from the invoice editor lands on the invoices page.
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+
+    await (await byTestId(driver, 'nav-offertes')).click();
+    await openRow(driver, number);
+    const done = await buttonNamed(driver, 'Factuur aangemaakt');
+    assert.equal(await done.isEnabled(), false);
+    assert.equal(await done.getAttribute('title'), 'Er is al een factuur aangemaakt voor deze offerte.');
+    await assert.rejects(
+      call(driver, 'convert_offerte_to_invoice', { offerteId: quote.id, dueDate: null }),
+      /Deze offerte is al omgezet naar een factuur\./,
+    );
+    assert.equal((await call(driver, 'get_invoices')).length, 1);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-offertes');
+  });
+
+  test('the list archives with a question and restores from the archive', async () => {
+    const totalCard = await byTestId(driver, 'count-Totaal');
+    assert.match(await totalCard.getText(), /1$/);
+
+    answer(true);
+    await (await (await listRow(driver, number)).findElement(By.css('[title="Archiveren"]'))).click();
+    await waitForText(driver, 'Geen offertes gevonden');
+    assert.ok((await call(driver, 'get_offertes'))[0].archived_at);
+    assert.match(await (await byTestId(driver, 'count-Totaal')).getText(), /0$/);
+
+    await choose(await byLabel(driver, 'Status'), 'Gearchiveerd');
+    await (await (await listRow(driver, number)).findElement(By.css('[title="Terugzetten uit archief"]'))).click();
+    await waitForText(driver, 'Geen offertes gevonden');
+    await choose(await byLabel(driver, 'Status'), 'Alle statussen');
+    await listRow(driver, number);
+    assert.equal((await call(driver, 'get_offertes'))[0].archived_at, null);
+
+    // A second quote through the list's copy, which opens the copy in the editor.
+    await (await (await listRow(driver, number)).findElement(By.css('[title="Dupliceren"]'))).click();
+    await waitForText(driver, number.replace(/001$/, '002'));
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitForText(driver, 'Toont 1–2 van 2 offertes');
+    await rowReads(driver, number.replace(/001$/, '002'), /Huisstijl.*Concept/s);
+    await saveScreenshot(driver, 'quotes-list');
+  });
+
+  test("the menu's new quote asks before unsaved input is let go", async () => {
+    await (await buttonNamed(driver, 'Nieuwe Offerte')).click();
+    await byTestId(driver, 'front-offerte_editor');
+    const relation = await fieldLabelled(driver, 'Relatie *');
+    await waitFor('the customers', async () => (await relation.getText()).includes('Vrylo BV'));
+    await choose(relation, 'Vrylo BV');
+    await (await fieldLabelled(driver, 'Onderwerp')).sendKeys('Nog niet opgeslagen');
+    await (await byLabel(driver, 'Omschrijving regel 1')).sendKeys('Advies');
+    await typeNumber(driver, 'Prijs regel 1', '80');
+
+    // "No": the input stays.
+    answer(false);
+    pressKeys(session.pid, 'ctrl+shift+o');
+    await waitFor('the question', () => answersLeft().length === 0);
+    await driver.sleep(300);
+    assert.equal(await (await fieldLabelled(driver, 'Onderwerp')).getAttribute('value'), 'Nog niet opgeslagen');
+
+    // "Yes": a fresh new quote.
+    answer(true);
+    pressKeys(session.pid, 'ctrl+shift+o');
+    await waitFor('a fresh form', async () => (await (await fieldLabelled(driver, 'Onderwerp')).getAttribute('value')) === '');
+    assert.equal(answersLeft().length, 0);
+    assert.equal(await (await fieldLabelled(driver, 'Relatie *')).getAttribute('value'), '');
+    assert.equal(await (await byLabel(driver, 'Omschrijving regel 1')).getAttribute('value'), '');
+
+    // Nothing typed that could be saved: back without a question, and nothing stored.
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-offertes');
+    assert.equal(answersLeft().length, 1);
+    assert.equal((await call(driver, 'get_offertes')).length, 2);
+  });
+});

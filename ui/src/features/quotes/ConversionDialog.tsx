@@ -1,0 +1,55 @@
+import { ModalDialog } from '../../components/ModalDialog';
+import { duePresets, type DuePreset } from './offerteEditor';
+
+interface ConversionDialogProps {
+  preset: DuePreset;
+  dueDate: string;
+  onPreset: (preset: DuePreset) => void;
+  onDueDate: (date: string) => void;
+  onCancel: () => void;
+  onConfirm: () => void;
+}
+
+/** Asks for the new invoice's due date before a quote becomes an invoice. */
+export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCancel, onConfirm }: ConversionDialogProps) {
+  return (
+    <ModalDialog title="Omzetten naar factuur" onClose={onCancel}>
+      <p className="text-sm text-text-secondary">
+        Stel de vervaldatum in voor de nieuwe factuur. Na het omzetten kan dit niet ongedaan worden gemaakt.
+      </p>
+      <label htmlFor="conversion-due-date" className="mt-5 mb-1 block text-sm font-medium text-text-primary">
+        Vervaldatum
+      </label>
+      <div className="flex flex-wrap gap-3">
+        <select
+          aria-label="Termijn"
+          value={preset}
+          onChange={(e) => onPreset(e.target.value as DuePreset)}
+          className="px-3 py-2"
+        >
+          {duePresets.map((p) => (
+            <option key={p.value} value={p.value}>
+              {p.label}
+            </option>
+          ))}
+        </select>
+        <input
+          id="conversion-due-date"
+          type="date"
+          value={dueDate}
+          disabled={preset !== 'custom'}
+          onChange={(e) => onDueDate(e.target.value)}
+          className="px-3 py-2"
+        />
+      </div>
+      <div className="mt-6 flex justify-end gap-2">
+        <button type="button" className="btn-secondary" onClick={onCancel}>
+          Annuleren
+        </button>
+        <button type="button" className="btn-primary" disabled={dueDate === ''} onClick={onConfirm}>
+          Omzetten naar factuur
+        </button>
+      </div>
+    </ModalDialog>
+  );
+}

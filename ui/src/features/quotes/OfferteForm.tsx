@@ -1,0 +1,494 @@
+import {
+  Archive,
+  ArchiveRestore,
+  CircleCheck,
+  CircleX,
+  Download,
+  FileText,
+  Plus,
+  RefreshCw,
+  Save,
+  Send,
+  Trash2,
+} from 'lucide-react';
+import { useEffect, useState, type Dispatch, type ReactNode, type RefObject } from 'react';
+import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
+import { AlertBanner } from '../../components/AlertBanner';
+import { Badge } from '../../components/Badge';
+import { Card } from '../../components/Card';
+import {
+  archiveOfferte,
+  convertOfferteToInvoice,
+  createOfferteWithLines,
+  deleteOfferte,
+  exportOffertePdf,
+  getBusinesses,
+  getCompany,
+  getOfferteDefaults,
+  getOfferteLines,
+  unarchiveOfferte,
+  updateOfferte,
+  updateOfferteStatus,
+} from '../../lib/commands';
+import { todayIso } from '../../lib/dates';
+import { formatCurrency } from '../../lib/format';
+import type { FrameAction } from '../../lib/navigation';
+import { runPdfExport } from '../../lib/pdfExport';
+import { askDialog } from '../../lib/services';
+import { useToast } from '../../lib/toast';
+import type { Business, Company, Offerte } from '../../lib/types';
+import { quoteStatusBadges } from '../../lib/vocab';
+import { ConversionDialog } from './ConversionDialog';
+import { failureText } from './failureText';
+import { LineRows } from './LineRows';
+import {
+  createRequest,
+  editorActions,
+  formTotals,
+  hasUnsavedChanges,
+  initialHeader,
+  isReadOnly,
+  isValidRow,
+  newRow,
+  presetDueDate,
+  rowsFromLines,
+  statusChanges,
+  statusQuestion,
+  updateRequest,
+  withDefaultTexts,
+  type ActionId,
+  type DuePreset,
+  type HeaderForm,
+  type Row,
+  type Snapshot,
+} from './offerteEditor';
+
+const SCREEN = 'offerte_editor';
+
+/** The question before unsaved input is let go; true when the user lets it go. */
+export async function confirmDiscard(): Promise<boolean> {
+  try {
+    return await askDialog('Je hebt niet-opgeslagen wijzigingen. Weet je zeker dat je wilt sluiten zonder op te slaan?', {
+      title: 'Niet-opgeslagen wijzigingen',
+      kind: 'warning',
+    });
+  } catch (e) {
+    console.error('Failed to ask about unsaved changes:', e);
+    return false;
+  }
+}
+
+function Field({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
+  return (
+    <div>
+      <label htmlFor={htmlFor} className="mb-1 block text-sm font-medium text-text-primary">
+        {label}
+      </label>
+      {children}
+    </div>
+  );
+}
+
+interface HeaderInputProps {
+  label: string;
+  id: string;
+  type: 'text' | 'date';
+  placeholder?: string;
+  value: string;
+  disabled: boolean;
+  onChange: (value: string) => void;
+}
+
+function HeaderInput({ label, id, type, placeholder, value, disabled, onChange }: HeaderInputProps) {
+  return (
+    <Field label={label} htmlFor={id}>
+      <input
+        id={id}
+        type={type}
+        value={value}
+        disabled={disabled}
+        placeholder={placeholder}
+        onChange={(e) => onChange(e.target.value)}
+        className="w-full px-3 py-2"
+      />
+    </Field>
+  );
+}
+
+interface OfferteFormProps {
+  /** The quote of this opening, or null for a new one. */
+  offerte: Offerte | null;
+  dispatch: Dispatch<FrameAction>;
+  /** Kept up to date for the frame's re-opening question. */
+  unsavedRef: RefObject<boolean>;
+}
+
+/** One opening of the quote editor: the form of one quote (or a new one) and its actions. */
+export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps) {
+  const showToast = useToast();
+  const [today] = useState(todayIso);
+  const [header, setHeader] = useState<HeaderForm>(() => initialHeader(offerte, today));
+  const [rows, setRows] = useState<Row[]>(() => [newRow()]);
+  const [snapshot, setSnapshot] = useState<Snapshot>(() => ({ header: initialHeader(offerte, today), rows: [newRow()] }));
+  const [company, setCompany] = useState<Company | null>(null);
+  const [customers, setCustomers] = useState<Business[]>([]);
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [converting, setConverting] = useState(false);
+  const [exporting, setExporting] = useState(false);
+  const [dialogOpen, setDialogOpen] = useState(false);
+  const [preset, setPreset] = useState<DuePreset>('1month');
+  const [dueDate, setDueDate] = useState(() => presetDueDate('1month', today, ''));
+
+  useEffect(() => {
+    let live = true;
+    void (async () => {
+      try {
+        const [businesses, loadedCompany, defaults] = await Promise.all([
+          getBusinesses(),
+          getCompany(),
+          offerte ? null : getOfferteDefaults(),
+        ]);
+        if (!live) return;
+        setCustomers(businesses.filter((b) => b.is_customer));
+        setCompany(loadedCompany);
+        if (defaults) setHeader((h) => withDefaultTexts(h, defaults));
+      } catch (e) {
+        console.error('Failed to load company data:', e);
+        if (live) setError('Kon bedrijfsgegevens niet laden. Herstart de app.');
+        return;
+      }
+      if (!offerte) return;
+      try {
+        const lines = await getOfferteLines(offerte.id);
+        if (!live || lines.length === 0) return;
+        const loaded = rowsFromLines(lines);
+        setRows(loaded);
+        setSnapshot((s) => ({ ...s, rows: loaded.map((r) => ({ ...r })) }));
+      } catch (e) {
+        console.error('Failed to load offerte lines:', e);
+      }
+    })();
+    return () => {
+      live = false;
+    };
+  }, [offerte]);
+
+  const readOnly = isReadOnly(offerte);
+  const unsaved = hasUnsavedChanges(offerte, header, rows, snapshot);
+  useEffect(() => {
+    unsavedRef.current = unsaved;
+  }, [unsaved, unsavedRef]);
+
+  const totals = formTotals(rows);
+  const set = (field: keyof HeaderForm, value: string) => setHeader((h) => ({ ...h, [field]: value }));
+
+  const done = () => {
+    dispatch({ type: 'saved', screen: SCREEN });
+    dispatch({ type: 'close', screen: SCREEN });
+  };
+
+  /** Stores the form; false when a check stopped it (its message is shown). A command failure throws. */
+  const save = async (): Promise<boolean> => {
+    if (header.business_id === '') {
+      setError('Selecteer een relatie.');
+      return false;
+    }
+    if (!company) {
+      setError('Bedrijfsgegevens niet geladen. Herstart de app.');
+      return false;
+    }
+    const valid = rows.filter(isValidRow);
+    if (valid.length === 0) {
+      setError('Voeg ten minste één offerteregel toe met omschrijving, aantal en prijs.');
+      return false;
+    }
+    if (offerte) await updateOfferte(updateRequest(offerte, header, valid));
+    else await createOfferteWithLines(createRequest(company, header, valid));
+    setSnapshot({ header, rows: valid });
+    return true;
+  };
+
+  const onSave = async () => {
+    setError(null);
+    setSaving(true);
+    try {
+      if (await save()) done();
+    } catch (e) {
+      console.error('Failed to save:', e);
+      setError(failureText(e, 'Opslaan mislukt.'));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  /** A stored change of an existing quote; its failure shows its text or the fallback. */
+  const act = async (run: (o: Offerte) => Promise<boolean | void>, fallback: string) => {
+    if (!offerte) return;
+    try {
+      if ((await run(offerte)) !== false) done();
+    } catch (e) {
+      console.error('Offerte action failed:', e);
+      setError(failureText(e, fallback));
+    }
+  };
+
+  const changeStatus = (kind: keyof typeof statusChanges) =>
+    act(async (o) => {
+      const { status, title } = statusChanges[kind];
+      if (!(await askDialog(statusQuestion(title), { title, kind: 'info' }))) return false;
+      if (!readOnly && unsaved && !(await save())) return false;
+      await updateOfferteStatus(o.id, status);
+    }, 'Statuswijziging mislukt.');
+
+  const archive = () =>
+    act(async (o) => {
+      if (!(await askDialog(`Offerte ${o.offerte_number} archiveren?`, { title: 'Archiveren', kind: 'info' }))) return false;
+      await archiveOfferte(o.id);
+    }, 'Archiveren mislukt.');
+
+  const restore = () => act((o) => unarchiveOfferte(o.id).then(() => true), 'Terugzetten uit archief mislukt.');
+
+  const remove = () =>
+    act(async (o) => {
+      const question = `Offerte ${o.offerte_number} verwijderen?`;
+      if (!(await askDialog(question, { title: 'Offerte verwijderen', kind: 'warning' }))) return false;
+      await deleteOfferte(o.id);
+    }, 'Verwijderen mislukt.');
+
+  const exportPdf = () => {
+    if (!offerte) return;
+    void runPdfExport({
+      documentNumber: offerte.offerte_number,
+      // A concept is rendered from the database, so it is stored first, changed or not.
+      saveFirst:
+        offerte.effective_status === 'concept'
+          ? async () => {
+              try {
+                if (!(await save())) return false;
+                dispatch({ type: 'saved', screen: SCREEN });
+                return true;
+              } catch (e) {
+                console.error('PDF export failed:', e);
+                setError('PDF export mislukt.');
+                return false;
+              }
+            }
+          : undefined,
+      exportPdf: (path) => exportOffertePdf(offerte.id, path),
+      setError,
+      setExporting,
+      showToast,
+    });
+  };
+
+  const convert = async () => {
+    if (!offerte) return;
+    setDialogOpen(false);
+    setConverting(true);
+    try {
+      const invoice = await convertOfferteToInvoice(offerte.id, dueDate);
+      done();
+      dispatch({ type: 'navigate', page: 'invoices' });
+      dispatch({ type: 'open', screen: 'invoice_editor', record: invoice });
+    } catch (e) {
+      console.error('Failed to convert offerte:', e);
+      setError(failureText(e, 'Omzetten mislukt.'));
+    } finally {
+      setConverting(false);
+    }
+  };
+
+  const back = async () => {
+    if (unsaved && !(await confirmDiscard())) return;
+    dispatch({ type: 'close', screen: SCREEN });
+  };
+
+  const handlers: Record<ActionId, () => void> = {
+    pdf: exportPdf,
+    send: () => void changeStatus('send'),
+    accept: () => void changeStatus('accept'),
+    reject: () => void changeStatus('reject'),
+    convert: () => setDialogOpen(true),
+    archive: () => void archive(),
+    unarchive: () => void restore(),
+    delete: () => void remove(),
+    save: () => void onSave(),
+  };
+  const icons: Record<ActionId, ReactNode> = {
+    pdf: <Download size={16} />,
+    send: <Send size={16} />,
+    accept: <CircleCheck size={16} />,
+    reject: <CircleX size={16} />,
+    convert: offerte?.invoice_id ? <FileText size={16} /> : <RefreshCw size={16} className={converting ? 'animate-spin' : ''} />,
+    archive: <Archive size={16} />,
+    unarchive: <ArchiveRestore size={16} />,
+    delete: <Trash2 size={16} />,
+    save: <Save size={16} />,
+  };
+  const actions: ActionBarAction[] = editorActions({ offerte, unsaved, saving, converting, exporting }).map((a) => ({
+    ...a,
+    icon: icons[a.id],
+    onClick: handlers[a.id],
+  }));
+
+  const badge = offerte ? quoteStatusBadges[offerte.effective_status] : null;
+
+  return (
+    <div className="flex h-screen flex-col bg-bg" data-testid={`front-${SCREEN}`}>
+      <ActionBar actions={actions} busy={saving || converting} onBack={() => void back()} />
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        <div className="mx-auto max-w-5xl space-y-6 p-6">
+          <div className="flex flex-wrap items-center gap-3">
+            <h1 className="text-2xl font-semibold text-text-primary">{offerte ? offerte.offerte_number : 'Nieuwe offerte'}</h1>
+            {badge && <Badge tone={badge.tone}>{badge.label}</Badge>}
+            {offerte?.archived_at && (
+              <Badge tone="neutral" icon={<Archive size={12} />}>
+                Gearchiveerd
+              </Badge>
+            )}
+          </div>
+
+          {error && (
+            <AlertBanner variant="error" onDismiss={() => setError(null)}>
+              {error}
+            </AlertBanner>
+          )}
+          {readOnly && (
+            <AlertBanner variant="warning">Deze offerte is verstuurd en kan niet meer worden bewerkt.</AlertBanner>
+          )}
+
+          <Card>
+            <h2 className="mb-4 text-lg font-semibold text-text-primary">Offertegegevens</h2>
+            <div className="grid gap-4 md:grid-cols-2">
+              <Field label="Relatie *" htmlFor="offerte-business">
+                <select
+                  id="offerte-business"
+                  value={header.business_id}
+                  disabled={readOnly}
+                  onChange={(e) => set('business_id', e.target.value)}
+                  className="w-full px-3 py-2"
+                >
+                  <option value="">Selecteer een relatie...</option>
+                  {customers.map((b) => (
+                    <option key={b.id} value={b.id}>
+                      {b.name}
+                    </option>
+                  ))}
+                </select>
+              </Field>
+              <HeaderInput
+                label="Onderwerp"
+                id="offerte-subject"
+                type="text"
+                placeholder="Bijv. Websiteproject Q3 2026"
+                value={header.subject}
+                disabled={readOnly}
+                onChange={(v) => set('subject', v)}
+              />
+              <HeaderInput
+                label="Offertedatum"
+                id="offerte-date"
+                type="date"
+                value={header.offerte_date}
+                disabled={readOnly}
+                onChange={(v) => set('offerte_date', v)}
+              />
+              <HeaderInput
+                label="Geldig tot"
+                id="offerte-valid-until"
+                type="date"
+                value={header.valid_until}
+                disabled={readOnly}
+                onChange={(v) => set('valid_until', v)}
+              />
+            </div>
+          </Card>
+
+          <Card>
+            <h2 className="mb-4 text-lg font-semibold text-text-primary">Begeleidende tekst</h2>
+            <div className="space-y-4">
+              <Field label="Inleiding" htmlFor="offerte-intro">
+                <textarea
+                  id="offerte-intro"
+                  rows={4}
+                  value={header.intro_text}
+                  disabled={readOnly}
+                  onChange={(e) => set('intro_text', e.target.value)}
+                  className="w-full resize-y px-3 py-2"
+                />
+              </Field>
+              <Field label="Afsluiting" htmlFor="offerte-outro">
+                <textarea
+                  id="offerte-outro"
+                  rows={6}
+                  value={header.outro_text}
+                  disabled={readOnly}
+                  onChange={(e) => set('outro_text', e.target.value)}
+                  className="w-full resize-y px-3 py-2"
+                />
+              </Field>
+            </div>
+          </Card>
+
+          <Card>
+            <div className="mb-4 flex items-center justify-between gap-4">
+              <h2 className="text-lg font-semibold text-text-primary">Offerteregels</h2>
+              {!readOnly && (
+                <button type="button" className="btn-secondary px-3 py-1.5" onClick={() => setRows((r) => [...r, newRow()])}>
+                  <Plus size={16} />
+                  Regel toevoegen
+                </button>
+              )}
+            </div>
+            <LineRows rows={rows} setRows={setRows} readOnly={readOnly} settings={company} />
+            <dl className="mt-4 ml-auto w-full max-w-xs space-y-1 border-t border-border pt-4 text-sm" data-testid="offerte-totals">
+              <div className="flex justify-between text-text-secondary">
+                <dt>Subtotaal</dt>
+                <dd>{formatCurrency(totals.subtotal, company)}</dd>
+              </div>
+              <div className="flex justify-between text-text-secondary">
+                <dt>BTW</dt>
+                <dd>{formatCurrency(totals.vatTotal, company)}</dd>
+              </div>
+              <div className="flex justify-between text-base font-bold text-text-primary">
+                <dt>Totaal</dt>
+                <dd>{formatCurrency(totals.total, company)}</dd>
+              </div>
+            </dl>
+          </Card>
+
+          <Card>
+            <h2 className="mb-4 text-lg font-semibold text-text-primary">Interne notities</h2>
+            <textarea
+              aria-label="Interne notities"
+              rows={3}
+              value={header.notes}
+              disabled={readOnly}
+              placeholder="Interne notities (niet zichtbaar op offerte)..."
+              onChange={(e) => set('notes', e.target.value)}
+              className="w-full px-3 py-2"
+            />
+          </Card>
+        </div>
+      </div>
+
+      {dialogOpen && (
+        <ConversionDialog
+          preset={preset}
+          dueDate={dueDate}
+          onPreset={(p) => {
+            setPreset(p);
+            setDueDate((d) => presetDueDate(p, today, d));
+          }}
+          onDueDate={(d) => {
+            setPreset('custom');
+            setDueDate(d);
+          }}
+          onCancel={() => setDialogOpen(false)}
+          onConfirm={() => void convert()}
+        />
+      )}
+    </div>
+  );
+}
