@@ -4,10 +4,14 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { By, Key } from 'selenium-webdriver';
+import { By, Key, until } from 'selenium-webdriver';
 import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
+
+// An element by its aria-label, once it is shown.
+const byLabel = (driver, label) =>
+  driver.wait(until.elementLocated(By.css(`[aria-label=${xpathText(label)}]`)), 10000, label);
 
 // A form control by its visible label (label[for]) or, for the line cells, its aria-label.
 async function field(driver, label) {
@@ -16,7 +20,7 @@ async function field(driver, label) {
     const id = await l.getAttribute('for');
     if (id) return driver.findElement(By.id(id));
   }
-  return driver.findElement(By.css(`[aria-label=${xpathText(label)}]`));
+  return byLabel(driver, label);
 }
 
 async function choose(driver, label, optionText) {
@@ -38,7 +42,10 @@ const bodyText = (driver) => driver.executeScript('return document.body.innerTex
 const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
 const answer = (user, ...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
 const answersLeft = (user) => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
-const title = (driver) => driver.findElement(By.css('[data-testid="front-expense_editor"] h1')).getText();
+const title = async (driver) => {
+  const [h1] = await driver.findElements(By.css('[data-testid="front-expense_editor"] h1'));
+  return h1 ? h1.getText() : null;
+};
 
 async function openExpensesPage(driver) {
   await (await byTestId(driver, 'nav-expenses')).click();
@@ -143,10 +150,13 @@ describe('an expense with lines and a receipt', () => {
     const { driver } = session;
     const [before] = await call(driver, 'get_expenses');
     const old = path.join(dataPath, before.receipt_path);
-    await (await driver.findElement(By.css(`[aria-label="Bijlage ${path.basename(old)} verwijderen"]`))).click();
+    await (await byLabel(driver, `Bijlage ${path.basename(old)} verwijderen`)).click();
     answer(user, path.join(user.root, 'bon.pdf'));
     await (await buttonNamed(driver, 'Bestand toevoegen')).click();
-    await waitFor('the new receipt', () => answersLeft(user).length === 0);
+    await waitFor('the new receipt', async () => {
+      const [tile] = await driver.findElements(By.css('[title="Klik om te openen"]'));
+      return tile && (await tile.getAttribute('textContent')) !== path.basename(old);
+    });
     assert.ok(fs.existsSync(old), 'kept until the save');
     await (await buttonNamed(driver, 'Opslaan')).click();
     await waitFor('the old receipt gone', () => !fs.existsSync(old));
@@ -256,13 +266,13 @@ describe('expense categories', () => {
     assert.deepEqual([added.description, added.is_vat_deductible], [null, false]);
     await waitText(driver, 'BTW aftrekbaar: Nee');
 
-    await (await driver.findElement(By.css('[aria-label="Hardware bewerken"]'))).click();
+    await (await byLabel(driver, 'Hardware bewerken')).click();
     await type(driver, 'Naam', 'Hardware en randapparatuur');
     await (await buttonNamed(driver, 'Opslaan')).click();
     await waitFor('the rename', async () => (await categoryNames(driver)).includes('Hardware en randapparatuur'));
 
     // A rename to a name another category bears is refused and stays in edit.
-    await (await driver.findElement(By.css('[aria-label="Hardware en randapparatuur bewerken"]'))).click();
+    await (await byLabel(driver, 'Hardware en randapparatuur bewerken')).click();
     await type(driver, 'Naam', 'Reiskosten');
     await (await buttonNamed(driver, 'Opslaan')).click();
     await waitText(driver, 'Fout bij bijwerken categorie.');
@@ -276,11 +286,11 @@ describe('expense categories', () => {
     });
 
     answer(user, false);
-    await (await driver.findElement(By.css('[aria-label="Hardware en randapparatuur verwijderen"]'))).click();
+    await (await byLabel(driver, 'Hardware en randapparatuur verwijderen')).click();
     await waitFor('no', () => answersLeft(user).length === 0);
     assert.ok((await categoryNames(driver)).includes('Hardware en randapparatuur'));
     answer(user, true);
-    await (await driver.findElement(By.css('[aria-label="Hardware en randapparatuur verwijderen"]'))).click();
+    await (await byLabel(driver, 'Hardware en randapparatuur verwijderen')).click();
     await waitFor('the deactivation', async () => !(await categoryNames(driver)).includes('Hardware en randapparatuur'));
     await waitFor('the row gone', async () => !(await bodyText(driver)).includes('Hardware en randapparatuur'));
 
