@@ -265,6 +265,7 @@ describe('expense categories', () => {
     const added = (await call(driver, 'get_expense_categories', { companyId: company.id })).find((c) => c.name === 'Hardware');
     assert.deepEqual([added.description, added.is_vat_deductible], [null, false]);
     await waitText(driver, 'BTW aftrekbaar: Nee');
+    await saveScreenshot(driver, 'expense-categories');
 
     await (await byLabel(driver, 'Hardware bewerken')).click();
     await type(driver, 'Naam', 'Hardware en randapparatuur');
