@@ -1,7 +1,7 @@
 // The bell lists a sent invoice that falls due tomorrow; opening it marks it read.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { byTestId, call, invoke, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, invoke, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 // A local calendar date, as the program counts due days.
 function localDate(daysFromToday) {
@@ -56,8 +56,9 @@ test('a sent invoice due tomorrow is in the bell, and opening it marks it read',
     await saveScreenshot(driver, 'notification-bell');
 
     await (await panel.findElement({ xpath: `.//button[contains(., ${JSON.stringify(invoice.invoice_number)})]` })).click();
-    const editor = await byTestId(driver, 'front-invoice_editor');
-    await (await editor.findElement({ css: 'button[aria-label="Terug"]' })).click();
+    await byTestId(driver, 'front-invoice_editor');
+    // The editor loads the invoice first; its bar comes with the form.
+    await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
     const label = await (await byTestId(driver, 'notification-bell')).getAttribute('aria-label');
     assert.equal(label, 'Notificaties');

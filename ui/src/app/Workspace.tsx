@@ -20,16 +20,35 @@ export async function openInvoiceById(id: string, dispatch: Dispatch<FrameAction
 }
 
 /** A front screen with the record it was opened with; a placeholder until the screen exists. */
-function Front<K extends FrontScreen>({ screen, record, dispatch }: { screen: K; record: FrontRecords[K]; dispatch: Dispatch<FrameAction> }) {
+function Front<K extends FrontScreen>({
+  screen,
+  record,
+  opened,
+  dispatch,
+}: {
+  screen: K;
+  record: FrontRecords[K];
+  opened: number;
+  dispatch: Dispatch<FrameAction>;
+}) {
   const Screen = fronts[screen] as ComponentType<FrontProps<K>> | undefined;
   if (!Screen) return <FrontPlaceholder screen={screen} onClose={() => dispatch({ type: 'close', screen })} />;
-  return <Screen record={record} dispatch={dispatch} />;
+  return <Screen record={record} opened={opened} dispatch={dispatch} />;
 }
 
 /** The working state: a front screen over everything, or sidebar, header and page. */
 export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Dispatch<FrameAction> }) {
   const front = activeFront(frame.front);
-  if (front) return <Front key={front} screen={front} record={frame.front[front] as FrontRecords[typeof front]} dispatch={dispatch} />;
+  if (front)
+    return (
+      <Front
+        key={front}
+        screen={front}
+        record={frame.front[front] as FrontRecords[typeof front]}
+        opened={frame.opens[front] ?? 0}
+        dispatch={dispatch}
+      />
+    );
 
   const page = pageToShow(frame.page);
   const Page = pages[page];

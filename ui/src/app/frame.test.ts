@@ -29,6 +29,16 @@ describe('page frame state', () => {
     expect(activeFront(frameReducer(state, { type: 'close', screen: 'expense_editor' }).front)).toBe('contact_editor');
   });
 
+  it('counts every opening of a screen, also a second one with the same record', () => {
+    const state = run(
+      { type: 'open', screen: 'invoice_editor', record: null },
+      { type: 'open', screen: 'invoice_editor', record: null },
+      { type: 'open', screen: 'expense_editor', record: null },
+    );
+    expect(state.opens).toEqual({ invoice_editor: 2, expense_editor: 1 });
+    expect(frameReducer(state, { type: 'close', screen: 'invoice_editor' }).opens.invoice_editor).toBe(2);
+  });
+
   it('opening a quote also selects the quotes page', () => {
     expect(run({ type: 'open', screen: 'offerte_editor', record: null }).page).toBe('offertes');
   });

@@ -34,12 +34,15 @@ export const FRONT_ORDER: readonly FrontScreen[] = [
 export interface FrameState {
   page: string;
   front: Partial<FrontRecords>;
+  /** How often each front screen was opened, so an open screen sees a second "new" too. */
+  opens: Partial<Record<FrontScreen, number>>;
   refresh: Record<ListPage, number>;
 }
 
 export const initialFrame: FrameState = {
   page: 'dashboard',
   front: {},
+  opens: {},
   refresh: { businesses: 0, offertes: 0, invoices: 0, expenses: 0 },
 };
 
@@ -67,7 +70,11 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
     case 'navigate':
       return { ...state, page: action.page };
     case 'open': {
-      const next = { ...state, front: { ...state.front, [action.screen]: action.record } };
+      const next = {
+        ...state,
+        front: { ...state.front, [action.screen]: action.record },
+        opens: { ...state.opens, [action.screen]: (state.opens[action.screen] ?? 0) + 1 },
+      };
       return action.screen === 'offerte_editor' ? { ...next, page: 'offertes' } : next;
     }
     case 'saved': {

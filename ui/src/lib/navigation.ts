@@ -45,6 +45,8 @@ export interface PageProps {
  */
 export interface FrontProps<K extends FrontScreen> {
   record: FrontRecords[K];
+  /** Grows each time the frame opens this screen, also when the record is the same (a second "new"). */
+  opened?: number;
   dispatch: Dispatch<FrameAction>;
 }
 

@@ -37,6 +37,7 @@ import { runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, Offerte } from '../../lib/types';
+import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
 import { ConversionDialog } from './ConversionDialog';
 import { failureText } from './failureText';
@@ -64,19 +65,6 @@ import {
 } from './offerteEditor';
 
 const SCREEN = 'offerte_editor';
-
-/** The question before unsaved input is let go; true when the user lets it go. */
-export async function confirmDiscard(): Promise<boolean> {
-  try {
-    return await askDialog('Je hebt niet-opgeslagen wijzigingen. Weet je zeker dat je wilt sluiten zonder op te slaan?', {
-      title: 'Niet-opgeslagen wijzigingen',
-      kind: 'warning',
-    });
-  } catch (e) {
-    console.error('Failed to ask about unsaved changes:', e);
-    return false;
-  }
-}
 
 function Field({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
   return (
@@ -300,7 +288,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   };
 
   const back = async () => {
-    if (unsaved && !(await confirmDiscard())) return;
+    if (!(await mayDiscard(unsaved))) return;
     dispatch({ type: 'close', screen: SCREEN });
   };
 

@@ -1,0 +1,326 @@
+// An invoice through its whole life in the screens: made with two lines,
+// saved, sent, exported as PDF, partly credited, paid, and found again in the
+// list; a credit above what remains is refused; a menu "new invoice" asks
+// before it lets unsaved input go.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { By, Key, until } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+
+const xpathText = (text) => JSON.stringify(text);
+
+// The form control that a visible <label> names.
+async function byLabel(driver, label) {
+  const element = await driver.wait(
+    until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)),
+    10000,
+    `label ${label}`,
+  );
+  return driver.findElement(By.id(await element.getAttribute('for')));
+}
+
+const byAria = (driver, label) =>
+  driver.wait(until.elementLocated(By.css(`[aria-label=${JSON.stringify(label)}]`)), 10000, label);
+
+async function choose(select, text) {
+  await (await select.findElement(By.xpath(`./option[normalize-space(.)=${xpathText(text)}]`))).click();
+}
+
+// Types over a field's text as a person does, leaving it with Tab.
+async function type(element, text) {
+  await element.click();
+  await element.getDriver().executeScript('arguments[0].select()', element);
+  await element.sendKeys(text, Key.TAB);
+}
+
+// The button once it can be used; while the screen redraws it may be gone for a moment.
+async function enabled(driver, label) {
+  try {
+    const button = await buttonNamed(driver, label);
+    return (await button.isEnabled()) && button;
+  } catch {
+    return false;
+  }
+}
+
+const clickWhenEnabled = async (driver, label) => (await waitFor(`${label} enabled`, () => enabled(driver, label))).click();
+
+// Texts compared without their white space: a flex row renders its parts without a separator.
+const squeeze = (text) => text.replace(/\s+/g, '');
+const has = (text, part) => squeeze(text).includes(squeeze(part));
+const pageText = (driver) => driver.executeScript('return document.body.innerText');
+const waitForText = (driver, text, timeoutMs) =>
+  waitFor(JSON.stringify(text), async () => has(await pageText(driver), text), timeoutMs);
+
+describe('invoices in the screens', () => {
+  let user;
+  let session;
+  let driver;
+  let company;
+  let customer;
+  let invoice;
+  const year = String(new Date().getFullYear());
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  const pendingAnswers = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    driver = session.driver;
+    company = await onboard(driver, user);
+    const relation = (name, is_customer) => ({
+      id: '', company_id: company.id, name, trade_name: null, legal_form: 'bv', address: null, country: null,
+      vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+      is_customer, is_supplier: !is_customer, notes: null, is_active: true, created_at: '',
+    });
+    customer = await call(driver, 'create_business', { business: relation('Van Dijk Installaties', true) });
+    await call(driver, 'create_business', { business: relation('Papierhandel Noord', false) });
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('a new invoice with two lines shows its totals and is stored as shown', async () => {
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await byTestId(driver, 'page-invoices');
+    await waitForText(driver, 'Geen facturen gevonden');
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    const editor = await byTestId(driver, 'front-invoice_editor');
+    await waitForText(driver, 'Nieuwe Factuur');
+
+    // Only customers are offered.
+    const customerSelect = await byLabel(driver, 'Klant *');
+    const offered = await customerSelect.getText();
+    assert.ok(offered.includes('Van Dijk Installaties') && !offered.includes('Papierhandel Noord'), offered);
+    await choose(customerSelect, 'Van Dijk Installaties');
+
+    await type(await byAria(driver, 'Omschrijving regel 1'), 'Ontwerp logo');
+    await type(await byAria(driver, 'Aantal regel 1'), '3');
+    await type(await byAria(driver, 'Prijs per stuk regel 1'), '19,99');
+    await (await buttonNamed(driver, 'Regel toevoegen')).click();
+    await type(await byAria(driver, 'Omschrijving regel 2'), 'Stickers');
+    await type(await byAria(driver, 'Aantal regel 2'), '8');
+    await type(await byAria(driver, 'Prijs per stuk regel 2'), '0,125');
+    await choose(await byAria(driver, 'BTW regel 2'), '9%');
+
+    // The price stays as typed and shows in whole cents; the amount follows the shown price.
+    assert.equal(await (await byAria(driver, 'Prijs per stuk regel 2')).getAttribute('value'), '0,13');
+    const lineTotals = await Promise.all((await driver.findElements(By.css('[data-testid="line-total"]'))).map((e) => e.getText()));
+    assert.deepEqual(lineTotals, ['€ 59,97', '€ 1,04']);
+    const totals = await (await byTestId(driver, 'totals')).getText();
+    for (const part of ['Subtotaal € 61,01', 'BTW (Gemengd) € 12,68', 'Totaal € 73,69'])
+      assert.ok(has(totals, part), `${JSON.stringify(part)} in ${JSON.stringify(totals)}`);
+    assert.ok(await editor.isDisplayed());
+    await saveScreenshot(driver, 'invoice-editor');
+
+    await clickWhenEnabled(driver, 'Opslaan');
+    await waitForText(driver, `Factuur INV-${year}-0001`);
+    [invoice] = await call(driver, 'get_invoices');
+    assert.equal(invoice.invoice_number, `INV-${year}-0001`);
+    assert.deepEqual(
+      [invoice.business_id, invoice.status, invoice.subtotal, invoice.vat_total, invoice.total],
+      [customer.id, 'draft', 6101, 1268, 7369],
+    );
+    const lines = await call(driver, 'get_invoice_lines', { invoiceId: invoice.id });
+    assert.deepEqual(
+      lines.map((l) => [l.description, l.quantity, l.unit_price, l.vat_rate, l.total]),
+      [
+        ['Ontwerp logo', 3, 1999, 21, 5997],
+        ['Stickers', 8, 13, 9, 104],
+      ],
+    );
+    // Saved: nothing left to save, and sending is the next step.
+    assert.equal(await (await buttonNamed(driver, 'Opslaan')).isEnabled(), false);
+    assert.equal(await (await buttonNamed(driver, 'Opslaan')).getAttribute('title'), 'Geen wijzigingen om op te slaan.');
+  });
+
+  test('marked sent, it locks and exports its PDF through the save dialog', async () => {
+    answer(true);
+    await clickWhenEnabled(driver, 'Markeer als verzonden');
+    await waitFor('the invoice to be sent', async () => (await call(driver, 'get_invoices'))[0].status === 'sent');
+    await waitFor('Markeer betaald enabled', () => enabled(driver, 'Markeer betaald'));
+    assert.equal(await (await byLabel(driver, 'Klant *')).isEnabled(), false);
+    await waitForText(driver, 'Wijzigingen kunnen alleen worden doorgevoerd via een creditnota.');
+
+    const pdf = path.join(user.home, 'Facturen', `INV-${year}-0001.pdf`);
+    fs.mkdirSync(path.dirname(pdf), { recursive: true });
+    answer(pdf);
+    await (await buttonNamed(driver, 'PDF')).click();
+    await waitForText(driver, `PDF opgeslagen als INV-${year}-0001.pdf`, 30000);
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
+    for (const part of [`INV-${year}-0001`, 'Van Dijk Installaties', 'Ontwerp logo', 'Stickers', '73,69'])
+      assert.ok(text.includes(part), `${JSON.stringify(part)} in the PDF:\n${text}`);
+    await (await byAria(driver, 'Sluiten')).click();
+  });
+
+  test('a partial credit note, once sent, shows as partly credited in the list', async () => {
+    await clickWhenEnabled(driver, 'Creditnota maken');
+    await byTestId(driver, 'front-credit_note_editor');
+    await waitForText(driver, 'Nieuwe creditnota');
+    await waitForText(driver, `Creditering op factuur INV-${year}-0001`);
+    const info = await (await byTestId(driver, 'credit-info')).getText();
+    assert.equal(info, 'Factuurbedrag € 73,69 · nog te crediteren € 73,69');
+    // The invoice's lines are copied; credit one logo and not the stickers.
+    await type(await byAria(driver, 'Aantal regel 1'), '1');
+    await (await byAria(driver, 'Verwijder regel 2')).click();
+    await waitForText(driver, 'Totaal te crediteren € 24,19');
+
+    await clickWhenEnabled(driver, 'Opslaan');
+    await waitForText(driver, `Creditnota CN-${year}-0001`);
+    const [note] = await call(driver, 'get_credit_notes');
+    assert.deepEqual([note.original_invoice_id, note.status, note.total], [invoice.id, 'draft', 2419]);
+
+    answer(true);
+    await clickWhenEnabled(driver, 'Markeer als verzonden');
+    await waitForText(driver, 'en kan niet meer worden gewijzigd.');
+    assert.equal((await call(driver, 'get_credit_notes'))[0].status, 'sent');
+
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+    const row = await byTestId(driver, 'invoice-row');
+    await waitFor('the credit badge', async () => (await row.getText()).includes('Deels gecrediteerd (€ 24,19)'));
+    assert.ok((await row.getText()).includes('Verzonden'));
+  });
+
+  test('a credit note above the remaining amount is refused', async () => {
+    await (await (await byTestId(driver, 'invoice-row')).findElement(By.css('td'))).click();
+    await waitForText(driver, `Factuur INV-${year}-0001`);
+    await waitForText(driver, `CN-${year}-0001`);
+    await clickWhenEnabled(driver, 'Creditnota maken');
+    await waitForText(driver, 'Nieuwe creditnota');
+    const info = await (await byTestId(driver, 'credit-info')).getText();
+    assert.equal(info, 'Factuurbedrag € 73,69 · al gecrediteerd € 24,19 · nog te crediteren € 49,50');
+    await waitForText(
+      driver,
+      `Het totaal van deze creditnota (€ 73,69) is hoger dan wat er nog te crediteren valt op factuur INV-${year}-0001 (€ 49,50). Verlaag het aantal of de prijs op de regels hieronder.`,
+    );
+    const save = await buttonNamed(driver, 'Opslaan');
+    assert.equal(await save.isEnabled(), false);
+    await saveScreenshot(driver, 'credit-note-editor');
+    assert.equal(await save.getAttribute('title'), 'Het bedrag is hoger dan wat er nog te crediteren valt op deze factuur.');
+    // The native side holds the same limit.
+    const refused = await call(driver, 'create_credit_note_with_lines', {
+      request: {
+        original_invoice_id: invoice.id,
+        credit_note_date: invoice.invoice_date,
+        notes: null,
+        lines: [{ description: 'Ontwerp logo', quantity: 3, unit_price: 1999, vat_rate: 21, total: 5997 }],
+      },
+    }).then(
+      () => null,
+      (e) => e.message,
+    );
+    assert.match(refused, /Je kunt niet meer crediteren dan het factuurbedrag van € 73,69\. Al gecrediteerd \(inclusief concepten\): € 24,19\./);
+
+    // Leaving with the copied lines asks first.
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+    assert.deepEqual(pendingAnswers(), []);
+    assert.equal((await call(driver, 'get_credit_notes')).length, 1);
+  });
+
+  test('the list marks it paid, and searches and filters', async () => {
+    // Two more drafts, so there is something to search and filter.
+    const draft = (n) => ({
+      invoice: {
+        id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+        invoice_date: `${year}-01-0${n}`, due_date: `${year}-02-0${n}`, status: 'draft', subtotal: n * 1000,
+        vat_total: n * 210, total: n * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
+      },
+      lines: [{ description: `Onderhoud ${n}`, quantity: 1, unit_price: n * 1000, vat_rate: 21, total: n * 1000 }],
+    });
+    await call(driver, 'create_invoice_with_lines', { request: draft(2) });
+    await call(driver, 'create_invoice_with_lines', { request: draft(3) });
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await waitFor('three rows', async () => (await driver.findElements(By.css('[data-testid="invoice-row"]'))).length === 3);
+
+    answer(true);
+    await (await byAria(driver, 'Markeer als betaald')).click();
+    await waitFor('paid', async () => (await call(driver, 'get_invoices')).find((i) => i.id === invoice.id).status === 'paid');
+    const counts = await byTestId(driver, 'invoice-counts');
+    await waitFor('the counts', async () => squeeze(await counts.getText()) === squeeze('Totaal 3 Concept 2 Verzonden 0 Betaald 1 Verlopen 0'));
+
+    // The numbers of the rows shown; none while the list redraws.
+    const rows = async () =>
+      Promise.all(
+        (await driver.findElements(By.css('[data-testid="invoice-row"]'))).map(async (r) => (await r.findElement(By.css('td'))).getText()),
+      ).catch(() => []);
+    const search = await driver.findElement(By.css('[data-search-input]'));
+    await search.sendKeys('0002');
+    await waitFor('one match', async () => (await rows()).join() === `INV-${year}-0002`);
+    await search.sendKeys(...'0002'.split('').map(() => Key.BACK_SPACE));
+    await choose(await byAria(driver, 'Status'), 'Betaald');
+    await waitFor('the paid one', async () => (await rows()).join() === `INV-${year}-0001`);
+    await choose(await byAria(driver, 'Status'), 'Alle statussen');
+    await waitFor('all three', async () => (await rows()).length === 3);
+    await waitForText(driver, 'Toont 1–3 van 3 facturen');
+    await saveScreenshot(driver, 'invoice-list');
+
+    await (await driver.findElement(By.xpath('//button[normalize-space(.)="Status"]'))).click();
+    await waitFor('sorted by status', async () => (await rows()).at(-1) === `INV-${year}-0001`);
+  });
+
+  test('an invoice made from a quote links back to it, and "Opmaak" opens the design', async () => {
+    const offerte = await call(driver, 'create_offerte_with_lines', {
+      request: {
+        offerte: {
+          company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: invoice.invoice_date,
+          valid_until: '2099-12-31', subject: 'Nieuwe huisstijl', intro_text: null, outro_text: null, notes: null,
+        },
+        lines: [{ description: 'Huisstijl', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
+      },
+    });
+    await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'verstuurd' });
+    await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'geaccepteerd' });
+    const converted = await call(driver, 'convert_offerte_to_invoice', { offerteId: offerte.id, dueDate: null });
+
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await driver.wait(until.elementLocated(By.xpath(`//tr/td[contains(., ${xpathText(converted.invoice_number)})]`)), 10000)).click();
+    await waitForText(driver, `Omgezet van offerte ${offerte.offerte_number}`);
+    await (await buttonNamed(driver, 'Offerte openen')).click();
+    await byTestId(driver, 'front-offerte_editor');
+    assert.equal((await driver.findElements(By.css('[data-testid="front-invoice_editor"]'))).length, 0);
+    await (await buttonNamed(driver, 'Terug')).click();
+
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await buttonNamed(driver, 'Opmaak')).click();
+    await byTestId(driver, 'front-invoice_customization');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+  });
+
+  test('a menu "new invoice" asks before it lets unsaved input go', async () => {
+    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
+    await waitForText(driver, `Factuur INV-${year}-0002`);
+    const notes = await byLabel(driver, 'Notities');
+    await notes.sendKeys('Graag binnen 14 dagen betalen.');
+
+    answer(false);
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await waitFor('the question', async () => pendingAnswers().length === 0);
+    assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), 'Graag binnen 14 dagen betalen.');
+    await waitForText(driver, `Factuur INV-${year}-0002`);
+
+    answer(true);
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await waitForText(driver, 'Nieuwe Factuur');
+    assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), '');
+    assert.equal((await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`).notes, null);
+
+    // Nothing typed in the new one: a second "new invoice" asks nothing.
+    answer(false);
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await sleep(1000);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+    assert.deepEqual(pendingAnswers(), [false]);
+  });
+});

@@ -1,0 +1,262 @@
+// Relations as a user keeps them: create one through the editor and find it,
+// its detail with an invoice, contact persons with one primary, and deletions
+// that the program allows or refuses.
+import fs from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { By, Key, until } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+
+const xpathText = (text) => JSON.stringify(text);
+
+// The field that a visible label names.
+async function field(driver, label) {
+  const l = await driver.wait(until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)), 10000, label);
+  return driver.findElement(By.id(await l.getAttribute('for')));
+}
+
+// Replaces what the field holds with key presses, as a person does.
+async function emptyField(input) {
+  await input.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
+}
+
+async function type(driver, label, text) {
+  const input = await field(driver, label);
+  await emptyField(input);
+  await input.sendKeys(text);
+}
+
+const click = async (driver, label) => (await buttonNamed(driver, label)).click();
+
+const bodyText = (driver) => driver.findElement(By.css('body')).getText();
+
+async function waitForText(driver, text) {
+  await waitFor(JSON.stringify(text), async () => (await bodyText(driver)).includes(text));
+}
+
+// The page's message boxes: still shown natively, and their texts kept for the test.
+const ALERT_SPY = `window.__alerts = [];
+  const shown = window.alert.bind(window);
+  window.alert = (m) => { window.__alerts.push(String(m)); shown(m); };`;
+const alerts = (driver) => driver.executeScript('return window.__alerts');
+
+// Does what shows a message box, and answers the box's text.
+async function messageAfter(driver, action) {
+  const before = (await alerts(driver)).length;
+  await action();
+  await waitFor('a message box', async () => (await alerts(driver)).length > before);
+  return (await alerts(driver)).at(-1);
+}
+
+// Each part shown somewhere in this text.
+function assertShows(text, parts) {
+  for (const part of parts) assert.ok(text.includes(part), `${JSON.stringify(part)} in ${JSON.stringify(text)}`);
+}
+
+// The table row that shows this relation.
+const row = (driver, name) => driver.findElement(By.xpath(`//tr[td[normalize-space(.)=${xpathText(name)}]]`));
+
+function localToday() {
+  const d = new Date();
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+}
+
+describe('relations', () => {
+  let user;
+  let session;
+  let driver;
+  let company;
+  let relation;
+
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    driver = session.driver;
+    company = await onboard(driver, user);
+    await driver.executeScript(ALERT_SPY);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('a relation made in the editor is found by search; a KvK number of 7 digits is refused', async () => {
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await byTestId(driver, 'page-businesses');
+    await waitForText(driver, 'Geen relaties gevonden');
+    await click(driver, 'Nieuwe Relatie');
+    await byTestId(driver, 'front-business_editor');
+    await waitForText(driver, 'Nieuwe Relatie Toevoegen');
+
+    await type(driver, 'Bedrijfsnaam', 'Bakkerij Zoet');
+    await type(driver, 'KvK-nummer', '8765 4321');
+    await type(driver, 'Straat', 'Keizersgracht');
+    await type(driver, 'Huisnummer', '124');
+    await type(driver, 'Postcode', '1015 CJ');
+    await type(driver, 'Plaats', 'Amsterdam');
+    await type(driver, 'Btw-identificatienummer', 'nl 0000 00000 b01');
+    await type(driver, 'Website', 'bakkerijzoet.nl');
+    await click(driver, 'Opslaan');
+    await byTestId(driver, 'page-businesses');
+
+    const [stored] = await call(driver, 'get_businesses');
+    relation = stored;
+    assert.equal(stored.name, 'Bakkerij Zoet');
+    assert.equal(stored.kvk_number, '87654321');
+    assert.equal(stored.vat_number, 'NL000000000B01');
+    assert.equal(stored.address, 'Keizersgracht 124, 1015 CJ Amsterdam');
+    assert.equal(stored.country, 'NL');
+    assert.equal(stored.is_customer, true);
+
+    // Another relation, so the search has something to leave out.
+    await call(driver, 'create_business', {
+      business: { ...stored, id: '', name: 'Drukkerij Noord', kvk_number: '11112222', is_customer: false, is_supplier: true, created_at: '' },
+    });
+    // The list reads its relations again when it is shown again.
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await byTestId(driver, 'page-dashboard');
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await waitForText(driver, 'Drukkerij Noord');
+    // The menu's search shortcut focuses the search field and selects what it holds.
+    const search = await driver.findElement(By.css('input[placeholder="Zoek op naam of KVK..."]'));
+    const focusSearch = async () => {
+      pressKeys(session.pid, 'ctrl+f');
+      await waitFor('the search field focused', () =>
+        driver.executeScript('return document.activeElement === arguments[0]', search),
+      );
+    };
+    await focusSearch();
+    await driver.switchTo().activeElement().sendKeys('4321');
+    await waitFor('only the searched relation', async () => {
+      const text = await bodyText(driver);
+      return text.includes('Bakkerij Zoet') && !text.includes('Drukkerij Noord');
+    });
+    await waitForText(driver, 'Toont 1–1 van 1 relaties');
+    await focusSearch();
+    assert.equal(await driver.executeScript('const s = arguments[0]; return s.value.slice(s.selectionStart, s.selectionEnd)', search), '4321');
+    await driver.switchTo().activeElement().sendKeys('noord');
+    await waitFor('the other relation', async () => !(await bodyText(driver)).includes('Bakkerij Zoet'));
+    await emptyField(search);
+    await waitForText(driver, 'Drukkerij Noord');
+    const counts = await (await byTestId(driver, 'relation-counts')).getText();
+    assertShows(counts, ['Nieuw deze maand', '2 Relaties', '1 Klanten', '1 Leveranciers']);
+    await saveScreenshot(driver, 'relations-list');
+
+    // Last, as its message box takes the keyboard until a person closes it.
+    await click(driver, 'Nieuwe Relatie');
+    await byTestId(driver, 'front-business_editor');
+    await type(driver, 'Bedrijfsnaam', 'Kaashandel Wit');
+    await type(driver, 'KvK-nummer', '1234567');
+    assert.equal(await messageAfter(driver, () => click(driver, 'Opslaan')), 'KvK-nummer moet uit 8 cijfers bestaan.');
+    await byTestId(driver, 'front-business_editor');
+    assert.equal((await call(driver, 'get_businesses')).length, 2);
+    await click(driver, 'Annuleren');
+    await byTestId(driver, 'page-businesses');
+  });
+
+  test('the detail shows its cards and an invoice seeded through the bridge', async (t) => {
+    const invoice = await call(driver, 'create_invoice_with_lines', {
+      request: {
+        invoice: {
+          id: '', company_id: company.id, business_id: relation.id, contact_id: null, invoice_number: '',
+          invoice_date: localToday(), due_date: localToday(), status: 'draft',
+          subtotal: 100000, vat_total: 21000, total: 121000, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: [{ description: 'Taarten', quantity: 1, unit_price: 100000, vat_rate: 21, total: 100000 }],
+      },
+    }).catch((e) => (String(e).includes('not found') ? null : Promise.reject(e)));
+    if (!invoice) return t.skip('this build has no invoice commands yet');
+    await call(driver, 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
+
+    await (await row(driver, 'Bakkerij Zoet')).findElement(By.xpath(`.//td[normalize-space(.)="Bakkerij Zoet"]`)).click();
+    const detail = await byTestId(driver, 'front-business_detail');
+    await waitForText(driver, invoice.invoice_number);
+    assertShows(await detail.getText(), [
+      'Bakkerij Zoet',
+      'Keizersgracht 124, 1015 CJ Amsterdam',
+      'Open in Google Maps',
+      'KVK-NUMMER',
+      '87654321',
+      'BTW-ID',
+      'NL000000000B01',
+      'bakkerijzoet.nl',
+      'Geen contactpersonen',
+      'Verzonden',
+    ]);
+    assertShows(await (await byTestId(driver, 'relation-invoiced')).getText(), ['Totaal Gefactureerd (YTD)', '€ 1.210,00', 'Nieuw dit jaar']);
+    assertShows(await (await byTestId(driver, 'relation-outstanding')).getText(), ['Openstaand Saldo', '€ 1.210,00', '1 facturen nog te ontvangen']);
+    await saveScreenshot(driver, 'relation-detail');
+  });
+
+  test('of two contacts saved as primary only the last stays primary; a contact can be deleted', async () => {
+    await byTestId(driver, 'front-business_detail');
+    await click(driver, 'Voeg eerste contact toe');
+    await byTestId(driver, 'front-contact_editor');
+    await waitForText(driver, 'Nieuw Contact');
+    await type(driver, 'Voornaam', 'Anna');
+    await type(driver, 'Achternaam', 'Jansen');
+    await (await field(driver, 'Primaire contactpersoon')).click();
+    await (await field(driver, 'Ontvangt facturen')).click();
+    assert.equal(
+      await messageAfter(driver, () => click(driver, 'Opslaan')),
+      'Vul een e-mailadres in om facturen te kunnen ontvangen.',
+    );
+    await type(driver, 'Direct e-mailadres', 'anna@bakkerijzoet.nl');
+    await click(driver, 'Opslaan');
+    await byTestId(driver, 'front-business_detail');
+    await waitForText(driver, 'Anna Jansen');
+
+    await click(driver, 'Contact Toevoegen');
+    await byTestId(driver, 'front-contact_editor');
+    await type(driver, 'Voornaam', 'Piet');
+    await type(driver, 'Tussenvoegsel', 'de');
+    await type(driver, 'Achternaam', 'Vries');
+    await (await field(driver, 'Primaire contactpersoon')).click();
+    await click(driver, 'Opslaan');
+    await byTestId(driver, 'front-business_detail');
+    await waitForText(driver, 'Piet de Vries');
+
+    const contacts = await call(driver, 'get_business_contacts', { businessId: relation.id });
+    assert.deepEqual(
+      contacts.map((c) => [c.first_name, c.is_primary]),
+      [['Piet', true], ['Anna', false]],
+    );
+    const primaryRows = await driver.findElements(By.xpath('//li[.//span[normalize-space(.)="Primair"]]'));
+    assert.equal(primaryRows.length, 1);
+    assert.ok((await primaryRows[0].getText()).includes('Piet de Vries'));
+
+    await driver.findElement(By.xpath('//li//p[contains(., "Anna Jansen")]')).click();
+    const detail = await byTestId(driver, 'front-contact_detail');
+    await waitForText(driver, 'anna@bakkerijzoet.nl');
+    assertShows(await detail.getText(), ['VOORNAAM', 'Anna', 'ACHTERNAAM', 'Jansen', 'E-MAILADRES']);
+    answer(true);
+    await click(driver, 'Verwijderen');
+    await byTestId(driver, 'front-business_detail');
+    await waitFor('Anna gone', async () => !(await bodyText(driver)).includes('Anna Jansen'));
+    assert.deepEqual((await call(driver, 'get_business_contacts', { businessId: relation.id })).map((c) => c.first_name), ['Piet']);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-businesses');
+  });
+
+  test('a relation without documents is deleted; one with an invoice is refused and stays', async () => {
+    await waitForText(driver, 'Drukkerij Noord');
+    answer(true);
+    await (await row(driver, 'Drukkerij Noord')).findElement(By.css('button[aria-label="Verwijderen"]')).click();
+    await waitFor('Drukkerij Noord gone', async () => !(await bodyText(driver)).includes('Drukkerij Noord'));
+
+    const invoices = await call(driver, 'get_invoices').catch(() => []);
+    if (invoices.length === 0) return; // no invoice commands in this build: nothing to refuse
+    answer(true);
+    const remove = await (await row(driver, 'Bakkerij Zoet')).findElement(By.css('button[aria-label="Verwijderen"]'));
+    assert.equal(
+      await messageAfter(driver, () => remove.click()),
+      'Dit bedrijf kan niet worden verwijderd omdat er nog facturen, offertes of uitgaven aan gekoppeld zijn.',
+    );
+    await byTestId(driver, 'page-businesses');
+    await row(driver, 'Bakkerij Zoet');
+    assert.deepEqual((await call(driver, 'get_businesses')).map((b) => b.name), ['Bakkerij Zoet']);
+  });
+});

@@ -1,0 +1,388 @@
+import { FileDown, Save, Send, Trash2 } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
+import { AlertBanner } from '../../components/AlertBanner';
+import { Card } from '../../components/Card';
+import {
+  createCreditNoteWithLines,
+  deleteCreditNote,
+  exportCreditNotePdf,
+  getBusinesses,
+  getCompany,
+  getCreditNoteLines,
+  getCreditNotes,
+  getInvoices,
+  updateCreditNote,
+  updateCreditNoteLines,
+  updateCreditNoteStatus,
+} from '../../lib/commands';
+import { todayIso } from '../../lib/dates';
+import { formatCurrency } from '../../lib/format';
+import { documentTotals } from '../../lib/money';
+import type { FrontProps, FrontRecords } from '../../lib/navigation';
+import { runPdfExport } from '../../lib/pdfExport';
+import { askDialog } from '../../lib/services';
+import { useToast } from '../../lib/toast';
+import type { Business, Company, CreditNote, Invoice } from '../../lib/types';
+import { alreadyCredited, overLimitText, overLimitWarning, remainingCredit } from './creditLimit';
+import { Field, NotesCard, TotalsCard } from './DocumentCards';
+import { fromStored, keptLines, newLine, storedFields } from './editorLines';
+import { errorText } from './errors';
+import { LineTable } from './LineTable';
+import { sentDateText } from './sentDate';
+import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
+import { useLineForm } from './useLineForm';
+
+type CreditNoteHeader = { credit_note_date: string; notes: string };
+type Opened = FrontRecords['credit_note_editor'];
+
+const existingOf = (r: Opened): CreditNote | null => ('creditNote' in r ? r.creditNote : null);
+
+export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credit_note_editor'>) {
+  const showToast = useToast();
+  const { header, setField, lines, setLines, reset, markSaved, changed } = useLineForm<CreditNoteHeader>({
+    credit_note_date: todayIso(),
+    notes: '',
+  });
+  const [current, setCurrent] = useState<CreditNote | null>(existingOf(record));
+  const [invoice, setInvoice] = useState<Invoice | null>(null);
+  const [credited, setCredited] = useState(0);
+  const [relation, setRelation] = useState<Business | null>(null);
+  const [company, setCompany] = useState<Company | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [marking, setMarking] = useState(false);
+  const [exporting, setExporting] = useState(false);
+  const loads = useRef(0);
+
+  /** Loads for an existing credit note, or for a new one against an invoice. */
+  const load = useCallback(
+    async (opening: Opened | { creditNote: CreditNote }) => {
+      const run = ++loads.current;
+      const live = () => run === loads.current;
+      const note = existingOf(opening);
+      const source = 'invoice' in opening ? opening : null;
+      setCurrent(note);
+      setError(null);
+      setLoading(true);
+      try {
+        const [businesses, loaded, invoices, notes] = await Promise.all([
+          getBusinesses(),
+          getCompany(),
+          getInvoices(),
+          getCreditNotes(),
+        ]);
+        const invoiceId = note ? note.original_invoice_id : source?.invoice.id;
+        const credits = invoices.find((i) => i.id === invoiceId) ?? source?.invoice ?? null;
+        const stored = note ? await getCreditNoteLines(note.id) : null;
+        if (!live()) return;
+        setCompany(loaded);
+        setInvoice(credits);
+        setCredited(credits ? alreadyCredited(notes, credits.id, note?.id ?? null) : 0);
+        const businessId = note ? note.business_id : credits?.business_id;
+        setRelation(businesses.find((b) => b.id === businessId) ?? null);
+        if (note) {
+          reset({ credit_note_date: note.credit_note_date, notes: note.notes ?? '' }, (stored ?? []).map(fromStored));
+        } else {
+          const copied = source?.lines.map(fromStored) ?? [];
+          reset({ credit_note_date: todayIso(), notes: '' }, copied.length > 0 ? copied : [newLine()]);
+        }
+      } catch (e) {
+        console.error('Failed to load data:', e);
+        if (live()) setError('Laden mislukt. Probeer opnieuw.');
+      } finally {
+        if (live()) setLoading(false);
+      }
+    },
+    [reset],
+  );
+
+  useEffect(() => {
+    void load(record);
+    // Only the first opening; later ones come through useReopen.
+  }, []);
+
+  const locked = current?.status === 'sent';
+  const editable = !locked;
+  const dirty = current === null ? keptLines(lines).length > 0 : changed;
+  const unsaved = editable && dirty;
+  const remaining = invoice ? remainingCredit(invoice.total, credited) : 0;
+  const shownTotal = documentTotals(lines).total;
+  const overLimit = !!invoice && shownTotal > remaining;
+
+  useReopen(record, opened, () => unsaved, (r) => void load(r));
+
+  const save = async (): Promise<boolean> => {
+    if (!editable) return false;
+    const kept = keptLines(lines);
+    if (kept.length === 0) {
+      setError('Voeg ten minste één regel toe met omschrijving, aantal en prijs.');
+      return false;
+    }
+    const keptTotal = documentTotals(kept).total;
+    if (invoice && keptTotal > remaining) {
+      setError(overLimitText(keptTotal, invoice.invoice_number, remaining));
+      return false;
+    }
+    setError(null);
+    setSaving(true);
+    const notes = header.notes === '' ? null : header.notes;
+    const sent = kept.map(storedFields);
+    try {
+      if (current) {
+        await updateCreditNote({ id: current.id, credit_note_date: header.credit_note_date, notes });
+        await updateCreditNoteLines(current.id, sent);
+        markSaved(header, lines);
+        const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
+        if (fresh) setCurrent(fresh);
+        const stored = await getCreditNoteLines(current.id);
+        if (stored.length > 0) reset(header, stored.map(fromStored));
+      } else {
+        if (!invoice) {
+          setError('Oorspronkelijke factuur niet gevonden.');
+          return false;
+        }
+        const created = await createCreditNoteWithLines({
+          original_invoice_id: invoice.id,
+          credit_note_date: header.credit_note_date,
+          notes,
+          lines: sent,
+        });
+        // The credit note exists now: should reading it back fail, the form
+        // stays unsaved and the next save updates this one.
+        setCurrent(created);
+        const stored = await getCreditNoteLines(created.id);
+        if (stored.length > 0) reset(header, stored.map(fromStored));
+        else markSaved(header, lines);
+      }
+      dispatch({ type: 'saved', screen: 'credit_note_editor' });
+      return true;
+    } catch (e) {
+      console.error('Failed to save credit note:', e);
+      setError(`Fout bij opslaan: ${errorText(e)}`);
+      return false;
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const markSent = async () => {
+    if (!current) return;
+    const yes = await askDialog(
+      'Weet je zeker dat je deze creditnota als verzonden wilt markeren? Daarna kan hij niet meer worden gewijzigd.',
+      { title: 'Creditnota markeren als verzonden', kind: 'info' },
+    );
+    if (!yes) return;
+    setMarking(true);
+    try {
+      if (unsaved && !(await save())) return;
+      await updateCreditNoteStatus(current.id, 'sent');
+      dispatch({ type: 'saved', screen: 'credit_note_editor' });
+      const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
+      if (fresh) await load({ creditNote: fresh });
+    } catch (e) {
+      console.error('Failed to mark credit note as sent:', e);
+      setError('Fout bij markeren als verzonden.');
+    } finally {
+      setMarking(false);
+    }
+  };
+
+  const remove = async () => {
+    if (!current) return;
+    const yes = await askDialog(`Weet je zeker dat je creditnota ${current.credit_note_number} wilt verwijderen?`, {
+      title: 'Creditnota verwijderen',
+      kind: 'warning',
+    });
+    if (!yes) return;
+    try {
+      await deleteCreditNote(current.id);
+      dispatch({ type: 'saved', screen: 'credit_note_editor' });
+      dispatch({ type: 'close', screen: 'credit_note_editor' });
+    } catch (e) {
+      console.error('Failed to delete credit note:', e);
+      setError(typeof e === 'string' ? e : 'Fout bij verwijderen.');
+    }
+  };
+
+  const exportPdf = () => {
+    if (!current) return;
+    const note = current;
+    void runPdfExport({
+      documentNumber: note.credit_note_number,
+      saveFirst: unsaved ? save : undefined,
+      exportPdf: (path) => exportCreditNotePdf(note.id, path),
+      setError,
+      setExporting,
+      showToast,
+    });
+  };
+
+  /** The credited invoice in its editor, on the invoices page. */
+  const openInvoice = async () => {
+    if (!invoice || !(await mayDiscard(unsaved))) return;
+    try {
+      const found = (await getInvoices()).find((i) => i.id === invoice.id);
+      if (!found) throw new Error(`invoice ${invoice.id} not found`);
+      dispatch({ type: 'close', screen: 'credit_note_editor' });
+      dispatch({ type: 'navigate', page: 'invoices' });
+      dispatch({ type: 'open', screen: 'invoice_editor', record: found });
+    } catch (e) {
+      console.error('Failed to open invoice:', e);
+      setError('Kon factuur niet openen. Probeer het opnieuw.');
+    }
+  };
+
+  const leave = async () => {
+    if (await mayDiscard(unsaved)) dispatch({ type: 'close', screen: 'credit_note_editor' });
+  };
+
+  if (loading)
+    return (
+      <div data-testid="front-credit_note_editor" className="flex h-screen items-center justify-center bg-bg text-text-secondary">
+        Laden...
+      </div>
+    );
+
+  const canSave = unsaved && !overLimit;
+  const actions: ActionBarAction[] = [
+    {
+      id: 'pdf',
+      label: 'PDF',
+      icon: <FileDown size={16} />,
+      onClick: exportPdf,
+      disabled: !current,
+      disabledReason: 'Sla de creditnota eerst op om een PDF te maken.',
+      tooltip: 'Download als PDF',
+      loading: exporting,
+      loadingLabel: 'PDF maken…',
+    },
+    {
+      id: 'sent',
+      label: 'Markeer als verzonden',
+      icon: <Send size={16} />,
+      onClick: () => void markSent(),
+      disabled: current?.status !== 'draft',
+      disabledReason: current ? 'Deze creditnota is al gemarkeerd als verzonden.' : 'Sla de creditnota eerst op.',
+      tooltip: "Status wijzigen naar 'Verzonden'",
+      primary: !canSave && current?.status === 'draft',
+      loading: marking,
+      loadingLabel: 'Bezig...',
+    },
+    {
+      id: 'delete',
+      label: 'Verwijderen',
+      icon: <Trash2 size={16} />,
+      onClick: () => void remove(),
+      disabled: !current || locked,
+      disabledReason: current ? "Verzonden creditnota's kunnen niet worden verwijderd." : 'Sla de creditnota eerst op.',
+      variant: 'danger',
+    },
+    {
+      id: 'save',
+      label: 'Opslaan',
+      icon: <Save size={16} />,
+      onClick: () => void save(),
+      disabled: !canSave,
+      disabledReason: locked
+        ? "Verzonden creditnota's kunnen niet meer worden bewerkt."
+        : overLimit
+          ? 'Het bedrag is hoger dan wat er nog te crediteren valt op deze factuur.'
+          : 'Geen wijzigingen om op te slaan.',
+      align: 'right',
+      primary: canSave,
+      loading: saving,
+      loadingLabel: 'Opslaan...',
+    },
+  ];
+
+  const footer =
+    locked && current?.sent_at
+      ? `Deze creditnota is definitief verzonden op ${sentDateText(current.sent_at)} en kan niet meer worden gewijzigd.`
+      : locked
+        ? ''
+        : 'Controleer de gegevens voordat je de creditnota definitief verzendt naar de klant.';
+
+  return (
+    <div data-testid="front-credit_note_editor" className="flex h-screen flex-col bg-bg">
+      <ActionBar actions={actions} busy={saving || marking} onBack={() => void leave()} />
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        <div className="mx-auto flex max-w-5xl flex-col gap-6 p-6">
+          <h1 className="text-2xl font-semibold text-text-primary">
+            {current ? `Creditnota ${current.credit_note_number}` : 'Nieuwe creditnota'}
+          </h1>
+          {error && (
+            <AlertBanner variant="error" onDismiss={() => setError(null)}>
+              {error}
+            </AlertBanner>
+          )}
+          {invoice && (
+            <div className="flex items-center justify-between gap-4 rounded-lg border border-purple-500/30 bg-purple-500/5 px-4 py-3 text-sm text-text-primary">
+              <span>
+                Creditering op factuur <strong>{invoice.invoice_number}</strong>
+              </span>
+              <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void openInvoice()}>
+                Factuur openen
+              </button>
+            </div>
+          )}
+
+          <Card>
+            <h2 className="mb-4 text-lg font-semibold text-text-primary">Creditnotagegevens</h2>
+            <div className="flex flex-wrap gap-4">
+              <Field id="credit-customer" label="Klant">
+                <input id="credit-customer" type="text" className="w-full px-3 py-2" value={relation?.name ?? '-'} readOnly disabled />
+              </Field>
+              <Field id="credit-date" label="Creditnotadatum *">
+                <input
+                  id="credit-date"
+                  type="date"
+                  className="w-full px-3 py-2"
+                  value={header.credit_note_date}
+                  disabled={locked}
+                  onChange={(e) => setField('credit_note_date', e.target.value)}
+                />
+              </Field>
+              <Field id="credit-reference" label="Referentie">
+                <input
+                  id="credit-reference"
+                  type="text"
+                  className="w-full px-3 py-2"
+                  value={invoice ? `Factuur ${invoice.invoice_number}` : '-'}
+                  readOnly
+                  disabled
+                />
+              </Field>
+            </div>
+            {invoice && (
+              <p className="mt-3 text-sm text-text-secondary" data-testid="credit-info">
+                {`Factuurbedrag ${formatCurrency(invoice.total)}`}
+                {credited > 0 && ` · al gecrediteerd ${formatCurrency(credited)}`}
+                {' · nog te crediteren '}
+                <span className={overLimit ? 'font-medium text-danger' : 'font-medium text-text-primary'}>
+                  {formatCurrency(remaining)}
+                </span>
+              </p>
+            )}
+          </Card>
+
+          {overLimit && invoice && (
+            <AlertBanner variant="warning">{overLimitWarning(shownTotal, invoice.invoice_number, remaining)}</AlertBanner>
+          )}
+
+          <LineTable
+            title="Creditnotaregels"
+            lines={lines}
+            onChange={setLines}
+            editable={editable}
+            settings={company}
+            descriptionPlaceholder="Bijv. Korting op werkzaamheden"
+          />
+          <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
+          <TotalsCard lines={lines} totalLabel="Totaal te crediteren" footer={footer} />
+        </div>
+      </div>
+    </div>
+  );
+}

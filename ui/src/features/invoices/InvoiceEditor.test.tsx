@@ -1,0 +1,118 @@
+// @vitest-environment jsdom
+import { act, type Dispatch } from 'react';
+import { createRoot } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FrameAction } from '../../lib/navigation';
+import { ToastContext } from '../../lib/toast';
+import type { Business, Company, Invoice, InvoiceLine } from '../../lib/types';
+import { installBridge } from '../../test/fakeBridge';
+import { byText, click, settle } from '../../test/render';
+import { InvoiceEditor } from './InvoiceEditor';
+
+// What only a component test can reach: a save that fails between its two
+// commands, and the frame opening the editor again while it holds input.
+
+const invoice = {
+  id: 'inv-1', company_id: 'co', business_id: 'b1', contact_id: null, invoice_number: 'INV-2025-0001',
+  invoice_date: '2025-03-01', due_date: '2025-03-31', status: 'draft', subtotal: 10000, vat_total: 2100,
+  total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '2025-03-01T10:00:00Z',
+} as Invoice;
+const line: InvoiceLine = { id: 'l1', invoice_id: 'inv-1', description: 'Advies', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 };
+const company = { id: 'co', logo_path: null, currency_symbol: '€', decimal_separator: ',', thousands_separator: '.', date_format: 'DD-MM-YYYY' } as Company;
+const customer = { id: 'b1', name: 'Van Dijk', is_customer: true } as Business;
+
+function answers(extra: Record<string, unknown> = {}) {
+  return installBridge({
+    get_businesses: [customer],
+    get_invoice_lines: [line],
+    get_company: company,
+    get_offerte_for_invoice: null,
+    get_credit_notes: [],
+    get_invoices: [invoice],
+    ...extra,
+  });
+}
+
+let root: ReturnType<typeof createRoot> | null = null;
+const dispatch = vi.fn() as unknown as Dispatch<FrameAction>;
+
+async function show(record: Invoice | null, opened: number) {
+  if (!root) {
+    const container = document.createElement('div');
+    document.body.append(container);
+    root = createRoot(container);
+  }
+  await act(async () =>
+    root!.render(
+      <ToastContext.Provider value={() => {}}>
+        <InvoiceEditor record={record} opened={opened} dispatch={dispatch} />
+      </ToastContext.Provider>,
+    ),
+  );
+  await settle();
+}
+
+async function typeNotes(text: string) {
+  const notes = document.getElementById('document-notes') as HTMLTextAreaElement;
+  const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
+  await act(async () => {
+    setValue.call(notes, text);
+    notes.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+const saveButton = () => byText('button', 'Opslaan') as HTMLButtonElement;
+const notesValue = () => (document.getElementById('document-notes') as HTMLTextAreaElement).value;
+
+beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
+afterEach(() => {
+  act(() => root?.unmount());
+  root = null;
+  document.body.innerHTML = '';
+  vi.unstubAllGlobals();
+});
+
+describe('invoice editor', () => {
+  it('a save that fails half-way keeps the input unsaved, and the next save repeats it', async () => {
+    let lineWrites = 0;
+    const bridge = answers({
+      update_invoice_lines: () => (++lineWrites === 1 ? Promise.reject('database is locked') : null),
+    });
+    await show(invoice, 1);
+    await typeNotes('Graag binnen 14 dagen.');
+    await click(saveButton());
+
+    expect(document.body.textContent).toContain('Fout bij opslaan: database is locked');
+    expect(notesValue()).toBe('Graag binnen 14 dagen.');
+    expect(saveButton().disabled).toBe(false);
+
+    await click(saveButton());
+    const writes = bridge.calls.filter((c) => c.name === 'update_invoice' || c.name === 'update_invoice_lines');
+    expect(writes.map((c) => c.name)).toEqual(['update_invoice', 'update_invoice_lines', 'update_invoice', 'update_invoice_lines']);
+    expect(writes[2].args.invoice).toMatchObject({ notes: 'Graag binnen 14 dagen.', subtotal: 10000, vat_total: 2100, total: 12100 });
+    expect(document.body.textContent).not.toContain('Fout bij opslaan');
+    expect(saveButton().disabled).toBe(true);
+  });
+
+  it('opened again while it holds input, it asks before it lets the input go', async () => {
+    const asked: boolean[] = [false, true];
+    const bridge = answers({ dialog_ask: () => asked.shift() });
+    await show(invoice, 1);
+    await typeNotes('Nog niet opgeslagen');
+
+    await show(null, 2);
+    expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(1);
+    expect(notesValue()).toBe('Nog niet opgeslagen');
+    expect(document.body.textContent).toContain('Factuur INV-2025-0001');
+
+    // A second "new" carries the same record, and still counts as an opening.
+    await show(null, 3);
+    expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(2);
+    expect(document.body.textContent).toContain('Nieuwe Factuur');
+    expect(notesValue()).toBe('');
+
+    // Nothing typed in the new one: opening again asks nothing.
+    await show(null, 4);
+    expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(2);
+  });
+});

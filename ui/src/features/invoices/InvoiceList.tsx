@@ -1,0 +1,419 @@
+import { ArrowDown, ArrowUp, CheckCircle2, FileMinus, FileText, Palette, Plus, Search, Trash2 } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { AlertBanner } from '../../components/AlertBanner';
+import { Badge } from '../../components/Badge';
+import { Card } from '../../components/Card';
+import { Pager } from '../../components/Pager';
+import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvoices, updateInvoiceStatus } from '../../lib/commands';
+import { formatCurrency, formatDate } from '../../lib/format';
+import type { PageProps } from '../../lib/navigation';
+import { clampPage, pageCount, pageRows } from '../../lib/paging';
+import { askDialog } from '../../lib/services';
+import type { Business, CreditNote, Invoice } from '../../lib/types';
+import { creditNoteStatusBadges, invoiceStatusBadges } from '../../lib/vocab';
+import {
+  creditBadge,
+  creditedAmounts,
+  creditNotesShown,
+  INITIAL_SORT,
+  invoiceCounts,
+  invoicePasses,
+  nextSort,
+  sortInvoices,
+  type Sort,
+  type SortKey,
+  type StatusFilter,
+} from './invoiceList';
+
+type Tab = 'invoices' | 'credit-notes';
+
+const STATUS_FILTERS: readonly { value: StatusFilter; label: string }[] = [
+  { value: 'all', label: 'Alle statussen' },
+  { value: 'draft', label: 'Concept' },
+  { value: 'sent', label: 'Verzonden' },
+  { value: 'paid', label: 'Betaald' },
+  { value: 'overdue', label: 'Verlopen' },
+];
+
+const COLUMNS: readonly { key: SortKey; label: string; right?: boolean }[] = [
+  { key: 'invoice_number', label: 'Factuurnummer' },
+  { key: 'invoice_date', label: 'Datum' },
+  { key: 'due_date', label: 'Vervaldatum' },
+  { key: 'total', label: 'Bedrag', right: true },
+  { key: 'status', label: 'Status' },
+];
+
+const th = 'px-4 py-3 text-left text-xs font-semibold uppercase tracking-wide text-text-secondary';
+const td = 'px-4 py-3 text-sm';
+const iconButton = 'rounded-md p-1.5 text-text-muted hover:bg-bg';
+
+export function InvoiceList({ dispatch }: PageProps) {
+  const [tab, setTab] = useState<Tab>('invoices');
+  const [invoices, setInvoices] = useState<Invoice[] | null>(null);
+  const [creditNotes, setCreditNotes] = useState<CreditNote[] | null>(null);
+  const [relations, setRelations] = useState<Business[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [search, setSearch] = useState('');
+  const [filter, setFilter] = useState<StatusFilter>('all');
+  const [sort, setSort] = useState<Sort>(INITIAL_SORT);
+  const [page, setPage] = useState(1);
+
+  const load = useCallback(async () => {
+    setLoading(true);
+    try {
+      const [i, c, b] = await Promise.all([getInvoices(), getCreditNotes(), getBusinesses()]);
+      // An answer that holds no list shows as an empty one.
+      setInvoices(i ?? []);
+      setCreditNotes(c ?? []);
+      setRelations(b ?? []);
+    } catch (e) {
+      console.error('Failed to load invoices:', e);
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    void load();
+    const onVisible = () => {
+      if (document.visibilityState !== 'hidden') void load();
+    };
+    const onFocus = () => void load();
+    document.addEventListener('visibilitychange', onVisible);
+    window.addEventListener('focus', onFocus);
+    return () => {
+      document.removeEventListener('visibilitychange', onVisible);
+      window.removeEventListener('focus', onFocus);
+    };
+  }, [load]);
+
+  const relationName = useMemo(() => new Map(relations.map((r) => [r.id, r.name])), [relations]);
+  const invoiceNumber = useMemo(() => new Map((invoices ?? []).map((i) => [i.id, i.invoice_number])), [invoices]);
+  const credited = useMemo(() => creditedAmounts(creditNotes ?? []), [creditNotes]);
+  const counts = invoiceCounts(invoices ?? []);
+  const passing = useMemo(
+    () => sortInvoices((invoices ?? []).filter((i) => invoicePasses(i, search, filter)), sort),
+    [invoices, search, filter, sort],
+  );
+  const pages = pageCount(passing.length);
+  const shownPage = clampPage(page, pages);
+  useEffect(() => {
+    if (shownPage !== page) setPage(shownPage);
+  }, [shownPage, page]);
+  const notesShown = useMemo(
+    () =>
+      creditNotesShown(
+        creditNotes ?? [],
+        search,
+        (c) => relationName.get(c.business_id),
+        (c) => invoiceNumber.get(c.original_invoice_id),
+      ),
+    [creditNotes, search, relationName, invoiceNumber],
+  );
+
+  const changeSearch = (text: string) => {
+    setSearch(text);
+    setPage(1);
+  };
+  const changeFilter = (value: StatusFilter) => {
+    setFilter(value);
+    setPage(1);
+  };
+  const changeSort = (key: SortKey) => {
+    setSort((s) => nextSort(s, key));
+    setPage(1);
+  };
+
+  /** Asks, runs the action and loads again; a refusal shows its text. */
+  const act = async (question: string, title: string, kind: 'info' | 'warning', run: () => Promise<unknown>, fallback: string) => {
+    if (!(await askDialog(question, { title, kind }))) return;
+    try {
+      await run();
+      await load();
+    } catch (e) {
+      console.error('Invoice action failed:', e);
+      setError(typeof e === 'string' && e !== '' ? e : e instanceof Error && e.message ? e.message : fallback);
+    }
+  };
+
+  const markPaid = (i: Invoice) =>
+    act(`Factuur ${i.invoice_number} markeren als betaald?`, 'Factuur betaald', 'info', () => updateInvoiceStatus(i.id, 'paid'), 'Bijwerken mislukt.');
+  const removeInvoice = (i: Invoice) =>
+    act(`Factuur ${i.invoice_number} definitief verwijderen?`, 'Factuur verwijderen', 'warning', () => deleteInvoice(i.id), 'Verwijderen mislukt.');
+  const removeCreditNote = (c: CreditNote) =>
+    act(
+      `Creditnota ${c.credit_note_number} definitief verwijderen?`,
+      'Creditnota verwijderen',
+      'warning',
+      () => deleteCreditNote(c.id),
+      'Verwijderen mislukt.',
+    );
+
+  const tabButton = (id: Tab, label: string) => (
+    <button
+      type="button"
+      role="tab"
+      aria-selected={tab === id}
+      onClick={() => setTab(id)}
+      className={`-mb-px border-b-2 px-4 py-2 text-sm font-medium ${
+        tab === id ? 'border-accent-primary text-accent-primary' : 'border-transparent text-text-secondary hover:text-text-primary'
+      }`}
+    >
+      {label}
+    </button>
+  );
+
+  const noteCount = creditNotes?.length ?? 0;
+
+  return (
+    <div className="flex flex-col gap-6">
+      <div className="flex flex-wrap items-start justify-between gap-4">
+        <div>
+          <h1 className="text-2xl font-semibold text-text-primary">Facturen</h1>
+          <p className="text-sm text-text-secondary">Beheer je uitgaande facturen en creditnota&apos;s</p>
+        </div>
+        <div className="flex gap-2">
+          <button
+            type="button"
+            className="btn-secondary"
+            onClick={() => dispatch({ type: 'open', screen: 'invoice_customization', record: null })}
+          >
+            <Palette size={16} />
+            Opmaak
+          </button>
+          {tab === 'invoices' && (
+            <button type="button" className="btn-primary" onClick={() => dispatch({ type: 'open', screen: 'invoice_editor', record: null })}>
+              <Plus size={16} />
+              Nieuwe Factuur
+            </button>
+          )}
+        </div>
+      </div>
+
+      {error && (
+        <AlertBanner variant="error" onDismiss={() => setError(null)}>
+          {error}
+        </AlertBanner>
+      )}
+
+      <div role="tablist" className="flex border-b border-border">
+        {tabButton('invoices', 'Facturen')}
+        {tabButton('credit-notes', noteCount > 0 ? `Creditnota's (${noteCount})` : "Creditnota's")}
+      </div>
+
+      <Card className="!p-4">
+        <div className="flex flex-wrap gap-3">
+          <div className="relative min-w-[16rem] flex-1">
+            <Search size={16} className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-text-muted" />
+            <input
+              type="text"
+              data-search-input
+              aria-label="Zoeken"
+              className="w-full py-2 pr-3 pl-9"
+              placeholder={tab === 'invoices' ? 'Zoek factuurnummer...' : 'Zoek creditnota, klant of factuurnummer...'}
+              value={search}
+              onChange={(e) => changeSearch(e.target.value)}
+            />
+          </div>
+          {tab === 'invoices' && (
+            <select className="pl-3" aria-label="Status" value={filter} onChange={(e) => changeFilter(e.target.value as StatusFilter)}>
+              {STATUS_FILTERS.map((f) => (
+                <option key={f.value} value={f.value}>
+                  {f.label}
+                </option>
+              ))}
+            </select>
+          )}
+        </div>
+      </Card>
+
+      {tab === 'invoices' ? (
+        <>
+          <div className="grid grid-cols-2 gap-4 md:grid-cols-5" data-testid="invoice-counts">
+            {(
+              [
+                ['Totaal', counts.total],
+                ['Concept', counts.draft],
+                ['Verzonden', counts.sent],
+                ['Betaald', counts.paid],
+                ['Verlopen', counts.overdue],
+              ] as const
+            ).map(([label, n]) => (
+              <Card key={label} className="!p-4">
+                <p className="text-sm text-text-secondary">{label}</p>
+                <p className="mt-1 text-2xl font-semibold text-text-primary">{n}</p>
+              </Card>
+            ))}
+          </div>
+
+          <Card className="overflow-hidden !p-0">
+            {loading ? (
+              <p className="p-8 text-center text-text-secondary">Laden...</p>
+            ) : passing.length === 0 ? (
+              <p className="p-8 text-center text-text-secondary">Geen facturen gevonden</p>
+            ) : (
+              <>
+                <div className="overflow-x-auto">
+                  <table className="w-full">
+                    <thead className="border-b border-border bg-bg/50">
+                      <tr>
+                        {COLUMNS.map((c) => (
+                          <th key={c.key} className={`${th} ${c.right ? 'text-right' : ''}`}>
+                            <button
+                              type="button"
+                              className={`inline-flex items-center gap-1 uppercase ${c.right ? 'flex-row-reverse' : ''}`}
+                              onClick={() => changeSort(c.key)}
+                            >
+                              {c.label}
+                              {sort.key !== c.key ? (
+                                <ArrowUp size={12} className="opacity-30" />
+                              ) : sort.direction === 'asc' ? (
+                                <ArrowUp size={12} />
+                              ) : (
+                                <ArrowDown size={12} />
+                              )}
+                            </button>
+                          </th>
+                        ))}
+                        <th className={`${th} text-right`}>Acties</th>
+                      </tr>
+                    </thead>
+                    <tbody>
+                      {pageRows(passing, shownPage).map((i) => {
+                        const badge = invoiceStatusBadges[i.status];
+                        const credit = creditBadge(credited.get(i.id) ?? 0, i.total);
+                        return (
+                          <tr
+                            key={i.id}
+                            data-testid="invoice-row"
+                            className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60"
+                            onClick={() => dispatch({ type: 'open', screen: 'invoice_editor', record: i })}
+                          >
+                            <td className={`${td} font-medium text-text-primary`}>
+                              <span className="inline-flex items-center gap-2">
+                                <FileText size={16} className="text-text-muted" />
+                                {i.invoice_number}
+                              </span>
+                            </td>
+                            <td className={`${td} text-text-secondary`}>{formatDate(i.invoice_date)}</td>
+                            <td className={`${td} text-text-secondary`}>{formatDate(i.due_date)}</td>
+                            <td className={`${td} text-right font-medium text-text-primary`}>{formatCurrency(i.total)}</td>
+                            <td className={td}>
+                              <span className="inline-flex flex-wrap items-center gap-1.5">
+                                <Badge tone={badge.tone}>{badge.label}</Badge>
+                                {credit && (
+                                  <span className={credit.partial ? 'opacity-80' : ''}>
+                                    <Badge tone="purple" size="sm">
+                                      {credit.label}
+                                    </Badge>
+                                  </span>
+                                )}
+                              </span>
+                            </td>
+                            <td className={`${td} text-right`} onClick={(e) => e.stopPropagation()}>
+                              {(i.status === 'sent' || i.status === 'overdue') && (
+                                <button
+                                  type="button"
+                                  title="Markeer als betaald"
+                                  aria-label="Markeer als betaald"
+                                  className={`${iconButton} hover:text-success`}
+                                  onClick={() => void markPaid(i)}
+                                >
+                                  <CheckCircle2 size={16} />
+                                </button>
+                              )}
+                              {i.status === 'draft' && (
+                                <button
+                                  type="button"
+                                  title="Verwijderen"
+                                  aria-label="Verwijderen"
+                                  className={`${iconButton} hover:text-danger`}
+                                  onClick={() => void removeInvoice(i)}
+                                >
+                                  <Trash2 size={16} />
+                                </button>
+                              )}
+                            </td>
+                          </tr>
+                        );
+                      })}
+                    </tbody>
+                  </table>
+                </div>
+                <Pager page={shownPage} pages={pages} total={passing.length} noun="facturen" onPage={setPage} />
+              </>
+            )}
+          </Card>
+        </>
+      ) : (
+        <Card className="overflow-hidden !p-0">
+          {loading ? (
+            <p className="p-8 text-center text-text-secondary">Laden...</p>
+          ) : notesShown.length === 0 ? (
+            <div className="p-8 text-center">
+              <p className="text-text-secondary">Geen creditnota&apos;s gevonden</p>
+              <p className="mt-1 text-sm text-text-muted">Maak een creditnota vanuit een verzonden factuur.</p>
+            </div>
+          ) : (
+            <div className="overflow-x-auto">
+              <table className="w-full">
+                <thead className="border-b border-border bg-bg/50">
+                  <tr>
+                    <th className={th}>Nummer</th>
+                    <th className={th}>Datum</th>
+                    <th className={th}>Klant</th>
+                    <th className={th}>Factuur</th>
+                    <th className={`${th} text-right`}>Bedrag</th>
+                    <th className={th}>Status</th>
+                    <th className={`${th} text-right`}>Acties</th>
+                  </tr>
+                </thead>
+                <tbody>
+                  {notesShown.map((c) => {
+                    const badge = creditNoteStatusBadges[c.status];
+                    return (
+                      <tr
+                        key={c.id}
+                        data-testid="credit-note-row"
+                        className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60"
+                        onClick={() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: c } })}
+                      >
+                        <td className={`${td} font-medium text-text-primary`}>
+                          <span className="inline-flex items-center gap-2">
+                            <FileMinus size={16} className="text-text-muted" />
+                            {c.credit_note_number}
+                          </span>
+                        </td>
+                        <td className={`${td} text-text-secondary`}>{formatDate(c.credit_note_date)}</td>
+                        <td className={`${td} text-text-secondary`}>{relationName.get(c.business_id) ?? '-'}</td>
+                        <td className={`${td} text-text-secondary`}>{invoiceNumber.get(c.original_invoice_id) ?? '-'}</td>
+                        <td className={`${td} text-right font-medium text-text-primary`}>{formatCurrency(c.total)}</td>
+                        <td className={td}>
+                          <Badge tone={badge.tone}>{badge.label}</Badge>
+                        </td>
+                        <td className={`${td} text-right`} onClick={(e) => e.stopPropagation()}>
+                          {c.status === 'draft' && (
+                            <button
+                              type="button"
+                              title="Verwijderen"
+                              aria-label="Verwijderen"
+                              className={`${iconButton} hover:text-danger`}
+                              onClick={() => void removeCreditNote(c)}
+                            >
+                              <Trash2 size={16} />
+                            </button>
+                          )}
+                        </td>
+                      </tr>
+                    );
+                  })}
+                </tbody>
+              </table>
+            </div>
+          )}
+        </Card>
+      )}
+    </div>
+  );
+}

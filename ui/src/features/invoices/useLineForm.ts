@@ -1,0 +1,34 @@
+import { useCallback, useState } from 'react';
+import { linesEqual, newLine, type EditorLine } from './editorLines';
+
+type Header = Record<string, string>;
+
+function sameHeader(a: Header, b: Header): boolean {
+  const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
+  return [...keys].every((k) => a[k] === b[k]);
+}
+
+/**
+ * The form of a document editor: header fields and lines, with the snapshot of
+ * what was last loaded or saved; `changed` compares by value, so a value
+ * changed and changed back is no change.
+ */
+export function useLineForm<H extends Header>(initial: H) {
+  const [header, setHeader] = useState<H>(initial);
+  const [lines, setLines] = useState<EditorLine[]>(() => [newLine()]);
+  const [snapshot, setSnapshot] = useState<{ header: H; lines: EditorLine[] }>(() => ({ header: initial, lines: [newLine()] }));
+
+  const reset = useCallback((h: H, l: EditorLine[]) => {
+    setHeader(h);
+    setLines(l);
+    setSnapshot({ header: h, lines: l.map((x) => ({ ...x })) });
+  }, []);
+
+  const markSaved = useCallback((h: H, l: EditorLine[]) => setSnapshot({ header: h, lines: l.map((x) => ({ ...x })) }), []);
+
+  const setField = useCallback(<K extends keyof H>(key: K, value: H[K]) => setHeader((h) => ({ ...h, [key]: value })), []);
+
+  const changed = !sameHeader(header, snapshot.header) || !linesEqual(lines, snapshot.lines);
+  return { header, setHeader, setField, lines, setLines, snapshot, reset, markSaved, changed };
+}
+

@@ -1,0 +1,110 @@
+// @vitest-environment jsdom
+import { act, useState } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FrameAction } from '../../lib/navigation';
+import type { Business } from '../../lib/types';
+import { installBridge } from '../../test/fakeBridge';
+import { byText, click, render, unmountAll } from '../../test/render';
+import { BusinessEditor } from './BusinessEditor';
+import { business } from './testRecords';
+
+const field = (label: string) => {
+  const l = byText('label', label) as HTMLLabelElement;
+  return document.getElementById(l.htmlFor) as HTMLInputElement;
+};
+
+// Types into a controlled field as React sees a user do it.
+async function type(label: string, value: string) {
+  const input = field(label);
+  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+  await act(async () => {
+    setter.call(input, value);
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+const save = () => click(byText('button', 'Opslaan'));
+
+let alerts: string[];
+beforeEach(() => {
+  alerts = [];
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(window, 'alert').mockImplementation((m) => void alerts.push(String(m)));
+});
+afterEach(() => {
+  unmountAll();
+  vi.restoreAllMocks();
+});
+
+describe('relation editor', () => {
+  it('creates a relation for the company and then reports the usage event', async () => {
+    const bridge = installBridge({
+      get_company: { id: 'co-1' },
+      create_business: (args: Record<string, unknown>) => ({ ...(args.business as Business), id: 'new' }),
+    });
+    const actions: FrameAction[] = [];
+    await render(<BusinessEditor record={null} dispatch={(a) => actions.push(a)} />);
+    await type('Bedrijfsnaam', ' Bakkerij Zoet ');
+    await type('KvK-nummer', '1234 5678');
+    await type('Straat', 'Laan');
+    await type('Huisnummer', '3');
+    await save();
+    expect(bridge.names()).toEqual(['get_company', 'create_business', 'telemetry_record_feature']);
+    expect(bridge.calls[1].args.business).toMatchObject({
+      id: '',
+      company_id: 'co-1',
+      name: 'Bakkerij Zoet',
+      kvk_number: '12345678',
+      address: 'Laan 3',
+      country: 'NL',
+      is_customer: true,
+      is_active: true,
+    });
+    expect(bridge.calls[2].args).toEqual({ name: 'business_created', meta: null });
+    expect(actions).toEqual([{ type: 'saved', screen: 'business_editor' }]);
+  });
+
+  it('sends nothing when a check fails', async () => {
+    const bridge = installBridge();
+    await render(<BusinessEditor record={null} dispatch={() => {}} />);
+    await type('Bedrijfsnaam', 'Acme');
+    await type('KvK-nummer', '1234567');
+    await save();
+    expect(alerts).toEqual(['KvK-nummer moet uit 8 cijfers bestaan.']);
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it('shows a native refusal and keeps the input and the screen', async () => {
+    const opened = business({ payment_term: -5, address: 'Laan 3, 1234 ABC' });
+    const bridge = installBridge({ update_business: () => Promise.reject('De betalingstermijn mag niet negatief zijn.') });
+    const actions: FrameAction[] = [];
+    await render(<BusinessEditor record={opened} dispatch={(a) => actions.push(a)} />);
+    await type('Bedrijfsnaam', 'Acme Nieuw');
+    await save();
+    expect(bridge.calls[0].args.business).toEqual({ ...opened, name: 'Acme Nieuw' });
+    expect(alerts).toEqual(['De betalingstermijn mag niet negatief zijn.']);
+    expect(actions).toEqual([]);
+    expect(field('Bedrijfsnaam').value).toBe('Acme Nieuw');
+    expect((byText('button', 'Opslaan') as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('empties the form when the menu opens a new relation over an edited one, and keeps new input after that', async () => {
+    installBridge();
+    let open: (record: Business | null) => void = () => {};
+    function Frame() {
+      const [record, setRecord] = useState<Business | null>(business({ name: 'Acme' }));
+      open = setRecord;
+      return <BusinessEditor record={record} dispatch={() => {}} />;
+    }
+    const root = await render(<Frame />);
+    expect(root.querySelector('h1')?.textContent).toBe('Relatie Bewerken');
+    expect(field('Bedrijfsnaam').value).toBe('Acme');
+    await act(async () => open(null));
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Relatie Toevoegen');
+    expect(field('Bedrijfsnaam').value).toBe('');
+    expect(field('Klant').checked).toBe(true);
+    await type('Bedrijfsnaam', 'Half getypt');
+    await act(async () => open(null));
+    expect(field('Bedrijfsnaam').value).toBe('Half getypt');
+  });
+});

@@ -1,0 +1,107 @@
+import { clampPage, pageCount, pageRows } from '../../lib/paging';
+import type { Business } from '../../lib/types';
+
+export type TypeFilter = 'all' | 'customers' | 'suppliers';
+export type SortColumn = 'name' | 'kvk_number' | 'created_at' | 'is_active';
+export type SortDirection = 'asc' | 'desc';
+
+export interface SortState {
+  column: SortColumn;
+  direction: SortDirection;
+}
+
+/** Newest first, until the user picks another column. */
+export const initialSort: SortState = { column: 'created_at', direction: 'desc' };
+
+/**
+ * The moment a stored time stamp denotes. The database's own "YYYY-MM-DD HH:MM:SS"
+ * is UTC without a zone, so it is read as UTC rather than as local time.
+ */
+export function instantOf(text: string | null | undefined): number {
+  if (!text) return Number.NaN;
+  const plain = /^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)$/.exec(text);
+  return Date.parse(plain ? `${plain[1]}T${plain[2]}Z` : text);
+}
+
+/** The search text is used as typed: not trimmed, only lower-cased. */
+export function matchesSearch(business: Business, search: string): boolean {
+  const needle = search.toLowerCase();
+  if (business.name.toLowerCase().includes(needle)) return true;
+  return !!business.kvk_number && business.kvk_number.toLowerCase().includes(needle);
+}
+
+export function matchesType(business: Business, filter: TypeFilter): boolean {
+  if (filter === 'customers') return business.is_customer;
+  if (filter === 'suppliers') return business.is_supplier;
+  return true;
+}
+
+export function filterBusinesses(list: readonly Business[], search: string, filter: TypeFilter): Business[] {
+  return list.filter((b) => matchesSearch(b, search) && matchesType(b, filter));
+}
+
+/** The current column flips its direction; another column sorts ascending. */
+export function nextSort(current: SortState, column: SortColumn): SortState {
+  if (current.column === column) return { column, direction: current.direction === 'asc' ? 'desc' : 'asc' };
+  return { column, direction: 'asc' };
+}
+
+type Key = number | string;
+
+function sortKey(business: Business, column: SortColumn): Key {
+  switch (column) {
+    case 'created_at': {
+      const t = instantOf(business.created_at);
+      return Number.isNaN(t) ? Number.NEGATIVE_INFINITY : t;
+    }
+    case 'is_active':
+      return business.is_active ? 1 : 0;
+    case 'name':
+      return business.name.toLowerCase();
+    case 'kvk_number':
+      return (business.kvk_number ?? '').toLowerCase();
+  }
+}
+
+/** By character code, not by locale. */
+function compareKeys(a: Key, b: Key): number {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+/** A stable sort: equal keys keep the order the list came in. */
+export function sortBusinesses(list: readonly Business[], sort: SortState): Business[] {
+  const sign = sort.direction === 'asc' ? 1 : -1;
+  return list
+    .map((b) => ({ b, key: sortKey(b, sort.column) }))
+    .sort((x, y) => sign * compareKeys(x.key, y.key))
+    .map((x) => x.b);
+}
+
+export interface RelationCounts {
+  newThisMonth: number;
+  activeCustomers: number;
+  activeSuppliers: number;
+}
+
+/** The count cards, over every loaded relation; the month starts at local midnight of its first day. */
+export function relationCounts(list: readonly Business[], now: Date): RelationCounts {
+  const monthStart = new Date(now.getFullYear(), now.getMonth(), 1).getTime();
+  return {
+    newThisMonth: list.filter((b) => instantOf(b.created_at) >= monthStart).length,
+    activeCustomers: list.filter((b) => b.is_customer && b.is_active).length,
+    activeSuppliers: list.filter((b) => b.is_supplier && b.is_active).length,
+  };
+}
+
+export interface ListPage<T> {
+  page: number;
+  pages: number;
+  rows: T[];
+}
+
+/** At least one page; a page beyond the last shows the last. */
+export function listPage<T>(rows: readonly T[], page: number): ListPage<T> {
+  const pages = Math.max(1, pageCount(rows.length));
+  const shown = clampPage(page, pages);
+  return { page: shown, pages, rows: pageRows(rows, shown) };
+}
