@@ -22,8 +22,9 @@ import { todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
 import type { FrontProps } from '../../lib/navigation';
 import { fileNameOf } from '../../lib/pdfExport';
-import { askDialog, listen, openFileDialog, openPath } from '../../lib/services';
+import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
+import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { paymentMethodLabels } from '../../lib/vocab';
 import { categoryEntries, startingCategory } from './categories';
 import {
@@ -48,7 +49,7 @@ import {
 } from './expenseForm';
 import { deleteQuestion } from './listRules';
 import { LineNumberField } from './LineNumberField';
-import { errorText, UNSAVED_QUESTION } from './texts';
+import { errorText } from './texts';
 
 interface Form {
   header: ExpenseHeader;
@@ -65,7 +66,7 @@ function blankForm(): Form {
 const labelClass = 'mb-1 block text-sm font-medium text-text-primary';
 const fieldClass = 'w-full px-3 py-2 text-sm';
 
-export function ExpenseEditor({ record: opened, dispatch }: FrontProps<'expense_editor'>) {
+export function ExpenseEditor({ record: opened, opened: openings, dispatch }: FrontProps<'expense_editor'>) {
   const [record, setRecord] = useState<Expense | null>(opened);
   const [form, setForm] = useState<Form>(blankForm);
   const [removed, setRemoved] = useState<string[]>([]);
@@ -140,51 +141,12 @@ export function ExpenseEditor({ record: opened, dispatch }: FrontProps<'expense_
     [load],
   );
 
-  // Opening the editor again, from the frame, asks before unsaved input goes.
-  const asking = useRef(false);
-  const reopen = useCallback(
-    async (next: Expense | null) => {
-      if (asking.current) return;
-      const now = latest.current;
-      if (!now.paid && now.unsaved) {
-        asking.current = true;
-        const yes = await askDialog(UNSAVED_QUESTION, { title: 'Niet-opgeslagen wijzigingen', kind: 'warning' }).catch(
-          () => false,
-        );
-        asking.current = false;
-        if (!yes) return;
-      }
-      start(next);
-    },
-    [start],
-  );
-
-  const openedWith = useRef(opened);
+  const initial = useRef(opened);
   useEffect(() => {
-    start(openedWith.current);
+    start(initial.current);
   }, [start]);
-  useEffect(() => {
-    if (opened === openedWith.current) return;
-    openedWith.current = opened;
-    void reopen(opened);
-  }, [opened, reopen]);
-
-  // The menu's "new expense" while a new expense is shown hands the same
-  // record (none) again, which the effect above cannot see; the menu event
-  // arrives before the frame draws, so the record seen here is still the old.
-  useEffect(() => {
-    let live = true;
-    let unlisten: (() => void) | undefined;
-    listen('menu:new_expense', () => {
-      if (openedWith.current === null) void reopen(null);
-    })
-      .then((u) => (live ? (unlisten = u) : u()))
-      .catch((e: unknown) => console.error('Failed to listen for new expenses:', e));
-    return () => {
-      live = false;
-      unlisten?.();
-    };
-  }, [reopen]);
+  // Opening the editor again, from the frame, asks before unsaved input goes.
+  useReopen(opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
 
   const setHeader = <K extends keyof ExpenseHeader>(key: K, value: ExpenseHeader[K]) =>
     setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
@@ -282,13 +244,7 @@ export function ExpenseEditor({ record: opened, dispatch }: FrontProps<'expense_
 
   const back = async () => {
     const { paid: isPaid, unsaved: changed } = latest.current;
-    if (!isPaid && changed) {
-      const yes = await askDialog(UNSAVED_QUESTION, { title: 'Niet-opgeslagen wijzigingen', kind: 'warning' }).catch(
-        () => false,
-      );
-      if (!yes) return;
-    }
-    onClose();
+    if (await mayDiscard(!isPaid && changed)) onClose();
   };
 
   const addReceipt = async () => {
