@@ -14,13 +14,16 @@ const byLabel = (driver, label) =>
   driver.wait(until.elementLocated(By.css(`[aria-label=${xpathText(label)}]`)), 10000, label);
 
 // A form control by its visible label (label[for]) or, for the line cells, its aria-label.
-async function field(driver, label) {
-  const labels = await driver.findElements(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`));
-  for (const l of labels) {
-    const id = await l.getAttribute('for');
-    if (id) return driver.findElement(By.id(id));
-  }
-  return byLabel(driver, label);
+function field(driver, label) {
+  return waitFor(`the field ${label}`, async () => {
+    for (const l of await driver.findElements(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`))) {
+      const id = await l.getAttribute('for');
+      const [control] = id ? await driver.findElements(By.id(id)) : [];
+      if (control) return control;
+    }
+    const [control] = await driver.findElements(By.css(`[aria-label=${xpathText(label)}]`));
+    return control;
+  });
 }
 
 async function choose(driver, label, optionText) {
@@ -37,6 +40,10 @@ async function type(driver, label, text) {
   await input.clear();
   await input.sendKeys(text, Key.TAB);
 }
+
+// A cell of the expenses table by its text, once the list shows it.
+const rowCell = (driver, text) =>
+  driver.wait(until.elementLocated(By.xpath(`//td[normalize-space(.)=${xpathText(text)}]`)), 10000, text);
 
 const bodyText = (driver) => driver.executeScript('return document.body.innerText');
 const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
@@ -200,7 +207,7 @@ describe('an expense with lines and a receipt', () => {
     });
     await driver.navigate().refresh();
     await openExpensesPage(driver);
-    await (await driver.findElement(By.xpath('//td[normalize-space(.)="Oude bon"]'))).click();
+    await (await rowCell(driver, 'Oude bon')).click();
     await waitText(driver, 'Uitgavegegevens');
     // Stored without lines: one row stands for it.
     assert.equal(await (await field(driver, 'Omschrijving regel 1')).getAttribute('value'), 'Oude bon');
@@ -219,7 +226,7 @@ describe('an expense with lines and a receipt', () => {
     const receipt = path.join(dataPath, stored.receipt_path);
     assert.ok(fs.existsSync(receipt));
     await waitText(driver, 'Monitorarm zwart');
-    await (await driver.findElement(By.xpath('//td[normalize-space(.)="Monitorarm zwart"]'))).click();
+    await (await rowCell(driver, 'Monitorarm zwart')).click();
     await waitText(driver, 'Uitgavegegevens');
     answer(user, true);
     await (await buttonNamed(driver, 'Verwijderen')).click();
@@ -297,7 +304,7 @@ describe('expense categories', () => {
 
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-expenses');
-    await (await driver.wait(() => driver.findElement(By.xpath('//td[normalize-space(.)="Toetsenbord"]')), 10000)).click();
+    await (await rowCell(driver, 'Toetsenbord')).click();
     await waitText(driver, 'Uitgavegegevens');
     assert.equal(await chosenText(driver, 'Categorie *'), 'Hardware en randapparatuur (inactief)');
     assert.equal(await (await buttonNamed(driver, 'Opslaan')).isEnabled(), false, 'opening changes nothing');
