@@ -1,7 +1,5 @@
 #include "data_generator.h"
 
-#include "commands/common.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,9 +7,11 @@
 #include <random>
 #include <utility>
 
-#include "commands/onboarding.h"
+#include "commands/data_folder/onboarding.h"
+#include "commands/data_folder/reinitialize_database.h"
 #include "database/database.h"
 #include "util/clock.h"
+#include "util/numbers.h"
 
 namespace bench {
 
@@ -23,7 +23,7 @@ namespace {
 
 // Ids that read like the program's own but repeat from run to run.
 std::string fake_uuid(char kind, int64_t n) {
-    const std::string digits = commands::zero_padded(n, 12);
+    const std::string digits = util::zero_padded(n, 12);
     return std::string(8, kind) + "-0000-4000-8000-" + digits;
 }
 
@@ -49,11 +49,11 @@ const char* const kWork[] = {"Ontwikkeling webapplicatie", "Advies en begeleidin
 }  // namespace
 
 Status open_new_data_folder(const app::AppHandle& app, const std::filesystem::path& data_dir) {
-    commands::onboarding::OnboardingCompany company;
+    commands::data_folder::OnboardingCompany company;
     company.name = "Benchmark Eenmanszaak";
     company.iban = "NL00BANK0123456789";
-    LEDGRIN_CHECK(commands::onboarding::initialize_onboarding(app, data_dir.string(), company));
-    return database::reinitialize_database(app, app.database());
+    LEDGRIN_CHECK(commands::data_folder::initialize_onboarding(app, data_dir.string(), company));
+    return commands::data_folder::reinitialize_database(app, app.database());
 }
 
 Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t seed) {
@@ -163,7 +163,8 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
         if (status == "paid") paid_at = timestamp_of(std::min(due, last_day), 12 * 3600);
         LEDGRIN_CHECK(invoice.reset());
         invoice.bind_all(id, out.company_id, out.business_ids[relation], contact_ids[relation],
-                         "INV-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(sequence, 4), date_of(date), date_of(due), status,
+                         "INV-" + util::zero_padded(year, 4) + "-" + util::zero_padded(sequence, 4), date_of(date),
+                         date_of(due), status,
                          subtotal, vat_total, subtotal + vat_total, paid_at, sent_at,
                          chance(0.1) ? std::optional<std::string>("Projectnummer " + std::to_string(i)) : std::nullopt,
                          created);
@@ -209,7 +210,8 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
         const std::string created = timestamp_of(date, 11 * 3600);
         LEDGRIN_CHECK(note.reset());
         note.bind_all(id, out.company_id, out.business_ids[issued[i].relation], contact_ids[issued[i].relation],
-                      out.invoice_ids[i], "CN-" + commands::zero_padded(year, 4) + "-" + commands::zero_padded(sequence, 4), date_of(date),
+                      out.invoice_ids[i], "CN-" + util::zero_padded(year, 4) + "-" + util::zero_padded(sequence, 4),
+                      date_of(date),
                       sent ? "sent" : "draft", amount, vat, amount + vat,
                       sent ? std::optional<std::string>(timestamp_of(date, 12 * 3600)) : std::nullopt, created);
         LEDGRIN_CHECK(note.run());
@@ -223,6 +225,75 @@ Result<Dataset> generate(db::Connection& conn, const DatasetSize& size, uint32_t
     for (const auto& [year, last] : note_years) {
         LEDGRIN_CHECK(counter.reset());
         LEDGRIN_CHECK(counter.bind_all(out.company_id, year, last).run());
+    }
+
+    const auto any_relation = [&] { return out.business_ids[static_cast<size_t>(pick(0, size.relations - 1))]; };
+    const auto vat_rate = [&] { return chance(0.8) ? 21.0 : (chance(0.5) ? 9.0 : 0.0); };
+    const char* const categories[] = {"Kantoorbenodigdheden", "Reiskosten", "Software & Abonnementen",
+                                      "Marketing & Advertenties", "Apparatuur", "Professionele diensten", "Overig"};
+    const char* const methods[] = {"bank_transfer", "card", "cash", "other"};
+    LEDGRIN_TRY(auto expense, conn.prepare(
+        "INSERT INTO expenses (id, company_id, business_id, date, description, amount, vat_amount, category, "
+        "payment_method, receipt_path, notes, paid_at, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, ?, ?)"));
+    LEDGRIN_TRY(auto expense_line, conn.prepare(
+        "INSERT INTO expense_lines (id, expense_id, description, quantity, unit_price, vat_rate, total, created_at) "
+        "VALUES (?, ?, ?, 1, ?, ?, ?, ?)"));
+    for (int i = 0; i < size.expenses; ++i) {
+        const int64_t day = pick(first_day, last_day);
+        const int64_t amount = pick(5, 2500) * 100;
+        const double rate = vat_rate();
+        const int64_t vat = static_cast<int64_t>(std::llround(static_cast<double>(amount) * rate / 100.0));
+        const std::string id = fake_uuid('g', i);
+        const std::string description = "Aankoop " + std::to_string(i + 1);
+        const std::string created = timestamp_of(day, 8 * 3600);
+        const std::optional<std::string> supplier = chance(0.5) ? std::optional<std::string>(any_relation()) : std::nullopt;
+        const std::optional<std::string> paid_at =
+            last_day - day > 30 || chance(0.5) ? std::optional<std::string>(timestamp_of(std::min(day + pick(0, 20), last_day), 15 * 3600)) : std::nullopt;
+        LEDGRIN_CHECK(expense.reset());
+        expense.bind_all(id, out.company_id, supplier, date_of(day), description, amount, vat, categories[pick(0, 6)],
+                         methods[pick(0, 3)], paid_at, created);
+        LEDGRIN_CHECK(expense.run());
+        LEDGRIN_CHECK(expense_line.reset());
+        expense_line.bind_all(fake_uuid('h', i), id, description, amount, rate, amount, created);
+        LEDGRIN_CHECK(expense_line.run());
+    }
+
+    const char* const statuses[] = {"concept", "verstuurd", "geaccepteerd", "afgewezen"};
+    LEDGRIN_TRY(auto quote, conn.prepare(
+        "INSERT INTO offertes (id, company_id, business_id, offerte_number, offerte_date, valid_until, status, subject, "
+        "subtotal, vat_total, total, archived_at, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    LEDGRIN_TRY(auto quote_line, conn.prepare(
+        "INSERT INTO offerte_lines (id, offerte_id, description, quantity, unit_price, vat_rate, total, created_at) "
+        "VALUES (?, ?, ?, 1, ?, ?, ?, ?)"));
+    std::vector<int64_t> days(static_cast<size_t>(size.offertes));
+    for (auto& d : days) d = pick(first_day, last_day);
+    std::sort(days.begin(), days.end());
+    std::map<int, int64_t> offerte_years;
+    for (int i = 0; i < size.offertes; ++i) {
+        const int64_t day = days[static_cast<size_t>(i)];
+        const int year = util::civil_from_days(day).year;
+        const int64_t subtotal = pick(2, 400) * 2500;
+        const double rate = vat_rate();
+        const int64_t vat = static_cast<int64_t>(std::llround(static_cast<double>(subtotal) * rate / 100.0));
+        const std::string id = fake_uuid('q', i);
+        const std::string created = timestamp_of(day, 9 * 3600);
+        const std::string subject = kWork[pick(0, 7)];
+        const std::optional<std::string> archived =
+            last_day - day > 400 && chance(0.3) ? std::optional<std::string>(timestamp_of(day + 60, 9 * 3600)) : std::nullopt;
+        LEDGRIN_CHECK(quote.reset());
+        quote.bind_all(id, out.company_id, any_relation(),
+                       "OFF-" + util::zero_padded(year, 4) + "-" + util::zero_padded(++offerte_years[year], 3), date_of(day),
+                       date_of(day + 30), statuses[pick(0, 3)], subject, subtotal, vat, subtotal + vat, archived, created,
+                       created);
+        LEDGRIN_CHECK(quote.run());
+        LEDGRIN_CHECK(quote_line.reset());
+        quote_line.bind_all(fake_uuid('r', i), id, subject, subtotal, rate, subtotal, created);
+        LEDGRIN_CHECK(quote_line.run());
+    }
+    LEDGRIN_TRY(auto offerte_counter, conn.prepare("INSERT INTO offerte_sequences (company_id, year, last_number) VALUES (?, ?, ?)"));
+    for (const auto& [year, last] : offerte_years) {
+        LEDGRIN_CHECK(offerte_counter.reset());
+        LEDGRIN_CHECK(offerte_counter.bind_all(out.company_id, year, last).run());
     }
     LEDGRIN_CHECK(tx.commit());
     return out;

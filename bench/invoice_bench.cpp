@@ -15,8 +15,8 @@
 
 #include "data_generator.h"
 #include "database/database.h"
-#include "main/core/command_table.h"
-#include "main/core/dispatcher.h"
+#include "shell/command_table.h"
+#include "shell/dispatcher.h"
 
 namespace {
 

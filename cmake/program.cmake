@@ -8,7 +8,7 @@ pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 # The core answers asset requests (and so decompresses); it still knows no toolkit.
 target_link_libraries(ledgrin_core PUBLIC PkgConfig::BROTLIDEC)
 
-add_executable(ledgrin_embed_assets src/main/build/embed_assets.cpp)
+add_executable(ledgrin_embed_assets tools/embed_assets.cpp)
 target_compile_options(ledgrin_embed_assets PRIVATE ${LEDGRIN_WARNINGS})
 target_link_libraries(ledgrin_embed_assets PRIVATE PkgConfig::BROTLIENC)
 
@@ -54,12 +54,3 @@ add_executable(ledgrin ${LEDGRIN_PROGRAM_SOURCES} ${LEDGRIN_ASSETS_CPP})
 target_include_directories(ledgrin PRIVATE src)
 target_compile_options(ledgrin PRIVATE ${LEDGRIN_WARNINGS})
 target_link_libraries(ledgrin PRIVATE ledgrin_core PkgConfig::GTK3 PkgConfig::WEBKIT)
-
-# The asset tests compress their own fixtures; the test target is defined
-# after this file is read.
-function(ledgrin_link_test_encoder)
-  if(TARGET ledgrin_tests)
-    target_link_libraries(ledgrin_tests PRIVATE PkgConfig::BROTLIENC)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} CALL ledgrin_link_test_encoder)

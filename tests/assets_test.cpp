@@ -4,8 +4,8 @@
 
 #include <deque>
 
-#include "main/core/app_context.h"
-#include "main/core/assets.h"
+#include "shell/app_context.h"
+#include "shell/assets.h"
 
 using namespace shell;
 

@@ -8,10 +8,10 @@
 #include <regex>
 #include <set>
 
-#include "commands/attachment_paths.h"
-#include "commands/file_management.h"
-#include "commands/get_logo_base64.h"
-#include "main/core/command_table.h"
+#include "commands/data_folder/attachment_paths.h"
+#include "commands/data_folder/file_management.h"
+#include "commands/data_folder/get_logo_base64.h"
+#include "shell/command_table.h"
 #include "support/test_support.h"
 
 using testing_support::call;
@@ -118,7 +118,7 @@ TEST_F(AttachmentsTest, CopyRefusesSourcesItCannotCopyAndLeavesNoFileBehind) {
         std::string source;
         std::string error;
     };
-    const std::string not_regular = std::string("Failed to copy file: ") + commands::file_management::kNotRegularSource;
+    const std::string not_regular = std::string("Failed to copy file: ") + commands::data_folder::kNotRegularSource;
     const Case cases[] = {
         {"", "Invalid source path"},
         {"/", "Invalid source path"},
@@ -163,7 +163,7 @@ TEST_F(AttachmentsTest, StoredPathsResolveInsideAttachmentsOnly) {
     };
     for (const auto& g : good) {
         EXPECT_EQ(answer_text("get_attachment_path", {{"relativePath", g.relative}}), g.joined);
-        auto direct = commands::attachment_paths::resolve_attachment(data, g.relative);
+        auto direct = commands::data_folder::resolve_attachment(data, g.relative);
         ASSERT_TRUE(direct.ok()) << g.relative;
         EXPECT_EQ(direct->string(), g.joined);
     }
@@ -247,7 +247,7 @@ TEST_F(AttachmentsTest, LogoIsAnsweredAsADataUrlTypedByItsExactExtension) {
 }
 
 TEST(Base64, EncodesTheStandardVectorsAndEveryByteValue) {
-    using commands::get_logo_base64::base64_encode;
+    using commands::data_folder::base64_encode;
     const std::pair<std::string, std::string> vectors[] = {
         {"", ""},         {"f", "Zg=="},        {"fo", "Zm8="},         {"foo", "Zm9v"},
         {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
@@ -257,7 +257,7 @@ TEST(Base64, EncodesTheStandardVectorsAndEveryByteValue) {
 }
 
 TEST_F(AttachmentsTest, LogoReadingRefusesWhatIsNotAModestRegularFile) {
-    using commands::get_logo_base64::kMaxLogoBytes;
+    using commands::data_folder::kMaxLogoBytes;
     const fs::path att = data / "attachments";
     fs::create_directories(att / "folder.png");
     ASSERT_EQ(::mkfifo((att / "pipe.png").c_str(), 0644), 0);
@@ -267,11 +267,11 @@ TEST_F(AttachmentsTest, LogoReadingRefusesWhatIsNotAModestRegularFile) {
         fs::resize_file(att / name, size);
     }
     EXPECT_EQ(error_of("get_logo_base64", {{"relativePath", "attachments/big.png"}}),
-              commands::get_logo_base64::kLogoTooLarge);
+              commands::data_folder::kLogoTooLarge);
     EXPECT_EQ(error_of("get_logo_base64", {{"relativePath", "attachments/folder.png"}}),
-              commands::get_logo_base64::kNotRegularFile);
+              commands::data_folder::kNotRegularFile);
     EXPECT_EQ(error_of("get_logo_base64", {{"relativePath", "attachments/pipe.png"}}),
-              commands::get_logo_base64::kNotRegularFile);
+              commands::data_folder::kNotRegularFile);
     EXPECT_EQ(error_of("get_logo_base64", {{"relativePath", "attachments/missing.png"}}),
               "Failed to read file: No such file or directory (os error 2)");
     const std::string at_limit = answer_text("get_logo_base64", {{"relativePath", "attachments/limit.png"}});

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 
 using shell::Mode;
 using shell::ParamSpec;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "database/database.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 #include "types/records.h"

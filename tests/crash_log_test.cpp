@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "main/core/crash_log.h"
+#include "shell/crash_log.h"
 #include "support/test_support.h"
 
 using testing_support::read_text;

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "commands/credit_notes.h"
+#include "commands/credit_notes/credit_notes.h"
 #include "support/document_fixture.h"
 
 namespace {

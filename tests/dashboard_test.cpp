@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 #include "util/clock.h"
@@ -143,7 +143,7 @@ TEST_F(DashboardTest, FiguresFollowTheLocalMonthAndYearAcrossNewYear) {
               "expected a string");
 }
 
-TEST_F(DashboardTest, OpenQuotesAreSentUnarchivedAndValidUntilTheLocalToday) {
+TEST_F(DashboardTest, OpenOffertesAreSentUnarchivedAndValidUntilTheLocalToday) {
     db.exec(quote("valid-today", kCompanyId, "verstuurd", "2025-01-01", 100000, nullptr));
     db.exec(quote("valid-later", kCompanyId, "verstuurd", "2025-03-01", 5000, nullptr));
     db.exec(quote("valid-yesterday", kCompanyId, "verstuurd", "2024-12-31", 20000, nullptr));

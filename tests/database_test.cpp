@@ -12,7 +12,7 @@
 #include "database/migrations.h"
 #include "database/schema.h"
 #include "logger/logger.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/db_rows.h"
 #include "support/test_support.h"
 
@@ -353,7 +353,7 @@ struct ReinitTest : ::testing::Test {
     fs::path data = t.root / "data";
 
     void SetUp() override {
-        ASSERT_TRUE(logger::init_logger(t.app).ok());
+        ASSERT_TRUE(logger::init_logger(t.app.log_dir()).ok());
         fs::create_directories(data);
         exec_sql(data / "ledgrin.db", std::string(database::kSchemaSql) + kCompanyRow);
         write_config(data.string());

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/core/dialog_answers.h"
+#include "shell/dialog_answers.h"
 #include "support/test_support.h"
 
 using shell::DialogAnswers;

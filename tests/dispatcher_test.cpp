@@ -4,7 +4,7 @@
 #include <future>
 #include <thread>
 
-#include "main/core/params.h"
+#include "shell/params.h"
 #include "support/test_support.h"
 
 using namespace shell;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "expense_test_db.h"
+#include "support/expense_db.h"
 
 using namespace expense_test;
 

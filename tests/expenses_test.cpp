@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "expense_test_db.h"
+#include "support/expense_db.h"
 #include "util/clock.h"
 
 using namespace expense_test;

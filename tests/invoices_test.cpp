@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/invoice_numbering.h"
+#include "commands/invoices/invoice_numbering.h"
 #include "support/document_fixture.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(InvoiceTest, NumberOfADeletedHighestDraftIsGivenAgainButGapsAreNotFilled)
 TEST(InvoiceNumberingQuery, FailureIsPassedOnNotTurnedIntoSequenceOne) {
     auto conn = db::Connection::open_memory();
     ASSERT_TRUE(conn.ok());
-    auto number = commands::next_invoice_number(*conn);
+    auto number = commands::invoices::next_invoice_number(*conn);
     ASSERT_FALSE(number.ok());
     EXPECT_EQ(number.error(), "no such table: invoices");
 }
@@ -294,7 +294,7 @@ TEST_F(InvoiceTest, StatusChangesStampTheFirstSendingAndPaymentOnly) {
     EXPECT_EQ(scalar("SELECT status FROM invoices"), "draft");
 }
 
-TEST_F(InvoiceTest, DeletingUnlinksTheQuoteUnlessTheDeleteFails) {
+TEST_F(InvoiceTest, DeletingUnlinksTheOfferteUnlessTheDeleteFails) {
     EXPECT_EQ(error("delete_invoice", {{"id", "missing"}}), "Factuur niet gevonden.");
 
     const std::string converted = text(create_invoice(), "id");
@@ -328,7 +328,7 @@ TEST_F(InvoiceTest, PaymentTermComesFromRelationThenCompanyThenThirtyDays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.business) + " " + c.company);
         auto days = t.app.database().with_db(
-            [&](db::Connection& conn) { return commands::payment_term_days(conn, c.business, c.company); });
+            [&](db::Connection& conn) { return commands::invoices::payment_term_days(conn, c.business, c.company); });
         ASSERT_TRUE(days.ok()) << days.error();
         EXPECT_EQ(*days, c.days);
     }

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "logger/logger.h"
-#include "main/core/app_menu.h"
-#include "main/core/menu_events.h"
+#include "shell/app_menu.h"
+#include "shell/menu_events.h"
 #include "support/test_support.h"
 
 using namespace shell;
@@ -39,7 +39,7 @@ std::vector<std::string> lines(const std::string& text) {
 struct MenuEventTest : ::testing::Test {
     testing_support::TestApp t;
     FakeWindow window;
-    void SetUp() override { ASSERT_TRUE(logger::init_logger(t.app).ok()); }
+    void SetUp() override { ASSERT_TRUE(logger::init_logger(t.app.log_dir()).ok()); }
     std::vector<std::string> log() const { return lines(t.log_text()); }
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 #include "types/json.h"
@@ -45,7 +45,7 @@ Json input() {
             {"intro_text", "Beste Anna,"},  {"outro_text", nullptr},       {"notes", "Let op"}};
 }
 
-struct QuoteTest : ::testing::Test {
+struct OfferteTest : ::testing::Test {
     testing_support::TestApp t;
     testing_support::TestDb db{t};
     shell::Dispatcher d{t.app, shell::command_table()};
@@ -87,7 +87,7 @@ struct QuoteTest : ::testing::Test {
 
     // Stores a quote row directly, in a state the commands reach only over
     // days. Answers its id.
-    std::string add_quote(const std::string& id, const std::string& status, const std::string& valid_until,
+    std::string add_offerte(const std::string& id, const std::string& status, const std::string& valid_until,
                           const std::string& extra_columns = "", const std::string& extra_values = "") {
         db.exec("INSERT INTO offertes (id, company_id, business_id, offerte_number, offerte_date, valid_until, status, "
                 "subtotal, vat_total, total, created_at, updated_at" + extra_columns + ") VALUES ('" + id + "', '" +
@@ -105,7 +105,7 @@ struct QuoteTest : ::testing::Test {
 
 // ---- creation and numbering ------------------------------------------------
 
-TEST_F(QuoteTest, CreateStoresTheHeaderAsSentWithNumberComputedTotalsAndLinesInOrder) {
+TEST_F(OfferteTest, CreateStoresTheHeaderAsSentWithNumberComputedTotalsAndLinesInOrder) {
     const OJson created = create(input(), Json::array({line("Eerste", 2.5, 1, 21), line("Tweede", 1.5, -999, 21),
                                                        line("Derde", 1, 50, 9), line("Vierde", 1, 250, 21),
                                                        line("Vijfde", 1, 250, 21)}));
@@ -143,7 +143,7 @@ TEST_F(QuoteTest, CreateStoresTheHeaderAsSentWithNumberComputedTotalsAndLinesInO
     }
 }
 
-TEST_F(QuoteTest, CreateRefusesNoLinesAndDatesThatAreNotRealDates) {
+TEST_F(OfferteTest, CreateRefusesNoLinesAndDatesThatAreNotRealDates) {
     EXPECT_EQ(error("create_offerte_with_lines", {{"request", {{"offerte", input()}, {"lines", Json::array()}}}}),
               "Minimaal één offerteregel is verplicht.");
     struct Case {
@@ -165,7 +165,7 @@ TEST_F(QuoteTest, CreateRefusesNoLinesAndDatesThatAreNotRealDates) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM offerte_sequences"), "0");
 }
 
-TEST_F(QuoteTest, FailedCreateLeavesNoQuoteNoLinesAndNoUsedNumber) {
+TEST_F(OfferteTest, FailedCreateLeavesNoOfferteNoLinesAndNoUsedNumber) {
     db.exec("CREATE TRIGGER refuse_line BEFORE INSERT ON offerte_lines WHEN NEW.description = 'weigeren' "
             "BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;");
     EXPECT_EQ(error("create_offerte_with_lines",
@@ -181,7 +181,7 @@ TEST_F(QuoteTest, FailedCreateLeavesNoQuoteNoLinesAndNoUsedNumber) {
     EXPECT_EQ(text(create(), "offerte_number"), "OFF-2025-001");
 }
 
-TEST_F(QuoteTest, NumbersRunPerCompanyAndLocalYear) {
+TEST_F(OfferteTest, NumbersRunPerCompanyAndLocalYear) {
     Json other = input();
     other["company_id"] = "company-2";
     other["business_id"] = "biz-3";
@@ -209,7 +209,7 @@ TEST_F(QuoteTest, NumbersRunPerCompanyAndLocalYear) {
               (Rows{{kCompanyId, "2025", "3"}, {kCompanyId, "2026", "2"}, {"company-2", "2025", "1"}}));
 }
 
-TEST_F(QuoteTest, NumberingWritesBeyondThreeDigitsNeverReusesAndSkipsNumbersAlreadyTaken) {
+TEST_F(OfferteTest, NumberingWritesBeyondThreeDigitsNeverReusesAndSkipsNumbersAlreadyTaken) {
     db.exec(std::string("INSERT INTO offerte_sequences (company_id, year, last_number) VALUES ('") + kCompanyId +
             "', 2025, 998)");
     EXPECT_EQ(text(create(), "offerte_number"), "OFF-2025-999");
@@ -231,7 +231,7 @@ TEST_F(QuoteTest, NumberingWritesBeyondThreeDigitsNeverReusesAndSkipsNumbersAlre
 
 // ---- reading and the effective status ----------------------------------------
 
-TEST_F(QuoteTest, EffectiveStatusTurnsASentQuoteExpiredAfterItsLastLocalDay) {
+TEST_F(OfferteTest, EffectiveStatusTurnsASentOfferteExpiredAfterItsLastLocalDay) {
     struct Case {
         const char* what;
         const char* status;
@@ -251,7 +251,7 @@ TEST_F(QuoteTest, EffectiveStatusTurnsASentQuoteExpiredAfterItsLastLocalDay) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string id = add_quote("q" + std::to_string(n++), c.status, c.valid_until);
+        const std::string id = add_offerte("q" + std::to_string(n++), c.status, c.valid_until);
         clock.set(utc(c.now));
         const OJson one = ok("get_offerte", {{"offerteId", id}});
         EXPECT_EQ(text(one, "effective_status"), c.expected);
@@ -267,14 +267,14 @@ TEST_F(QuoteTest, EffectiveStatusTurnsASentQuoteExpiredAfterItsLastLocalDay) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM offertes WHERE status = 'verlopen'"), "0");
 }
 
-TEST_F(QuoteTest, ReadingAnswersMissingQuotesAsTheDatabaseDoes) {
+TEST_F(OfferteTest, ReadingAnswersMissingOffertesAsTheDatabaseDoes) {
     EXPECT_EQ(error("get_offerte", {{"offerteId", "nobody"}}), "Query returned no rows");
     EXPECT_EQ(ok("get_offerte_lines", {{"offerteId", "nobody"}}), OJson::array());
 }
 
 // ---- status transitions ------------------------------------------------------
 
-TEST_F(QuoteTest, StatusTransitionTable) {
+TEST_F(OfferteTest, StatusTransitionTable) {
     const std::vector<std::string> requested = {"concept",   "verstuurd", "geaccepteerd", "afgewezen",
                                                 "verlopen",  "Verstuurd", ""};
     struct From {
@@ -294,7 +294,7 @@ TEST_F(QuoteTest, StatusTransitionTable) {
     for (const auto& f : from) {
         for (const auto& to : requested) {
             SCOPED_TRACE(std::string(f.effective) + " -> '" + to + "'");
-            const std::string id = add_quote("t" + std::to_string(n++), f.stored, f.valid_until);
+            const std::string id = add_offerte("t" + std::to_string(n++), f.stored, f.valid_until);
             const bool allowed = std::find(f.allowed.begin(), f.allowed.end(), to) != f.allowed.end();
             auto r = call(d, "update_offerte_status", {{"offerteId", id}, {"newStatus", to}});
             if (allowed) {
@@ -317,8 +317,8 @@ TEST_F(QuoteTest, StatusTransitionTable) {
               "Offerte niet gevonden.");
 }
 
-TEST_F(QuoteTest, StatusChangeAndItsEventAreWrittenTogether) {
-    const std::string id = add_quote("q", "concept", "2025-07-01");
+TEST_F(OfferteTest, StatusChangeAndItsEventAreWrittenTogether) {
+    const std::string id = add_offerte("q", "concept", "2025-07-01");
     db.exec("CREATE TRIGGER refuse_event BEFORE INSERT ON offerte_events "
             "BEGIN SELECT RAISE(ABORT, 'geschiedenis vol'); END;");
     EXPECT_EQ(error("update_offerte_status", {{"offerteId", id}, {"newStatus", "verstuurd"}}), "geschiedenis vol");
@@ -327,7 +327,7 @@ TEST_F(QuoteTest, StatusChangeAndItsEventAreWrittenTogether) {
 
 // ---- editing -------------------------------------------------------------------
 
-TEST_F(QuoteTest, UpdateReplacesHeaderAndEveryLineOfAConceptAndKeepsWhatIsNotEditable) {
+TEST_F(OfferteTest, UpdateReplacesHeaderAndEveryLineOfAConceptAndKeepsWhatIsNotEditable) {
     const OJson created = create(input(), Json::array({line("Oud een"), line("Oud twee")}));
     const std::string id = text(created, "id");
     const std::string old_ids = scalar("SELECT group_concat(id) FROM offerte_lines");
@@ -365,7 +365,7 @@ TEST_F(QuoteTest, UpdateReplacesHeaderAndEveryLineOfAConceptAndKeepsWhatIsNotEdi
     EXPECT_TRUE(events(id).empty());
 }
 
-TEST_F(QuoteTest, UpdateRefusalsComeInOrderAndAFailureLeavesTheQuoteAsItWas) {
+TEST_F(OfferteTest, UpdateRefusalsComeInOrderAndAFailureLeavesTheOfferteAsItWas) {
     const OJson created = create(input(), Json::array({line("Een"), line("Twee")}));
     const Json sent = Json::parse(types::dump(created));
     const Json one_line = Json::array({line("Werk")});
@@ -381,11 +381,11 @@ TEST_F(QuoteTest, UpdateRefusalsComeInOrderAndAFailureLeavesTheQuoteAsItWas) {
              {"afgewezen", "2025-07-01"}}) {
         SCOPED_TRACE(stored + " until " + valid_until);
         Json other = sent;
-        other["id"] = add_quote("q-" + stored + valid_until, stored, valid_until);
+        other["id"] = add_offerte("q-" + stored + valid_until, stored, valid_until);
         EXPECT_EQ(update(other, one_line), "Alleen concept-offertes kunnen worden bewerkt.");
     }
     Json expired_concept = sent;
-    expired_concept["id"] = add_quote("old-concept", "concept", "2025-01-01");
+    expired_concept["id"] = add_offerte("old-concept", "concept", "2025-01-01");
     ok("update_offerte", {{"request", {{"offerte", expired_concept}, {"lines", one_line}}}});
 
     Json bad_date = sent;
@@ -408,7 +408,7 @@ TEST_F(QuoteTest, UpdateRefusalsComeInOrderAndAFailureLeavesTheQuoteAsItWas) {
 
 // ---- default texts -------------------------------------------------------------
 
-TEST_F(QuoteTest, DefaultTextsStoreEmptyAsNullKeepBlanksAndClearWhenMissing) {
+TEST_F(OfferteTest, DefaultTextsStoreEmptyAsNullKeepBlanksAndClearWhenMissing) {
     const OJson none = {{"intro_text", nullptr}, {"outro_text", nullptr}};
     EXPECT_EQ(ok("get_offerte_defaults"), none);
     ok("update_offerte_defaults", {{"introText", "Beste klant,"}, {"outroText", "   "}});
@@ -423,8 +423,8 @@ TEST_F(QuoteTest, DefaultTextsStoreEmptyAsNullKeepBlanksAndClearWhenMissing) {
 
 // ---- archive and deletion ------------------------------------------------------
 
-TEST_F(QuoteTest, ArchiveAndUnarchiveToggleOnceEachWithTheirEvents) {
-    const std::string id = add_quote("q", "afgewezen", "2025-07-01");
+TEST_F(OfferteTest, ArchiveAndUnarchiveToggleOnceEachWithTheirEvents) {
+    const std::string id = add_offerte("q", "afgewezen", "2025-07-01");
     ok("archive_offerte", {{"offerteId", id}});
     EXPECT_EQ(error("archive_offerte", {{"offerteId", id}}), "Offerte niet gevonden of al gearchiveerd.");
     const OJson listed = ok("get_offertes");
@@ -443,7 +443,7 @@ TEST_F(QuoteTest, ArchiveAndUnarchiveToggleOnceEachWithTheirEvents) {
     EXPECT_EQ(error("unarchive_offerte", {{"offerteId", "nobody"}}), "Offerte niet gevonden of niet gearchiveerd.");
 }
 
-TEST_F(QuoteTest, DeleteTakesConceptRejectedAndExpiredQuotesWithTheirLinesAndHistory) {
+TEST_F(OfferteTest, DeleteTakesConceptRejectedAndExpiredOffertesWithTheirLinesAndHistory) {
     struct Case {
         const char* stored;
         const char* valid_until;
@@ -458,7 +458,7 @@ TEST_F(QuoteTest, DeleteTakesConceptRejectedAndExpiredQuotesWithTheirLinesAndHis
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " until " + c.valid_until);
         const std::string id = "d" + std::to_string(n++);
-        add_quote(id, c.stored, c.valid_until, ", archived_at", ", '2025-06-02T00:00:00+00:00'");
+        add_offerte(id, c.stored, c.valid_until, ", archived_at", ", '2025-06-02T00:00:00+00:00'");
         db.exec("INSERT INTO offerte_lines (id, offerte_id, description, quantity, unit_price, vat_rate, total, "
                 "created_at) VALUES ('line-" + id + "', '" + id + "', 'Werk', 1, 100, 21, 100, 'x')");
         db.exec("INSERT INTO offerte_events (offerte_id, event_type, event_at) VALUES ('" + id +
@@ -482,7 +482,7 @@ TEST_F(QuoteTest, DeleteTakesConceptRejectedAndExpiredQuotesWithTheirLinesAndHis
 
 // ---- copying -------------------------------------------------------------------
 
-TEST_F(QuoteTest, CopyIsANewConceptWithTheNextNumberTodayThirtyDaysStoredAmountsAndCopiedLines) {
+TEST_F(OfferteTest, CopyIsANewConceptWithTheNextNumberTodayThirtyDaysStoredAmountsAndCopiedLines) {
     const OJson source = create(input(), Json::array({line("Een", 1, 100), line("Twee", 2, 200), line("Drie")}));
     const std::string source_id = text(source, "id");
     // Stored amounts that don't match the lines are carried over as stored;
@@ -542,7 +542,7 @@ TEST_F(QuoteTest, CopyIsANewConceptWithTheNextNumberTodayThirtyDaysStoredAmounts
 
 // ---- conversion into an invoice ------------------------------------------------
 
-struct ConversionTest : QuoteTest {
+struct ConversionTest : OfferteTest {
     // An accepted quote with two lines, for relation `business`.
     std::string accepted(const std::string& business = "biz-1") {
         Json offerte = input();
@@ -556,7 +556,7 @@ struct ConversionTest : QuoteTest {
     }
 };
 
-TEST_F(ConversionTest, AcceptedQuoteBecomesANumberedLinkedDraftInvoiceWithItsAmountsAndLines) {
+TEST_F(ConversionTest, AcceptedOfferteBecomesANumberedLinkedDraftInvoiceWithItsAmountsAndLines) {
     const std::string id = accepted();
     const OJson quote = ok("get_offerte", {{"offerteId", id}});
     clock.set(utc("2025-06-20T09:00:00Z"));
@@ -628,12 +628,12 @@ TEST_F(ConversionTest, DueDateIsTheOneSentOrTodayPlusThePaymentTerm) {
     EXPECT_EQ(scalar("SELECT invoice_id IS NULL FROM offertes WHERE id = '" + far + "'"), "1");
 }
 
-TEST_F(ConversionTest, OnlyAnAcceptedQuoteThatExistsIsConverted) {
+TEST_F(ConversionTest, OnlyAnAcceptedOfferteThatExistsIsConverted) {
     for (const auto& [stored, valid_until] : std::vector<std::pair<std::string, std::string>>{
              {"concept", "2025-07-01"}, {"verstuurd", "2025-07-01"}, {"verstuurd", "2025-06-01"},
              {"afgewezen", "2025-07-01"}}) {
         SCOPED_TRACE(stored + " until " + valid_until);
-        const std::string id = add_quote("c-" + stored + valid_until, stored, valid_until);
+        const std::string id = add_offerte("c-" + stored + valid_until, stored, valid_until);
         EXPECT_EQ(error("convert_offerte_to_invoice", {{"offerteId", id}}),
                   "Alleen geaccepteerde offertes kunnen worden omgezet naar een factuur.");
     }

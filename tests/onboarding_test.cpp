@@ -7,7 +7,7 @@
 #include "database/migrations.h"
 #include "database/schema.h"
 #include "logger/logger.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/db_rows.h"
 #include "support/test_support.h"
 
@@ -42,7 +42,7 @@ struct OnboardingTest : ::testing::Test {
     shell::Dispatcher d{t.app, shell::command_table()};
     fs::path config = t.config_dir() / "config.json";
 
-    void SetUp() override { ASSERT_TRUE(logger::init_logger(t.app).ok()); }
+    void SetUp() override { ASSERT_TRUE(logger::init_logger(t.app.log_dir()).ok()); }
 
     // "[LEVEL] message" of every log line, without the time.
     std::vector<std::string> log_lines() const {

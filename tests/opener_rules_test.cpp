@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "main/core/opener_rules.h"
+#include "shell/opener_rules.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

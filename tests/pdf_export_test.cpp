@@ -9,7 +9,7 @@
 #include "pdf/exports.h"
 #include "pdf/loaders.h"
 #include "pdf/render_inputs.h"
-#include "pdf_test_documents.h"
+#include "support/pdf_documents.h"
 #include "support/test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pdf/font_cache.h"
-#include "pdf_test_documents.h"
 #include "support/loopback_http.h"
+#include "support/pdf_documents.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "pdf/mail.h"
-#include "pdf_test_documents.h"
 #include "support/loopback_http.h"
+#include "support/pdf_documents.h"
 #include "support/test_support.h"
 #include "util/clock.h"
 

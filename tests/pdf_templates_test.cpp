@@ -498,7 +498,7 @@ TEST(PdfTemplateBlocks, LogoImageAndHeading) {
     EXPECT_EQ(normalized_alignment(c), "center");
 }
 
-TEST(PdfTemplateBlocks, QuoteTextsAndNotes) {
+TEST(PdfTemplateBlocks, OfferteTextsAndNotes) {
     types::Offerte empty{.subject = "", .intro_text = std::nullopt, .outro_text = "", .notes = std::nullopt};
     EXPECT_EQ(offerte_subject_line(empty, "rgb(1, 2, 3)"), "");
     EXPECT_EQ(offerte_intro_block(empty), "");

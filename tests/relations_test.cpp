@@ -3,10 +3,10 @@
 #include <functional>
 #include <regex>
 
-#include "commands/contacts.h"
-#include "commands/delete_business.h"
+#include "commands/relations/contacts.h"
+#include "commands/relations/delete_business.h"
 #include "database/database.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 #include "types/records.h"
@@ -269,9 +269,9 @@ TEST_F(RelationsTest, DeleteGuardsRefuseWhileAnyDocumentRefersToTheRelationOrIts
                                                "id = 'doc') THEN 'expenses' ELSE 'credit_notes' END")
                                       .at(0);
 
-        EXPECT_EQ(error_of("delete_business", {{"id", biz}}), commands::delete_business::kInUse);
+        EXPECT_EQ(error_of("delete_business", {{"id", biz}}), commands::relations::kBusinessInUse);
         if (c.blocks_contact) {
-            EXPECT_EQ(error_of("delete_business_contact", {{"id", contact}}), commands::contacts::kInUse);
+            EXPECT_EQ(error_of("delete_business_contact", {{"id", contact}}), commands::relations::kContactInUse);
         }
         EXPECT_EQ(column(file, "SELECT COUNT(*) FROM business_contacts WHERE business_id = '" + biz + "'").at(0), "1");
 
@@ -281,7 +281,7 @@ TEST_F(RelationsTest, DeleteGuardsRefuseWhileAnyDocumentRefersToTheRelationOrIts
     }
 }
 
-TEST_F(RelationsTest, DeleteContactGuardCountsInvoicesQuotesAndCreditNotesOfItsOwnRelation) {
+TEST_F(RelationsTest, DeleteContactGuardCountsInvoicesOffertesAndCreditNotesOfItsOwnRelation) {
     const std::string biz = new_business("Klant");
     exec_sql(file, "INSERT INTO invoices (id, company_id, business_id, invoice_number, invoice_date, due_date, "
                    "status, subtotal, vat_total, total) VALUES ('base-inv', '" + std::string(kCompanyId) +
@@ -299,7 +299,7 @@ TEST_F(RelationsTest, DeleteContactGuardCountsInvoicesQuotesAndCreditNotesOfItsO
                    "credit_note_number, credit_note_date) VALUES ('c', '" + k + "', '" + biz + "', '" + cre +
                        "', 'base-inv', 'C-1', '2025-01-02')");
     for (const auto& id : {inv, quo, cre})
-        EXPECT_EQ(error_of("delete_business_contact", {{"id", id}}), commands::contacts::kInUse);
+        EXPECT_EQ(error_of("delete_business_contact", {{"id", id}}), commands::relations::kContactInUse);
     EXPECT_TRUE(ok("delete_business_contact", {{"id", free}}).is_null());
     EXPECT_TRUE(ok("delete_business_contact", {{"id", "no-such-contact"}}).is_null());
     EXPECT_EQ(count("business_contacts"), 3u);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 

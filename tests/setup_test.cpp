@@ -2,8 +2,8 @@
 
 #include "database/database.h"
 #include "database/sqlite.h"
-#include "main/core/crash_log.h"
-#include "main/core/setup.h"
+#include "shell/crash_log.h"
+#include "shell/setup.h"
 #include "support/test_support.h"
 
 using testing_support::write_text;

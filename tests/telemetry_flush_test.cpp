@@ -6,6 +6,7 @@
 
 #include "database/database.h"
 #include "logger/logger.h"
+#include "shell/telemetry_link.h"
 #include "support/loopback_http.h"
 #include "support/test_support.h"
 #include "telemetry/flush.h"
@@ -29,8 +30,8 @@ struct TelemetryFlushTest : ::testing::Test {
     ScopedEnv site{"LEDGRIN_SITE_URL", server.base_url()};
     ScopedEnv key{"LEDGRIN_TELEMETRY_KEY", std::string(kKey)};
     std::shared_ptr<telemetry::TelemetryState> state = [this] {
-        (void)logger::init_logger(t.app);
-        auto s = telemetry::TelemetryState::init(t.app);
+        (void)logger::init_logger(t.app.log_dir());
+        auto s = telemetry::TelemetryState::init(t.app.config_dir(), app::kAppVersion);
         // Fixed identities, so a whole batch can be compared as text.
         s->locked([](telemetry::Inner& in) {
             in.install_id = "inst";
@@ -42,7 +43,7 @@ struct TelemetryFlushTest : ::testing::Test {
         return s;
     }();
 
-    void flush(bool final) { telemetry::flush(*state, t.app, final); }
+    void flush(bool final) { telemetry::flush(*state, t.app.database(), t.app.log_dir(), final); }
     Json last_batch() const { return Json::parse(server.requests().back().body); }
     std::vector<std::string> queued_names() {
         std::vector<std::string> out;
@@ -252,11 +253,11 @@ TEST_F(TelemetryFlushTest, FailedCountQueriesCountZero) {
 }
 
 TEST_F(TelemetryFlushTest, FlushThreadsFlushTheRegisteredStateAfterTheirDelay) {
-    telemetry::spawn_initial_flush(t.app, 0ms);
+    shell::spawn_initial_flush(t.app, 0ms);
     ASSERT_TRUE(server.wait_for_requests(1));
     EXPECT_EQ(names_in(last_batch()), std::vector<std::string>{"app_start"});
 
-    telemetry::spawn_periodic_flush(t.app, 20ms);
+    shell::spawn_periodic_flush(t.app, 20ms);
     feature("one");
     ASSERT_TRUE(server.wait_for_requests(2));
     feature("two");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/updater.h"
+#include "commands/telemetry/updater.h"
 #include "support/loopback_http.h"
 #include "telemetry/settings.h"
 
@@ -50,7 +50,7 @@ TEST(TelemetrySettingsTest, RefusedSiteWithAPasswordIsNotEchoedAndNothingIsFetch
 
     ScopedEnv plain{"LEDGRIN_SITE_URL", std::string("http://example.org")};
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(commands::updater::check_for_update());
+    EXPECT_FALSE(commands::telemetry::check_for_update());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "[Updater] Failed to fetch manifest: LEDGRIN_SITE_URL: http://example.org: only https:// addresses are "
               "allowed (plain http:// only for loopback hosts)\n");

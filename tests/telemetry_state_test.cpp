@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/loopback_http.h"
 #include "support/test_support.h"
 #include "telemetry/state.h"
@@ -70,7 +70,7 @@ TEST_F(TelemetryStateTest, UnusableSettingsFileIsReplacedByANewInstallIdWithTele
         const fs::path file = app.config_dir() / "telemetry.json";
         if (content) write_text(file, *content);
 
-        const auto in = telemetry::TelemetryState::init(app.app)->snapshot();
+        const auto in = telemetry::TelemetryState::init(app.app.config_dir(), app::kAppVersion)->snapshot();
         EXPECT_TRUE(is_uuid_v4(in.install_id)) << in.install_id;
         EXPECT_FALSE(in.opt_out);
         EXPECT_EQ(read_text(file), "{\"install_id\":\"" + in.install_id + "\",\"opt_out\":false}");
@@ -89,7 +89,7 @@ TEST_F(TelemetryStateTest, UsableSettingsFileIsReadAndNotRewritten) {
         testing_support::TestApp app;
         const fs::path file = app.config_dir() / "telemetry.json";
         write_text(file, c.content);
-        const auto in = telemetry::TelemetryState::init(app.app)->snapshot();
+        const auto in = telemetry::TelemetryState::init(app.app.config_dir(), app::kAppVersion)->snapshot();
         EXPECT_EQ(in.install_id, "abc");
         EXPECT_EQ(in.opt_out, c.opt_out);
         EXPECT_EQ(read_text(file), c.content);
@@ -98,7 +98,7 @@ TEST_F(TelemetryStateTest, UsableSettingsFileIsReadAndNotRewritten) {
 }
 
 TEST_F(TelemetryStateTest, NewStateStartsASessionOfThisRun) {
-    const auto in = telemetry::TelemetryState::init(t.app)->snapshot();
+    const auto in = telemetry::TelemetryState::init(t.app.config_dir(), app::kAppVersion)->snapshot();
     EXPECT_TRUE(is_uuid_v4(in.session_id));
     EXPECT_NE(in.session_id, in.install_id);
     EXPECT_EQ(in.session_started_at, kT0);
@@ -107,7 +107,7 @@ TEST_F(TelemetryStateTest, NewStateStartsASessionOfThisRun) {
     EXPECT_FALSE(in.arch.empty());
     EXPECT_EQ(in.config_path, settings());
     EXPECT_FALSE(in.current_screen);
-    EXPECT_NE(telemetry::TelemetryState::init(t.app)->snapshot().session_id, in.session_id);
+    EXPECT_NE(telemetry::TelemetryState::init(t.app.config_dir(), app::kAppVersion)->snapshot().session_id, in.session_id);
 }
 
 TEST_F(TelemetryStateTest, TimeZoneIsTheIanaNameTheProcessUsesOrAbsent) {
@@ -120,18 +120,18 @@ TEST_F(TelemetryStateTest, TimeZoneIsTheIanaNameTheProcessUsesOrAbsent) {
              {"Europe/Nowhere", std::nullopt},
          }) {
         testing_support::ScopedEnv env{"TZ", tz};
-        EXPECT_EQ(telemetry::TelemetryState::init(t.app)->snapshot().timezone, name) << tz;
+        EXPECT_EQ(telemetry::TelemetryState::init(t.app.config_dir(), app::kAppVersion)->snapshot().timezone, name) << tz;
     }
 }
 
 TEST_F(TelemetryStateTest, CrashLogOfThePreviousRunIsQueuedOnceAndRemoved) {
     write_text(crash_log(), "\n  panicked at src/a.cpp:3:5:\nboom \n");
-    auto first = telemetry::TelemetryState::init(t.app)->snapshot();
+    auto first = telemetry::TelemetryState::init(t.app.config_dir(), app::kAppVersion)->snapshot();
     EXPECT_EQ(describe(first.queue),
               (std::vector<std::string>{std::string("crash name=panicked at src/a.cpp:3:5:\nboom @") + kT0Text,
                                         std::string("app_start @") + kT0Text}));
     EXPECT_FALSE(fs::exists(crash_log()));
-    EXPECT_EQ(telemetry::TelemetryState::init(t.app)->snapshot().queue.size(), 1u);
+    EXPECT_EQ(telemetry::TelemetryState::init(t.app.config_dir(), app::kAppVersion)->snapshot().queue.size(), 1u);
 }
 
 TEST_F(TelemetryStateTest, CrashLogIsShortenedSkippedOrLeftAsItsContentAndChoiceDemand) {
@@ -155,7 +155,7 @@ TEST_F(TelemetryStateTest, CrashLogIsShortenedSkippedOrLeftAsItsContentAndChoice
         testing_support::TestApp app;
         if (c.opted_out) write_text(app.config_dir() / "telemetry.json", R"({"install_id":"x","opt_out":true})");
         write_text(app.config_dir() / "telemetry_crash.log", c.content);
-        const auto in = telemetry::TelemetryState::init(app.app)->snapshot();
+        const auto in = telemetry::TelemetryState::init(app.app.config_dir(), app::kAppVersion)->snapshot();
         std::optional<std::string> crash;
         for (const auto& e : in.queue)
             if (e.type == "crash") crash = e.name;
@@ -170,8 +170,8 @@ TEST_F(TelemetryStateTest, WithoutAConfigurationFolderBothFilesLieInTheWorkingDi
     fs::current_path(cwd.path());
     const app::AppHandle no_folders{app::Folders{}};
     write_text(cwd / "telemetry_crash.log", "boom");
-    const auto in = telemetry::TelemetryState::init(no_folders)->snapshot();
-    EXPECT_EQ(telemetry::TelemetryState::crash_log_path(no_folders), fs::path(".") / "telemetry_crash.log");
+    const auto in = telemetry::TelemetryState::init(no_folders.config_dir(), app::kAppVersion)->snapshot();
+    EXPECT_EQ(telemetry::TelemetryState::crash_log_path(no_folders.config_dir()), fs::path(".") / "telemetry_crash.log");
     EXPECT_EQ(read_text(cwd / "telemetry.json"), "{\"install_id\":\"" + in.install_id + "\",\"opt_out\":false}");
     EXPECT_FALSE(fs::exists(cwd / "telemetry_crash.log"));
     EXPECT_EQ(in.queue.front().type, "crash");
@@ -180,7 +180,7 @@ TEST_F(TelemetryStateTest, WithoutAConfigurationFolderBothFilesLieInTheWorkingDi
 
 struct TelemetryCommandsTest : TelemetryStateTest {
     std::shared_ptr<telemetry::TelemetryState> state = [this] {
-        auto s = telemetry::TelemetryState::init(t.app);
+        auto s = telemetry::TelemetryState::init(t.app.config_dir(), app::kAppVersion);
         s->locked([](telemetry::Inner& in) { in.queue.clear(); });
         t.app.set_telemetry(s);
         return s;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "commands/updater.h"
-#include "main/core/command_table.h"
+#include "commands/telemetry/updater.h"
+#include "shell/command_table.h"
 #include "support/loopback_http.h"
 #include "support/test_support.h"
 
@@ -18,7 +18,7 @@ struct UpdaterTest : ::testing::Test {
     // The answer as JSON text, and what went to standard error.
     std::pair<std::string, std::string> check() {
         ::testing::internal::CaptureStderr();
-        const auto answer = commands::updater::check_for_update();
+        const auto answer = commands::telemetry::check_for_update();
         std::string err = ::testing::internal::GetCapturedStderr();
         return {types::dump(types::to_json(answer)), err};
     }
@@ -66,9 +66,9 @@ TEST_F(UpdaterTest, ManifestIsAnsweredOrRefusedWithOneLineOnStandardError) {
          "[Updater] Failed to parse manifest JSON: missing field `version`\n"},
         {"repeated key", {200, {}, R"({"version":"1","version":"2",)" + linux_entry + "}"}, "null",
          "[Updater] Failed to parse manifest JSON: duplicate field `version`\n"},
-        {"exactly 10 MiB", {200, {}, padded + std::string(commands::updater::kManifestLimit - padded.size(), ' ')},
+        {"exactly 10 MiB", {200, {}, padded + std::string(commands::telemetry::kManifestLimit - padded.size(), ' ')},
          R"({"version":"1.0.0","download_url":"https://ledgrin.nl/dl/ledgrin.deb","release_notes":null})", ""},
-        {"over 10 MiB", {200, {}, padded + std::string(commands::updater::kManifestLimit, ' ')}, "null",
+        {"over 10 MiB", {200, {}, padded + std::string(commands::telemetry::kManifestLimit, ' ')}, "null",
          "[Updater] Failed to read manifest body: response body exceeds 10485760 bytes\n"},
         {"not found", {404, {}, "<html>"}, "null",
          "[Updater] Failed to fetch manifest: {base}/bin/latest.json: status code 404\n"},

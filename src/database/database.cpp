@@ -3,8 +3,7 @@
 #include <system_error>
 
 #include "database/migrations.h"
-#include "logger/logger.h"
-#include "main/core/app_handle.h"
+#include "types/json.h"
 #include "util/files.h"
 
 namespace database {
@@ -15,8 +14,7 @@ using ledgrin::Result;
 
 namespace fs = std::filesystem;
 
-Result<std::unique_ptr<Database>> Database::open(const app::AppHandle& app) {
-    const auto& dir = app.config_dir();
+Result<std::unique_ptr<Database>> Database::open(const std::optional<fs::path>& dir) {
     if (!dir) return Err(kNoConfigDir);
     const fs::path config_file = *dir / "config.json";
     std::error_code ec;
@@ -55,18 +53,6 @@ void DatabaseState::replace(std::unique_ptr<Database> db) {
 bool DatabaseState::is_open() {
     std::lock_guard lock(m_);
     return db_ != nullptr;
-}
-
-ledgrin::Status reinitialize_database(const app::AppHandle& app, DatabaseState& state) {
-    logger::log(app, "INFO", "Reinitializing database after onboarding");
-    auto opened = Database::open(app);
-    if (!opened.ok()) {
-        logger::log(app, "ERROR", "Failed to reinitialize database: " + opened.error());
-        return Err(opened.error());
-    }
-    state.replace(std::move(opened).value());
-    logger::log(app, "INFO", "Database reinitialized successfully - new database is now active");
-    return Ok();
 }
 
 }  // namespace database

@@ -10,14 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 #include "database/sqlite.h"
 #include "util/result.h"
-
-namespace app {
-class AppHandle;
-}
 
 namespace database {
 
@@ -27,9 +24,10 @@ inline constexpr const char* kNoConfigDir = "Failed to get config dir";
 
 class Database {
 public:
-    // Finds the data folder through config.json, opens ledgrin.db there,
-    // switches foreign keys on and runs the schema steps.
-    static ledgrin::Result<std::unique_ptr<Database>> open(const app::AppHandle& app);
+    // Finds the data folder through config.json in the configuration folder
+    // (empty when unknown), opens ledgrin.db there, switches foreign keys on
+    // and runs the schema steps.
+    static ledgrin::Result<std::unique_ptr<Database>> open(const std::optional<std::filesystem::path>& config_dir);
     // The same, for a known database file (which must exist).
     static ledgrin::Result<std::unique_ptr<Database>> open_file(const std::filesystem::path& file);
 
@@ -79,9 +77,5 @@ private:
     std::mutex m_;
     std::unique_ptr<Database> db_;
 };
-
-// `reinitialize_database`: opens a new database before taking the lock, and
-// swaps it in only when the opening succeeded.
-ledgrin::Status reinitialize_database(const app::AppHandle& app, DatabaseState& state);
 
 }  // namespace database

@@ -5,7 +5,6 @@
 
 #include <system_error>
 
-#include "main/core/app_handle.h"
 #include "util/clock.h"
 #include "util/files.h"
 
@@ -16,8 +15,7 @@ using ledgrin::Ok;
 
 namespace fs = std::filesystem;
 
-ledgrin::Status init_logger(const app::AppHandle& app) {
-    const auto& dir = app.log_dir();
+ledgrin::Status init_logger(const LogDir& dir) {
     if (!dir) return Err("Failed to determine the log folder");
     std::error_code ec;
     fs::create_directories(*dir, ec);
@@ -32,8 +30,7 @@ ledgrin::Status init_logger(const app::AppHandle& app) {
     return Ok();
 }
 
-void log(const app::AppHandle& app, std::string_view level, std::string_view message) {
-    const auto& dir = app.log_dir();
+void log(const LogDir& dir, std::string_view level, std::string_view message) {
     if (!dir) return;
     const fs::path file = *dir / "ledgrin.log";
     const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);

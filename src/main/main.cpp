@@ -8,12 +8,12 @@
 #include <optional>
 #include <string_view>
 
-#include "main/core/app_context.h"
-#include "main/core/app_handle.h"
-#include "main/core/command_table.h"
-#include "main/core/crash_log.h"
-#include "main/core/dispatcher.h"
+#include "app/app_handle.h"
 #include "platform/program.h"
+#include "shell/app_context.h"
+#include "shell/command_table.h"
+#include "shell/crash_log.h"
+#include "shell/dispatcher.h"
 #include "util/files.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "app/app_handle.h"
 #include "database/database.h"
-#include "main/core/app_handle.h"
 #include "pdf/render_data.h"
 #include "pdf/render_inputs.h"
 #include "util/result.h"

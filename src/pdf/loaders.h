@@ -21,8 +21,6 @@
 
 namespace pdf {
 
-inline constexpr const char* kNoRows = "Query returned no rows";
-
 ledgrin::Result<InvoiceRenderData> load_invoice_render_data(db::Connection& conn, const std::string& invoice_id);
 ledgrin::Result<CreditNoteRenderData> load_credit_note_render_data(db::Connection& conn,
                                                                    const std::string& credit_note_id);

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_handle.h"
 #include "database/database.h"
-#include "main/core/app_handle.h"
 #include "types/records.h"
 #include "util/result.h"
 

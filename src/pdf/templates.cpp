@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pdf/designs/designs.h"
 #include "pdf/format.h"
 
 namespace pdf::templates {
@@ -146,1055 +147,6 @@ std::string rows_of(const std::vector<Line>& lines, const types::Company& compan
     }
     return join(rows, "\n");
 }
-
-// The designs. «name» marks a slot; every other character is literal.
-const char* const kInvoiceModern = R"TPL(#set page(paper: "a4", margin: 0pt)
-#set text(size: 9pt, fill: «secondary»)
-
-#block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
-  #set text(fill: white)
-  «header_grid»
-]
-
-#block(inset: (x: 20mm, y: 0mm))[
-
-#v(16pt)
-#grid(columns: (1fr, 1fr), gutter: 24pt,
-  [
-    #text(size: 8pt, fill: «secondary».lighten(30%))[Van:] \
-  «sender_block»
-  ],
-  align(right)[
-    #text(size: 8pt, fill: «secondary».lighten(30%))[Factureren aan:] \
-  «customer»
-  ]
-)
-
-#v(16pt)
-#line(length: 100%, stroke: 0.5pt + «primary».lighten(70%))
-#v(16pt)
-
-#block(fill: «accent».lighten(90%), inset: 12pt, radius: 4pt, width: 100%)[
-  #grid(columns: (1fr, 1fr, 1fr), gutter: 16pt,
-    [#text(size: 8pt, fill: «accent», weight: "bold")[«date_label»:] \ «date_value»],
-    [#text(size: 8pt, fill: «accent», weight: "bold")[«second_label»:] \ «second_value»],
-    [#text(size: 8pt, fill: «accent», weight: "bold")[«third_label»:] \ «third_value»]
-  )
-]
-
-#v(16pt)
-
-#table(
-  columns: (1fr, auto, auto, auto, auto),
-  stroke: none,
-  inset: 8pt,
-  fill: (_, row) => if row == 0 { «primary» } else { none },
-  table.header(
-    table.cell[#text(fill: white, weight: "bold")[Omschrijving]],
-    table.cell[#text(fill: white, weight: "bold")[Aantal]],
-    table.cell[#text(fill: white, weight: "bold")[Prijs]],
-    table.cell[#text(fill: white, weight: "bold")[BTW]],
-    table.cell[#text(fill: white, weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(16pt)
-
-#align(right)[
-  #block(width: 200pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #block(fill: «primary», inset: 12pt, radius: 4pt, width: 100%)[
-      #grid(columns: (1fr, auto),
-        text(fill: white, weight: "bold")[«total_label»:~],
-        text(fill: white, weight: "bold")[«total»]
-      )
-    ]
-  ]
-]
-
-#v(24pt)
-#line(length: 100%, stroke: 0.5pt + «secondary».lighten(70%))
-#v(16pt)
-
-#text(size: 10pt, fill: «primary», weight: "bold")[«payment_heading»:] \
-#v(8pt)
-#text(size: 9pt)[
-  «iban_line»«bic_line» \
-  Kenmerk: #text(fill: «accent», weight: "bold")[«number»] \
-  «payment_text»
-]
-«notes_block»
-
-#v(16pt)
-#align(center)[
-  #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-  #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-]
-
-]
-
-)TPL";
-
-const char* const kInvoiceClassic = R"TPL(#set page(paper: "a4", margin: 20mm)
-#set text(size: 9pt, fill: «secondary»)
-
-#align(«alignment»)[
-  «logo»
-«logo_spacer»
-«name_line»
-  #text(size: 10pt)[«address»]
-]
-
-#v(8pt)
-#line(length: 100%, stroke: 2pt + «primary»)
-#v(16pt)
-
-#grid(columns: (1fr, auto),
-  text(size: 18pt, fill: «primary», weight: "bold")[«title»],
-  text(size: 12pt, fill: «accent», weight: "semibold")[«number»]
-)
-
-#v(8pt)
-#line(length: 100%, stroke: 0.5pt + «secondary».lighten(70%))
-#v(16pt)
-
-#grid(columns: (1fr, 1fr), gutter: 16pt,
-  block(stroke: 2pt + «primary».lighten(60%), inset: 16pt, radius: 4pt)[
-    #text(size: 9pt, fill: «primary», weight: "bold")[Van:] \
-    #v(4pt)
-  «sender_block»
-  ],
-  block(stroke: 2pt + «primary».lighten(60%), inset: 16pt, radius: 4pt)[
-    #text(size: 9pt, fill: «primary», weight: "bold")[Factureren aan:] \
-    #v(4pt)
-  «customer»
-  ]
-)
-
-#v(16pt)
-
-#block(fill: «secondary».lighten(95%), inset: 12pt, width: 100%)[
-  #box(stroke: (left: 4pt + «accent»), inset: (left: 12pt))[
-    #grid(columns: (1fr, 1fr, 1fr), gutter: 24pt,
-      [*«date_label»:* «date_value»],
-      [*«second_label»:* «second_value»],
-      [*«third_label»:* «third_value»]
-    )
-  ]
-]
-
-#v(16pt)
-
-#table(
-  columns: (1fr, auto, auto, auto, auto),
-  stroke: none,
-  inset: 8pt,
-  fill: (_, row) => if row == 0 { «secondary».lighten(85%) } else { none },
-  table.header(
-    table.cell[#text(fill: «primary», weight: "bold")[Omschrijving]],
-    table.cell[#text(fill: «primary», weight: "bold")[Aantal]],
-    table.cell[#text(fill: «primary», weight: "bold")[Prijs]],
-    table.cell[#text(fill: «primary», weight: "bold")[BTW]],
-    table.cell[#text(fill: «primary», weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(16pt)
-
-#align(right)[
-  #block(width: 200pt)[
-    #line(length: 100%, stroke: 0.5pt + «secondary».lighten(70%))
-    #v(4pt)
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #block(stroke: 2pt + «primary», inset: 12pt, radius: 4pt, width: 100%)[
-      #grid(columns: (1fr, auto),
-        text(fill: «primary», weight: "bold")[«total_label»:~],
-        text(fill: «primary», weight: "bold")[«total»]
-      )
-    ]
-  ]
-]
-
-#v(24pt)
-#line(length: 100%, stroke: 2pt + «primary»)
-#v(16pt)
-
-#text(size: 10pt, fill: «primary», weight: "bold")[«payment_heading»:] \
-#v(8pt)
-«iban_line»«bic_line» \
-Kenmerk: #text(fill: «accent», weight: "bold")[«number»] \
-«payment_text»
-«notes_block»
-
-#v(16pt)
-#align(center)[
-  #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-  #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-]
-
-)TPL";
-
-const char* const kInvoiceMinimal = R"TPL(#set page(paper: "a4", margin: 20mm)
-#set text(size: 9pt, fill: «secondary»)
-
-#grid(columns: (1fr, auto), gutter: 16pt, align: (left + bottom, right + bottom),
-  [
-    «logo_or_placeholder»
-    #v(8pt)
-    #text(size: 24pt, weight: "bold")[«title»]
-  ],
-  align(right)[#text(size: 9pt)[Nr. «number»]]
-)
-
-#v(16pt)
-#text(weight: "bold")[Datum:] #text()[«date_value»]«credit_reference»
-
-#v(20pt)
-#grid(columns: (1fr, 1fr), gutter: 24pt,
-  [#text(weight: "bold")[Factureren aan:] \
-   #v(4pt)
-   «customer»
-  ],
-  align(right)[
-    #text(weight: "bold")[Van:] \
-    #v(4pt)
-  «sender_block»
-  ]
-)
-
-#v(24pt)
-#table(
-  columns: (1fr, 0.5fr, 0.65fr, 0.75fr),
-  stroke: 0.5pt + «secondary».lighten(75%),
-  fill: (_, row) => if row == 0 { «header_fill» } else { none },
-  inset: 10pt,
-  table.header(
-    table.cell[#text(weight: "bold", fill: «secondary»)[Omschrijving]],
-    table.cell(align: right)[#text(weight: "bold", fill: «secondary»)[Aantal]],
-    table.cell(align: right)[#text(weight: "bold", fill: «secondary»)[Prijs]],
-    table.cell(align: right)[#text(weight: "bold", fill: «secondary»)[Bedrag]],
-  ),
-«rows»
-)
-
-#v(16pt)
-#align(right)[
-  #block(width: 200pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(4pt)
-    #line(length: 100%, stroke: 0.5pt + «secondary».lighten(60%))
-    #v(4pt)
-    #text(weight: "bold")[«total_label»:~] #text(weight: "bold")[«total»]
-  ]
-]
-
-#v(20pt)
-#text(size: 9pt)[
-  «payment_method»
-]
-«notes_line»
-
-#v(24pt)
-#align(center)[
-  #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-  #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-]
-
-#v(32pt)
-#block(fill: «primary», width: 100%, height: 28pt)
-#block(fill: «accent», width: 100%, height: 20pt)
-
-)TPL";
-
-const char* const kInvoiceBold = R"TPL(#set page(paper: "a4", margin: 0pt)
-#set text(size: 9pt, fill: «secondary»)
-
-#grid(columns: (33%, 67%),
-  block(fill: «primary», width: 100%, height: 100%, inset: 20mm)[
-    #set text(fill: white)
-    
-    «logo»«logo_spacer»
-
-    #text(size: 20pt, weight: "bold")[«company_name»]
-
-    #v(16pt)
-    #text(size: 9pt, fill: white.darken(10%))[
-    «company_fields»
-    ]
-
-    #v(32pt)
-    #line(length: 100%, stroke: 0.5pt + white.darken(70%))
-    #v(16pt)
-
-    #text(size: 12pt, weight: "bold")[«title»]
-    #v(8pt)
-    #text(size: 16pt, fill: «accent», weight: "bold")[«number»]
-  ],
-  
-  block(inset: 20mm, width: 100%)[
-    #text(size: 9pt, fill: «primary», weight: "bold")[Factureren aan:] \
-    #v(4pt)
-  «customer»
-    
-    #v(24pt)
-    
-    #block(fill: «accent».lighten(85%), inset: 16pt, radius: 4pt, width: 100%)[
-      #box(stroke: (left: 4pt + «accent»), inset: (left: 12pt))[
-        #grid(columns: (1fr, 1fr, 1fr), gutter: 16pt,
-          [
-            #text(size: 9pt, fill: «accent», weight: "semibold")[«date_label»] \
-            «date_value»
-          ],
-          [
-            #text(size: 9pt, fill: «accent», weight: "semibold")[«second_label»] \
-            «second_value»
-          ],
-          [
-            #text(size: 9pt, fill: «accent», weight: "semibold")[«third_label»] \
-            «third_value»
-          ]
-        )
-      ]
-    ]
-    
-    #v(24pt)
-    
-    #table(
-      columns: (1fr, auto, auto, auto, auto),
-      stroke: none,
-      inset: 8pt,
-      fill: (_, row) => if row == 0 { «secondary».lighten(90%) } else { none },
-      table.header(
-        table.cell[#text(fill: «primary», weight: "bold")[Omschrijving]],
-        table.cell[#text(fill: «primary», weight: "bold")[Aantal]],
-        table.cell[#text(fill: «primary», weight: "bold")[Prijs]],
-        table.cell[#text(fill: «primary», weight: "bold")[BTW]],
-        table.cell[#text(fill: «primary», weight: "bold")[Totaal ~]],
-      ),
-«rows»
-    )
-    
-    #v(16pt)
-    
-    #align(right)[
-      #block(width: 200pt)[
-        #grid(columns: (1fr, auto), row-gutter: 4pt,
-          [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-        )
-        #v(8pt)
-        #block(fill: «accent», inset: 12pt, radius: 4pt, width: 100%)[
-          #grid(columns: (1fr, auto),
-            text(fill: white, weight: "bold")[«total_label»:~],
-            text(fill: white, weight: "bold")[«total»]
-          )
-        ]
-      ]
-    ]
-    
-    #v(24pt)
-    
-    #text(size: 10pt, fill: «primary», weight: "bold")[«payment_heading»:] \
-    #v(8pt)
-    «iban_line»«bic_line» \
-    Kenmerk: #text(fill: «accent», weight: "bold")[«number»] \
-    «payment_text»
-    «notes_block»
-
-    #v(16pt)
-    #align(center)[
-  #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-  #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-]
-  ]
-)
-
-)TPL";
-
-// Studio: the coloured band closes the flow (after flexible space) instead of
-// being placed over it, so with many lines it moves on rather than covering
-// the totals.
-const char* const kInvoiceStudio = R"TPL(#set page(paper: "a4", margin: 0pt)
-#set text(size: 9pt, fill: «secondary»)
-
-#block(fill: «primary», width: 100%, inset: (x: 20mm, top: 20mm, bottom: 15mm))[
-  #set text(fill: white)
-  «header_grid»
-]
-
-#block(inset: (x: 20mm, y: 16mm))[
-
-#text(size: 28pt, fill: «secondary», weight: "bold")[«title» «number»]
-
-#v(16pt)
-
-#grid(columns: (1fr, 1fr), gutter: 32pt,
-  [
-    *«date_label»:* «date_value» \
-    *«second_label»:* «second_value»
-  ],
-  align(right)[
-  «customer»
-  ]
-)
-
-#v(24pt)
-
-#table(
-  columns: (auto, 1fr, auto, auto),
-  stroke: (bottom: 0.5pt + «secondary».lighten(80%)),
-  inset: 12pt,
-  table.header(
-    table.cell[#text(fill: «secondary», weight: "bold")[Aantal]],
-    table.cell[#text(fill: «secondary», weight: "bold")[Omschrijving]],
-    table.cell(align: right)[#text(fill: «secondary», weight: "bold")[Prijs]],
-    table.cell(align: right)[#text(fill: «secondary», weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(24pt)
-
-#align(right)[
-  #block(width: 200pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal:~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #grid(columns: (1fr, auto),
-      text(size: 10pt, fill: «secondary», weight: "bold")[Totaal ~],
-      text(size: 10pt, fill: «secondary», weight: "bold")[«total»]
-    )
-  ]
-]
-
-]
-
-#v(1fr)
-#block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
-  #align(center)[
-    #set text(fill: white, size: 9pt, weight: "medium")
-    «iban_line» \
-    «payment_text» \
-    Kenmerk: *«number»*
-    #v(8pt)
-    #text(size: 8pt, fill: white.darken(20%))[«closing_text»] \
-    #text(size: 8pt, fill: white.darken(40%))[Gemaakt met «product_web_address»]
-  ]
-]
-
-)TPL";
-
-const char* const kInvoiceFooter = R"TPL(#set page(
-  paper: "a4",
-  margin: (x: 20mm, top: 20mm, bottom: 30mm),
-  footer: [
-    #line(length: 100%, stroke: 0.5pt + «secondary».lighten(60%))
-    #v(5pt)
-    #align(center)[
-      #text(size: 7.5pt, fill: «secondary».lighten(15%))[«footer_line»] \
-      #text(size: 7pt, fill: «secondary».lighten(45%))[«closing_text» · Gemaakt met «product_web_address»]
-    ]
-  ],
-)
-#set text(size: 9pt, fill: «secondary»)
-
-#grid(columns: (1fr, auto), align: (left + horizon, right + horizon), gutter: 20pt,
-  [
-  «logo_name_block»
-  ],
-  align(right)[
-    #text(size: 22pt, fill: «primary», weight: "bold")[«title»] \
-    #v(2pt)
-    #text(size: 11pt, fill: «accent», weight: "semibold")[«number»]
-  ]
-)
-
-#v(12pt)
-#line(length: 100%, stroke: 1pt + «primary»)
-#v(18pt)
-
-#grid(columns: (1fr, auto), gutter: 24pt,
-  [
-    #text(size: 8pt, fill: «secondary».lighten(35%), weight: "bold")[FACTUREREN AAN] \
-    #v(5pt)
-  «customer»
-  ],
-  align(right)[
-    #grid(columns: (auto, auto), column-gutter: 10pt, row-gutter: 5pt,
-      text(fill: «secondary».lighten(35%))[«date_label»:], [*«date_value»*],
-      text(fill: «secondary».lighten(35%))[«second_label»:], [*«second_value»*],
-      text(fill: «secondary».lighten(35%))[«third_label»:], [«third_value»],
-    )
-  ]
-)
-
-#v(20pt)
-
-#table(
-  columns: (1fr, auto, auto, auto, auto),
-  stroke: none,
-  inset: 8pt,
-  fill: (_, row) => if row == 0 { «primary» } else { none },
-  table.header(
-    table.cell[#text(fill: white, weight: "bold")[Omschrijving]],
-    table.cell[#text(fill: white, weight: "bold")[Aantal]],
-    table.cell[#text(fill: white, weight: "bold")[Prijs]],
-    table.cell[#text(fill: white, weight: "bold")[BTW]],
-    table.cell[#text(fill: white, weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(16pt)
-
-#align(right)[
-  #block(width: 220pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #block(fill: «primary», inset: 10pt, radius: 4pt, width: 100%)[
-      #grid(columns: (1fr, auto),
-        text(fill: white, weight: "bold")[«total_label»:~],
-        text(fill: white, weight: "bold")[«total»]
-      )
-    ]
-  ]
-]
-
-#v(22pt)
-
-#text(size: 10pt, fill: «primary», weight: "bold")[«payment_heading»] \
-#v(6pt)
-«iban_line»«bic_line» \
-Kenmerk: #text(fill: «accent», weight: "bold")[«number»] \
-«payment_text»
-«notes_block»
-
-)TPL";
-
-const char* const kOfferteModern = R"TPL(#set page(paper: "a4", margin: 0pt)
-#set text(size: 9pt, fill: «secondary»)
-
-#block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
-  #set text(fill: white)
-  «header_grid»
-]
-
-#block(inset: (x: 20mm, y: 0mm))[
-
-#v(16pt)
-#grid(columns: (1fr, 1fr), gutter: 24pt,
-  [
-    #text(size: 8pt, fill: «secondary».lighten(30%))[Van:] \
-  «sender_block»
-  ],
-  align(right)[
-    #text(size: 8pt, fill: «secondary».lighten(30%))[Aan:] \
-  «customer»
-  ]
-)
-«subject_line»
-
-#v(16pt)
-#line(length: 100%, stroke: 0.5pt + «primary».lighten(70%))
-#v(16pt)
-
-#block(fill: «accent».lighten(90%), inset: 12pt, radius: 4pt, width: 100%)[
-  #grid(columns: (1fr, 1fr), gutter: 16pt,
-    [#text(size: 8pt, fill: «accent», weight: "bold")[Offertedatum:] \ «offerte_date»],
-    [#text(size: 8pt, fill: «accent», weight: "bold")[Geldig tot:] \ «valid_until»]
-  )
-]
-«intro_block»
-
-#v(16pt)
-
-#table(
-  columns: (1fr, auto, auto, auto, auto),
-  stroke: none,
-  inset: 8pt,
-  fill: (_, row) => if row == 0 { «primary» } else { none },
-  table.header(
-    table.cell[#text(fill: white, weight: "bold")[Omschrijving]],
-    table.cell[#text(fill: white, weight: "bold")[Aantal]],
-    table.cell[#text(fill: white, weight: "bold")[Prijs]],
-    table.cell[#text(fill: white, weight: "bold")[BTW]],
-    table.cell[#text(fill: white, weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(16pt)
-
-#align(right)[
-  #block(width: 200pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #block(fill: «primary», inset: 12pt, radius: 4pt, width: 100%)[
-      #grid(columns: (1fr, auto),
-        text(fill: white, weight: "bold")[Totaal (incl. BTW):~],
-        text(fill: white, weight: "bold")[«total»]
-      )
-    ]
-  ]
-]
-«outro_block»
-«notes_block»
-
-#v(16pt)
-#align(center)[
-  #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-  #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-]
-
-]
-
-)TPL";
-
-const char* const kOfferteClassic = R"TPL(#set page(paper: "a4", margin: 20mm)
-#set text(size: 9pt, fill: «secondary»)
-
-#align(«alignment»)[
-  «logo»
-«logo_spacer»
-«name_line»
-  #text(size: 10pt)[«address»]
-]
-
-#v(8pt)
-#line(length: 100%, stroke: 2pt + «primary»)
-#v(16pt)
-
-#grid(columns: (1fr, auto),
-  text(size: 18pt, fill: «primary», weight: "bold")[OFFERTE],
-  text(size: 12pt, fill: «accent», weight: "semibold")[«number»]
-)
-
-#v(8pt)
-#line(length: 100%, stroke: 0.5pt + «secondary».lighten(70%))
-#v(16pt)
-
-#grid(columns: (1fr, 1fr), gutter: 16pt,
-  block(stroke: 2pt + «primary».lighten(60%), inset: 16pt, radius: 4pt)[
-    #text(size: 9pt, fill: «primary», weight: "bold")[Van:] \
-    #v(4pt)
-    *«company_name»* \
-  «company_fields»
-  ],
-  block(stroke: 2pt + «primary».lighten(60%), inset: 16pt, radius: 4pt)[
-    #text(size: 9pt, fill: «primary», weight: "bold")[Aan:] \
-    #v(4pt)
-  «customer»
-  ]
-)
-«subject_line»
-
-#v(16pt)
-
-#block(fill: «secondary».lighten(95%), inset: 12pt, width: 100%)[
-  #box(stroke: (left: 4pt + «accent»), inset: (left: 12pt))[
-    #grid(columns: (1fr, 1fr), gutter: 24pt,
-      [*Offertedatum:* «offerte_date»],
-      [*Geldig tot:* «valid_until»]
-    )
-  ]
-]
-«intro_block»
-
-#v(16pt)
-
-#table(
-  columns: (1fr, auto, auto, auto, auto),
-  stroke: none,
-  inset: 8pt,
-  fill: (_, row) => if row == 0 { «secondary».lighten(85%) } else { none },
-  table.header(
-    table.cell[#text(fill: «primary», weight: "bold")[Omschrijving]],
-    table.cell[#text(fill: «primary», weight: "bold")[Aantal]],
-    table.cell[#text(fill: «primary», weight: "bold")[Prijs]],
-    table.cell[#text(fill: «primary», weight: "bold")[BTW]],
-    table.cell[#text(fill: «primary», weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(16pt)
-
-#align(right)[
-  #block(width: 200pt)[
-    #line(length: 100%, stroke: 0.5pt + «secondary».lighten(70%))
-    #v(4pt)
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #block(stroke: 2pt + «primary», inset: 12pt, radius: 4pt, width: 100%)[
-      #grid(columns: (1fr, auto),
-        text(fill: «primary», weight: "bold")[Totaal (incl. BTW):~],
-        text(fill: «primary», weight: "bold")[«total»]
-      )
-    ]
-  ]
-]
-«outro_block»
-«notes_block»
-
-#v(24pt)
-#line(length: 100%, stroke: 2pt + «primary»)
-#v(16pt)
-#align(center)[
-  #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-  #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-]
-
-)TPL";
-
-const char* const kOfferteMinimal = R"TPL(#set page(paper: "a4", margin: 20mm)
-#set text(size: 9pt, fill: «secondary»)
-
-#grid(columns: (1fr, auto), gutter: 16pt, align: (left + bottom, right + bottom),
-  [
-    «logo_or_placeholder»
-    #v(8pt)
-    #text(size: 24pt, weight: "bold")[OFFERTE]
-  ],
-  align(right)[#text(size: 9pt)[Nr. «number»]]
-)
-
-#v(16pt)
-#text(weight: "bold")[Datum:] #text()[«offerte_date»] #h(16pt) #text(weight: "bold")[Geldig tot:] #text()[«valid_until»]
-«subject_line»
-
-#v(20pt)
-#grid(columns: (1fr, 1fr), gutter: 24pt,
-  [#text(weight: "bold")[Aan:] \
-   #v(4pt)
-   «customer»
-  ],
-  align(right)[
-    #text(weight: "bold")[Van:] \
-    #v(4pt)
-  «sender_block»
-  ]
-)
-«intro_block»
-
-#v(24pt)
-#table(
-  columns: (1fr, 0.5fr, 0.65fr, 0.75fr),
-  stroke: 0.5pt + «secondary».lighten(75%),
-  fill: (_, row) => if row == 0 { «header_fill» } else { none },
-  inset: 10pt,
-  table.header(
-    table.cell[#text(weight: "bold", fill: «secondary»)[Omschrijving]],
-    table.cell(align: right)[#text(weight: "bold", fill: «secondary»)[Aantal]],
-    table.cell(align: right)[#text(weight: "bold", fill: «secondary»)[Prijs]],
-    table.cell(align: right)[#text(weight: "bold", fill: «secondary»)[Bedrag]],
-  ),
-«rows»
-)
-
-#v(8pt)
-#align(right)[
-  #block(width: 200pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(4pt)
-    #line(length: 100%, stroke: 0.5pt + «secondary».lighten(60%))
-    #v(4pt)
-    #text(weight: "bold")[Totaal (incl. BTW):~] #text(weight: "bold")[«total»]
-  ]
-]
-«outro_block»
-«notes_line»
-
-#v(24pt)
-#align(center)[
-  #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-  #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-]
-
-#v(32pt)
-#block(fill: «primary», width: 100%, height: 28pt)
-#block(fill: «accent», width: 100%, height: 20pt)
-
-)TPL";
-
-const char* const kOfferteBold = R"TPL(#set page(paper: "a4", margin: 0pt)
-#set text(size: 9pt, fill: «secondary»)
-
-#grid(columns: (33%, 67%),
-  block(fill: «primary», width: 100%, height: 100%, inset: 20mm)[
-    #set text(fill: white)
-
-    «logo»«logo_spacer»
-
-    #text(size: 20pt, weight: "bold")[«company_name»]
-
-    #v(16pt)
-    #text(size: 9pt, fill: white.darken(10%))[
-    «company_fields»
-    ]
-
-    #v(32pt)
-    #line(length: 100%, stroke: 0.5pt + white.darken(70%))
-    #v(16pt)
-
-    #text(size: 12pt, weight: "bold")[OFFERTE]
-    #v(8pt)
-    #text(size: 16pt, fill: «accent», weight: "bold")[«number»]
-  ],
-
-  block(inset: 20mm, width: 100%)[
-    #text(size: 9pt, fill: «primary», weight: "bold")[Aan:] \
-    #v(4pt)
-  «customer»
-
-    #v(24pt)
-
-    #block(fill: «accent».lighten(85%), inset: 16pt, radius: 4pt, width: 100%)[
-      #box(stroke: (left: 4pt + «accent»), inset: (left: 12pt))[
-        #grid(columns: (1fr, 1fr), gutter: 16pt,
-          [
-            #text(size: 9pt, fill: «accent», weight: "semibold")[Offertedatum] \
-            «offerte_date»
-          ],
-          [
-            #text(size: 9pt, fill: «accent», weight: "semibold")[Geldig tot] \
-            «valid_until»
-          ]
-        )
-      ]
-    ]
-    «subject_line»
-    «intro_block»
-
-    #v(24pt)
-
-    #table(
-      columns: (1fr, auto, auto, auto, auto),
-      stroke: none,
-      inset: 8pt,
-      fill: (_, row) => if row == 0 { «secondary».lighten(90%) } else { none },
-      table.header(
-        table.cell[#text(fill: «primary», weight: "bold")[Omschrijving]],
-        table.cell[#text(fill: «primary», weight: "bold")[Aantal]],
-        table.cell[#text(fill: «primary», weight: "bold")[Prijs]],
-        table.cell[#text(fill: «primary», weight: "bold")[BTW]],
-        table.cell[#text(fill: «primary», weight: "bold")[Totaal ~]],
-      ),
-«rows»
-    )
-
-    #v(16pt)
-
-    #align(right)[
-      #block(width: 200pt)[
-        #grid(columns: (1fr, auto), row-gutter: 4pt,
-          [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-        )
-        #v(8pt)
-        #block(fill: «accent», inset: 12pt, radius: 4pt, width: 100%)[
-          #grid(columns: (1fr, auto),
-            text(fill: white, weight: "bold")[Totaal (incl. BTW):~],
-            text(fill: white, weight: "bold")[«total»]
-          )
-        ]
-      ]
-    ]
-    «outro_block»
-    «notes_block»
-
-    #v(16pt)
-    #align(center)[
-      #text(size: 8pt, fill: «secondary».lighten(40%))[«closing_text»] \
-      #text(size: 8pt, fill: «secondary».lighten(55%))[Gemaakt met «product_web_address»]
-    ]
-  ]
-)
-
-)TPL";
-
-// The same band rule as the invoice studio design.
-const char* const kOfferteStudio = R"TPL(#set page(paper: "a4", margin: 0pt)
-#set text(size: 9pt, fill: «secondary»)
-
-#block(fill: «primary», width: 100%, inset: (x: 20mm, top: 20mm, bottom: 15mm))[
-  #set text(fill: white)
-  «header_grid»
-]
-
-#block(inset: (x: 20mm, y: 16mm))[
-
-#text(size: 28pt, fill: «secondary», weight: "bold")[OFFERTE «number»]
-«subject_line»
-
-#v(16pt)
-
-#grid(columns: (1fr, 1fr), gutter: 32pt,
-  [
-    *Offertedatum:* «offerte_date» \
-    *Geldig tot:* «valid_until»
-  ],
-  align(right)[
-  «customer»
-  ]
-)
-«intro_block»
-
-#v(24pt)
-
-#table(
-  columns: (auto, 1fr, auto, auto),
-  stroke: (bottom: 0.5pt + «secondary».lighten(80%)),
-  inset: 12pt,
-  table.header(
-    table.cell[#text(fill: «secondary», weight: "bold")[Aantal]],
-    table.cell[#text(fill: «secondary», weight: "bold")[Omschrijving]],
-    table.cell(align: right)[#text(fill: «secondary», weight: "bold")[Prijs]],
-    table.cell(align: right)[#text(fill: «secondary», weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(24pt)
-
-#align(right)[
-  #block(width: 200pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal:~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #grid(columns: (1fr, auto),
-      text(size: 10pt, fill: «secondary», weight: "bold")[Totaal ~],
-      text(size: 10pt, fill: «secondary», weight: "bold")[«total»]
-    )
-  ]
-]
-«outro_block»
-«notes_block»
-
-]
-
-#v(1fr)
-#block(fill: «primary», width: 100%, inset: (x: 20mm, y: 15mm))[
-  #align(center)[
-    #set text(fill: white, size: 9pt, weight: "medium")
-    #text(size: 8pt, fill: white.darken(20%))[«closing_text»] \
-    #text(size: 8pt, fill: white.darken(40%))[Gemaakt met «product_web_address»]
-  ]
-]
-
-)TPL";
-
-const char* const kOfferteFooter = R"TPL(#set page(
-  paper: "a4",
-  margin: (x: 20mm, top: 20mm, bottom: 30mm),
-  footer: [
-    #line(length: 100%, stroke: 0.5pt + «secondary».lighten(60%))
-    #v(5pt)
-    #align(center)[
-      #text(size: 7.5pt, fill: «secondary».lighten(15%))[«footer_line»] \
-      #text(size: 7pt, fill: «secondary».lighten(45%))[«closing_text» · Gemaakt met «product_web_address»]
-    ]
-  ],
-)
-#set text(size: 9pt, fill: «secondary»)
-
-#grid(columns: (1fr, auto), align: (left + horizon, right + horizon), gutter: 20pt,
-  [
-  «logo_name_block»
-  ],
-  align(right)[
-    #text(size: 22pt, fill: «primary», weight: "bold")[OFFERTE] \
-    #v(2pt)
-    #text(size: 11pt, fill: «accent», weight: "semibold")[«number»]
-  ]
-)
-
-#v(12pt)
-#line(length: 100%, stroke: 1pt + «primary»)
-#v(18pt)
-
-#grid(columns: (1fr, auto), gutter: 24pt,
-  [
-    #text(size: 8pt, fill: «secondary».lighten(35%), weight: "bold")[AAN] \
-    #v(5pt)
-  «customer»
-  ],
-  align(right)[
-    #grid(columns: (auto, auto), column-gutter: 10pt, row-gutter: 5pt,
-      text(fill: «secondary».lighten(35%))[Offertedatum:], [*«offerte_date»*],
-      text(fill: «secondary».lighten(35%))[Geldig tot:], [*«valid_until»*],
-    )
-  ]
-)
-«subject_line»
-«intro_block»
-
-#v(20pt)
-
-#table(
-  columns: (1fr, auto, auto, auto, auto),
-  stroke: none,
-  inset: 8pt,
-  fill: (_, row) => if row == 0 { «primary» } else { none },
-  table.header(
-    table.cell[#text(fill: white, weight: "bold")[Omschrijving]],
-    table.cell[#text(fill: white, weight: "bold")[Aantal]],
-    table.cell[#text(fill: white, weight: "bold")[Prijs]],
-    table.cell[#text(fill: white, weight: "bold")[BTW]],
-    table.cell[#text(fill: white, weight: "bold")[Totaal ~]],
-  ),
-«rows»
-)
-
-#v(16pt)
-
-#align(right)[
-  #block(width: 220pt)[
-    #grid(columns: (1fr, auto), row-gutter: 4pt,
-      [Subtotaal (excl. BTW):~], [*«subtotal»*],
-«vat_lines»
-    )
-    #v(8pt)
-    #block(fill: «primary», inset: 10pt, radius: 4pt, width: 100%)[
-      #grid(columns: (1fr, auto),
-        text(fill: white, weight: "bold")[Totaal (incl. BTW):~],
-        text(fill: white, weight: "bold")[«total»]
-      )
-    ]
-  ]
-]
-«outro_block»
-«notes_block»
-
-)TPL";
 
 // Pieces of markup that some designs put into their slots.
 const char* const kNameLine = "  #text(size: 22pt, fill: \u00abprimary\u00bb, weight: \"bold\")[\u00abcompany_name\u00bb]\n  #v(4pt)";
@@ -1377,7 +329,7 @@ std::string notes_box(const std::optional<std::string>& notes, std::string_view 
            ", weight: \"bold\")[Opmerkingen:] \\\n  #text(size: 8pt)[" + typst_escape_multiline(*notes) + "]\n]";
 }
 
-std::string quote_text_block(const std::optional<std::string>& text, const char* spacing) {
+std::string offerte_text_block(const std::optional<std::string>& text, const char* spacing) {
     if (!present(text)) return "";
     return std::string("\n") + spacing + "\n#text(size: 9pt)[" + typst_escape_multiline(*text) + "]";
 }
@@ -1391,9 +343,9 @@ std::string offerte_notes_block(const types::Offerte& offerte, std::string_view 
     return notes_box(offerte.notes, colour, "\n");
 }
 
-std::string offerte_intro_block(const types::Offerte& offerte) { return quote_text_block(offerte.intro_text, "#v(12pt)"); }
+std::string offerte_intro_block(const types::Offerte& offerte) { return offerte_text_block(offerte.intro_text, "#v(12pt)"); }
 
-std::string offerte_outro_block(const types::Offerte& offerte) { return quote_text_block(offerte.outro_text, "#v(16pt)"); }
+std::string offerte_outro_block(const types::Offerte& offerte) { return offerte_text_block(offerte.outro_text, "#v(16pt)"); }
 
 std::string offerte_subject_line(const types::Offerte& offerte, std::string_view colour) {
     if (!present(offerte.subject)) return "";
@@ -1561,13 +513,13 @@ std::string generate_invoice_typst(const TemplateContext& ctx, std::string_view 
         add("rows", line_items_rows(ctx.lines, company));
         payment(" \\\n    ");
         add("notes_block", bold_notes(ctx.notes, c));
-        markup = fill(kInvoiceBold, slots);
+        markup = fill(designs::kInvoiceBold, slots);
     } else if (design == "studio") {
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 40, c.alignment);
         add("header_grid", studio_header_grid(c, company, logo, STUDIO_INVOICE_COMPANY_FIELDS));
         add("iban_line", present(company.iban) ? "IBAN: " + typst_escape(*company.iban) + " " : "");
         add("rows", quantity_first_rows(ctx.lines, company));
-        markup = fill(kInvoiceStudio, slots);
+        markup = fill(designs::kInvoiceStudio, slots);
     } else if (design == "footer") {
         add("footer_line", footer_contact_line(company, ctx.hide_company_name));
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 56, "left");
@@ -1575,7 +527,7 @@ std::string generate_invoice_typst(const TemplateContext& ctx, std::string_view 
         add("rows", line_items_rows(ctx.lines, company));
         payment(" \\\n");
         add("notes_block", notes_section_block(ctx.notes, c.accent));
-        markup = fill(kInvoiceFooter, slots);
+        markup = fill(designs::kInvoiceFooter, slots);
     } else if (design == "classic") {
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 80, "left");
         add("logo", logo);
@@ -1587,7 +539,7 @@ std::string generate_invoice_typst(const TemplateContext& ctx, std::string_view 
         add("rows", line_items_rows(ctx.lines, company));
         payment(" \\\n");
         add("notes_block", notes_section_block(ctx.notes, c.accent));
-        markup = fill(kInvoiceClassic, slots);
+        markup = fill(designs::kInvoiceClassic, slots);
     } else if (design == "minimal") {
         add("logo_or_placeholder",
             logo_or_placeholder(c, logo_for(company, ctx.logo_path, ctx.logo_format, 44, c.alignment)));
@@ -1603,7 +555,7 @@ std::string generate_invoice_typst(const TemplateContext& ctx, std::string_view 
         add("notes_line", notes_line(ctx.notes));
         add("sender_block", sender_block(c.company_name, company));
         add("rows", description_first_rows(ctx.lines, company));
-        markup = fill(kInvoiceMinimal, slots);
+        markup = fill(designs::kInvoiceMinimal, slots);
     } else {
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 50, "left");
         const std::string logo_name =
@@ -1615,7 +567,7 @@ std::string generate_invoice_typst(const TemplateContext& ctx, std::string_view 
         add("rows", line_items_rows(ctx.lines, company));
         payment(" \\\n  ");
         add("notes_block", notes_section_block(ctx.notes, c.accent));
-        markup = fill(kInvoiceModern, slots);
+        markup = fill(designs::kInvoiceModern, slots);
     }
     return with_font_line(ctx.font_family, std::move(markup));
 }
@@ -1674,10 +626,10 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
                                : "");
         add("notes_block", bold_notes(offerte.notes, c));
         add("rows", line_items_rows(ctx.lines, company));
-        markup = fill(kOfferteBold, slots);
+        markup = fill(designs::kOfferteBold, slots);
     } else if (design == "studio") {
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 40, c.alignment);
-        add("header_grid", studio_header_grid(c, company, logo, STUDIO_QUOTE_COMPANY_FIELDS));
+        add("header_grid", studio_header_grid(c, company, logo, STUDIO_OFFERTE_COMPANY_FIELDS));
         add("subject_line",
             has_subject ? "\n#v(8pt)\n#text(size: 10pt, fill: " + c.secondary + ")[Betreft: " + subject + "]" : "");
         add("intro_block", offerte_intro_block(offerte));
@@ -1686,7 +638,7 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
                                                         ".lighten(30%))[" + typst_escape_multiline(*offerte.notes) + "]"
                                                   : "");
         add("rows", quantity_first_rows(ctx.lines, company));
-        markup = fill(kOfferteStudio, slots);
+        markup = fill(designs::kOfferteStudio, slots);
     } else if (design == "footer") {
         add("footer_line", footer_contact_line(company, ctx.hide_company_name));
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 56, "left");
@@ -1696,7 +648,7 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
         add("outro_block", offerte_outro_block(offerte));
         add("notes_block", offerte_notes_block(offerte, c.accent));
         add("rows", line_items_rows(ctx.lines, company));
-        markup = fill(kOfferteFooter, slots);
+        markup = fill(designs::kOfferteFooter, slots);
     } else if (design == "classic") {
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 80, "left");
         add("logo", logo);
@@ -1710,7 +662,7 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
         add("outro_block", offerte_outro_block(offerte));
         add("notes_block", offerte_notes_block(offerte, c.accent));
         add("rows", line_items_rows(ctx.lines, company));
-        markup = fill(kOfferteClassic, slots);
+        markup = fill(designs::kOfferteClassic, slots);
     } else if (design == "minimal") {
         add("logo_or_placeholder",
             logo_or_placeholder(c, logo_for(company, ctx.logo_path, ctx.logo_format, 44, c.alignment)));
@@ -1721,7 +673,7 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
         add("header_fill", "rgb(240, 240, 240)");
         add("sender_block", sender_block(c.company_name, company));
         add("rows", description_first_rows(ctx.lines, company));
-        markup = fill(kOfferteMinimal, slots);
+        markup = fill(designs::kOfferteMinimal, slots);
     } else {
         const std::string logo = logo_for(company, ctx.logo_path, ctx.logo_format, 50, "left");
         const std::string logo_name =
@@ -1736,7 +688,7 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
         add("outro_block", offerte_outro_block(offerte));
         add("notes_block", offerte_notes_block(offerte, c.accent));
         add("rows", line_items_rows(ctx.lines, company));
-        markup = fill(kOfferteModern, slots);
+        markup = fill(designs::kOfferteModern, slots);
     }
     return with_font_line(ctx.font_family, std::move(markup));
 }

@@ -60,7 +60,7 @@ inline constexpr std::array<CompanyFieldEntry, 6> STUDIO_INVOICE_COMPANY_FIELDS 
     {CompanyField::KvkNumber, "KvK: "},
     {CompanyField::Iban, "IBAN: "},
 }};
-inline constexpr std::array<CompanyFieldEntry, 5> STUDIO_QUOTE_COMPANY_FIELDS = {{
+inline constexpr std::array<CompanyFieldEntry, 5> STUDIO_OFFERTE_COMPANY_FIELDS = {{
     {CompanyField::Address, ""},
     {CompanyField::Phone, "Tel: "},
     {CompanyField::Email, ""},

@@ -3,7 +3,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "main/core/assets.h"
+#include "shell/assets.h"
 
 namespace platform {
 

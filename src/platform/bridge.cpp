@@ -77,7 +77,7 @@ void on_main_thread(std::function<void()> fn) {
 }
 
 Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler)
-    : content_(content), view_(view), handler_(std::move(handler)), js_(jsc_context_new()) {
+    : content_(content), view_(view), handler_(std::move(handler)) {
     const char* allow[] = {"ledgrin://app/*", nullptr};
     WebKitUserScript* script =
         webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -91,7 +91,6 @@ Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandl
 
 Bridge::~Bridge() {
     g_signal_handler_disconnect(content_, message_signal_);
-    g_object_unref(js_);
 }
 
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -110,23 +109,31 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
         g_free(text);
     }
     if (message.is_discarded() || !message.is_object() || !message.contains("name") || !message["name"].is_string()) {
-        self->answer(reply, ledgrin::Err("invalid message"));
+        self->answer(reply, jsc_value_get_context(value), ledgrin::Err("invalid message"));
         return TRUE;
     }
     const std::string name = message["name"].get<std::string>();
     types::Json args = message.contains("args") ? message["args"] : types::Json::object();
+    // The answer is made in the message's own context: a value from a
+    // context of ours would be a cell of a second JavaScript VM in this
+    // process, which the engine's reply serialization and its collector
+    // mix up with its own heap (it aborts in the allocator after a few
+    // hundred answers).
     webkit_script_message_reply_ref(reply);
-    self->handler_(name, std::move(args), [self, reply](ledgrin::Result<types::OJson> result) {
+    auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    self->handler_(name, std::move(args), [self, reply, context](ledgrin::Result<types::OJson> result) {
         auto shared = std::make_shared<ledgrin::Result<types::OJson>>(std::move(result));
-        on_main_thread([self, reply, shared] {
-            self->answer(reply, *shared);
+        on_main_thread([self, reply, context, shared] {
+            self->answer(reply, context, *shared);
             webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
         });
     });
     return TRUE;
 }
 
-void Bridge::answer(WebKitScriptMessageReply* reply, const ledgrin::Result<types::OJson>& result) {
+void Bridge::answer(WebKitScriptMessageReply* reply, JSCContext* context,
+                    const ledgrin::Result<types::OJson>& result) {
     types::OJson envelope = types::OJson::object();
     envelope["ok"] = result.ok();
     if (result.ok())
@@ -134,7 +141,7 @@ void Bridge::answer(WebKitScriptMessageReply* reply, const ledgrin::Result<types
     else
         envelope["error"] = result.error();
     const std::string text = types::dump(envelope);
-    JSCValue* value = jsc_value_new_string(js_, text.c_str());
+    JSCValue* value = jsc_value_new_string(context, text.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
 }

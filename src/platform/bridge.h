@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "main/core/dispatcher.h"
+#include "shell/dispatcher.h"
 #include "types/json.h"
 #include "util/result.h"
 
@@ -48,12 +48,11 @@ public:
 private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                gpointer self);
-    void answer(WebKitScriptMessageReply* reply, const ledgrin::Result<types::OJson>& result);
+    void answer(WebKitScriptMessageReply* reply, JSCContext* context, const ledgrin::Result<types::OJson>& result);
 
     WebKitUserContentManager* content_;
     WebKitWebView* view_;
     CallHandler handler_;
-    JSCContext* js_;  // for the reply values
     gulong message_signal_ = 0;
     std::multimap<std::string, int64_t> listeners_;
     int64_t next_listener_ = 1;

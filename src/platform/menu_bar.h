@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "main/core/app_menu.h"
+#include "shell/app_menu.h"
 
 namespace platform {
 

@@ -8,15 +8,15 @@
 #include <system_error>
 #include <thread>
 
-#include "main/core/crash_log.h"
-#include "main/core/menu_events.h"
-#include "main/core/setup.h"
-#include "main/core/telemetry_link.h"
 #include "platform/bridge.h"
 #include "platform/menu_bar.h"
 #include "platform/services.h"
 #include "platform/single_instance.h"
 #include "platform/web_view.h"
+#include "shell/crash_log.h"
+#include "shell/menu_events.h"
+#include "shell/setup.h"
+#include "shell/telemetry_link.h"
 
 namespace platform {
 

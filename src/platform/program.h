@@ -3,9 +3,9 @@
 // the single running copy.
 #pragma once
 
-#include "main/core/app_context.h"
-#include "main/core/app_handle.h"
-#include "main/core/dispatcher.h"
+#include "app/app_handle.h"
+#include "shell/app_context.h"
+#include "shell/dispatcher.h"
 
 namespace platform {
 

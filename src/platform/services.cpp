@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "main/core/opener_rules.h"
-#include "main/core/params.h"
+#include "shell/opener_rules.h"
+#include "shell/params.h"
 
 namespace platform {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "main/core/app_handle.h"
-#include "main/core/dialog_answers.h"
-#include "main/core/dispatcher.h"
+#include "app/app_handle.h"
 #include "platform/bridge.h"
+#include "shell/dialog_answers.h"
+#include "shell/dispatcher.h"
 #include "types/json.h"
 
 namespace platform {

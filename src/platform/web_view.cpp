@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "main/core/opener_rules.h"
 #include "platform/asset_scheme.h"
 #include "platform/bridge.h"
+#include "shell/opener_rules.h"
 
 namespace platform {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "main/core/assets.h"
+#include "shell/assets.h"
 
 namespace platform {
 

@@ -1,11 +1,5 @@
 #include "telemetry/flush.h"
 
-#include <stdexcept>
-#include <system_error>
-#include <thread>
-
-#include "database/database.h"
-#include "logger/logger.h"
 #include "telemetry/settings.h"
 #include "util/http.h"
 
@@ -65,9 +59,9 @@ std::optional<Batch> take_batch(TelemetryState& state, bool final) {
 }
 
 // The counts, only when the database is free at once.
-std::optional<Json> usage_counts(const app::AppHandle& app) {
+std::optional<Json> usage_counts(database::DatabaseState& database) {
     std::optional<Json> usage;
-    app.database().try_with_db([&](db::Connection& conn) {
+    database.try_with_db([&](db::Connection& conn) {
         auto count = [&](const char* sql) {
             auto n = db::query_int(conn, sql);
             return n.ok() ? *n : int64_t{0};
@@ -106,65 +100,36 @@ void put_back(TelemetryState& state, std::deque<QueuedEvent> events) {
     });
 }
 
-void flush_once(TelemetryState& state, const app::AppHandle& app, bool final) {
+void flush_once(TelemetryState& state, database::DatabaseState& database, const logger::LogDir& log_dir,
+                bool final) {
     auto batch = take_batch(state, final);
     if (!batch) return;
     Json doc = {{"events", Json::array()},
                 {"install", std::move(batch->install)},
                 {"session", std::move(batch->session)}};
     for (const auto& e : batch->events) doc["events"].push_back(event_json(e));
-    if (auto usage = usage_counts(app)) doc["usage"] = std::move(*usage);
+    if (auto usage = usage_counts(database)) doc["usage"] = std::move(*usage);
     const std::string body = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
 
     if (auto failure = send_batch(body, final)) {
-        logger::log(app, "ERROR", "[Telemetry] flush failed: " + *failure);
+        logger::log(log_dir, "ERROR", "[Telemetry] flush failed: " + *failure);
         put_back(state, std::move(batch->events));
         return;
     }
-    logger::log(app, "INFO",
+    logger::log(log_dir, "INFO",
                 "[Telemetry] flush ok (" + std::to_string(batch->events.size()) + " events" +
                     (final ? ", closing" : "") + ")");
 }
 
-template <class F>
-void spawn(F&& body) {
-    try {
-        std::thread(std::forward<F>(body)).detach();
-    } catch (const std::system_error&) {
-        throw std::runtime_error("failed to spawn thread");
-    }
-}
-
 }  // namespace
 
-void flush(TelemetryState& state, const app::AppHandle& app, bool final) {
+void flush(TelemetryState& state, database::DatabaseState& database, const logger::LogDir& log_dir, bool final) {
     try {
-        flush_once(state, app, final);
+        flush_once(state, database, log_dir, final);
     } catch (...) {
         // Out of memory while building the batch: it is dropped, as the
         // caller (a background thread) has no one to tell.
     }
 }
-
-void flush_registered(const app::AppHandle& app, bool final) {
-    if (auto state = app.telemetry()) flush(*state, app, final);
-}
-
-void spawn_initial_flush(app::AppHandle app, std::chrono::milliseconds delay) {
-    spawn([app = std::move(app), delay] {
-        std::this_thread::sleep_for(delay);
-        flush_registered(app, false);
-    });
-}
-
-void spawn_periodic_flush(app::AppHandle app, std::chrono::milliseconds interval) {
-    spawn([app = std::move(app), interval] {
-        for (;;) {
-            std::this_thread::sleep_for(interval);
-            flush_registered(app, false);
-        }
-    });
-}
-
 
 }  // namespace telemetry

@@ -1,5 +1,6 @@
 // Sending the queued events: one JSON batch per flush, POSTed to the
-// telemetry endpoint of the product's site, and the threads that flush.
+// telemetry endpoint of the product's site (the threads that flush are
+// started by the shell).
 //
 // Thread safety: any number of flushes may run at once. Each holds the
 // telemetry lock only to take the queue (and to put events back after a
@@ -9,7 +10,8 @@
 
 #include <chrono>
 
-#include "main/core/app_handle.h"
+#include "database/database.h"
+#include "logger/logger.h"
 #include "telemetry/state.h"
 
 namespace telemetry {
@@ -20,17 +22,8 @@ inline constexpr std::chrono::milliseconds kFlushTimeout{10'000};
 inline constexpr std::chrono::milliseconds kFinalFlushTimeout{3'000};
 
 // Builds and sends the batch; `final` closes the session (the flush before
-// the program ends). Logs the outcome; never fails towards its caller.
-void flush(TelemetryState& state, const app::AppHandle& app, bool final);
-
-// Flushes with the state the handle holds; nothing while none is registered.
-void flush_registered(const app::AppHandle& app, bool final);
-
-// Detached threads, each owning its copy of the handle. A thread that can't
-// be created throws std::runtime_error("failed to spawn thread").
-// Once, `delay` after the call.
-void spawn_initial_flush(app::AppHandle app, std::chrono::milliseconds delay = kInitialFlushDelay);
-// Every `interval`, for the life of the process.
-void spawn_periodic_flush(app::AppHandle app, std::chrono::milliseconds interval = kPeriodicFlushInterval);
+// the program ends). The usage counts come from `database` when it is free;
+// the outcome goes to the log in `log_dir`. Never fails towards its caller.
+void flush(TelemetryState& state, database::DatabaseState& database, const logger::LogDir& log_dir, bool final);
 
 }  // namespace telemetry

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <system_error>
 
-#include "main/core/app_handle.h"
 #include "telemetry/text.h"
 #include "util/files.h"
 #include "util/uuid.h"
@@ -18,7 +17,7 @@ using types::Json;
 
 namespace {
 
-fs::path config_folder(const app::AppHandle& app) { return app.config_dir().value_or(fs::path(".")); }
+fs::path config_folder(const std::optional<fs::path>& config_dir) { return config_dir.value_or(fs::path(".")); }
 
 bool is_zone_name(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find("..") != std::string_view::npos) return false;
@@ -81,8 +80,8 @@ int64_t whole_seconds_between(util::TimePoint from, util::TimePoint to) {
     return s < 0 ? 0 : s;
 }
 
-fs::path TelemetryState::crash_log_path(const app::AppHandle& app) {
-    return config_folder(app) / "telemetry_crash.log";
+fs::path TelemetryState::crash_log_path(const std::optional<fs::path>& config_dir) {
+    return config_folder(config_dir) / "telemetry_crash.log";
 }
 
 std::optional<TelemetryConfig> read_config(const fs::path& path) {
@@ -108,8 +107,9 @@ void write_json(const fs::path& path, const TelemetryConfig& config) {
     (void)util::write_file_atomic(path, types::dump(j));
 }
 
-std::shared_ptr<TelemetryState> TelemetryState::init(const app::AppHandle& app) {
-    const fs::path folder = config_folder(app);
+std::shared_ptr<TelemetryState> TelemetryState::init(const std::optional<fs::path>& config_dir,
+                                                     std::string app_version) {
+    const fs::path folder = config_folder(config_dir);
     std::error_code ec;
     fs::create_directories(folder, ec);
 
@@ -123,11 +123,11 @@ std::shared_ptr<TelemetryState> TelemetryState::init(const app::AppHandle& app) 
     in.install_id = config->install_id;
     in.opt_out = config->opt_out;
     in.timezone = system_timezone();
-    in.app_version = app::kAppVersion;
+    in.app_version = std::move(app_version);
     in.session_started_at = util::now();
     const std::string started = util::rfc3339_utc(in.session_started_at);
 
-    const fs::path crash_log = crash_log_path(app);
+    const fs::path crash_log = crash_log_path(config_dir);
     if (auto report = util::read_file(crash_log); report.ok() && is_valid_utf8(*report)) {
         const std::string_view text = trim_whitespace(*report);
         if (!text.empty() && !in.opt_out)

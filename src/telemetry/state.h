@@ -19,10 +19,6 @@
 #include "types/json.h"
 #include "util/clock.h"
 
-namespace app {
-class AppHandle;
-}
-
 namespace telemetry {
 
 struct QueuedEvent {
@@ -67,11 +63,13 @@ class TelemetryState {
 public:
     explicit TelemetryState(Inner inner) : inner_(std::move(inner)) {}
 
-    // Reads (or creates) telemetry.json, reports the crash log of the
-    // previous run, queues "app_start" and starts the session. Never fails.
-    static std::shared_ptr<TelemetryState> init(const app::AppHandle& app);
+    // Reads (or creates) telemetry.json in the configuration folder ("." when
+    // unknown), reports the crash log of the previous run, queues
+    // "app_start" and starts the session of this version. Never fails.
+    static std::shared_ptr<TelemetryState> init(const std::optional<std::filesystem::path>& config_dir,
+                                                std::string app_version);
     // telemetry_crash.log in the configuration folder ("." when unknown).
-    static std::filesystem::path crash_log_path(const app::AppHandle& app);
+    static std::filesystem::path crash_log_path(const std::optional<std::filesystem::path>& config_dir);
 
     // Runs fn(Inner&) under the lock; keep it to in-memory work.
     template <class F>

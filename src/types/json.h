@@ -47,15 +47,29 @@ std::string invalid_value(const Json& found, const std::string& expected);
 template <class R>
 struct RecordInfo;  // specialised per record
 
+// How a stored row's column is read into the field (the JSON forms ignore it).
+enum class ColumnRead {
+    Checked,           // a value of another kind fails the row
+    Lenient,           // a value of another kind reads as absent (or false)
+    LenientNonBlank,   // the same, and an empty text reads as absent too
+};
+
 template <class R, class M>
 struct Field {
     const char* name;
     M R::*member;
+    ColumnRead column_read = ColumnRead::Checked;
 };
 
 template <class R, class M>
 constexpr Field<R, M> field(const char* name, M R::*member) {
     return {name, member};
+}
+
+// A field whose stored column may hold odd values that must not fail the row.
+template <class R, class M>
+constexpr Field<R, M> lenient_field(const char* name, M R::*member, ColumnRead how = ColumnRead::Lenient) {
+    return {name, member, how};
 }
 
 template <class T>

@@ -1,6 +1,6 @@
 #include "types/records.h"
 
-#include <algorithm>
+#include "util/utf8.h"
 
 namespace types {
 
@@ -12,48 +12,26 @@ bool is_white_space(char32_t c) {
            c == 0x3000;
 }
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Decodes the character of exactly `s.size()` bytes (1 to 3: every white-space
-// character is below U+10000); anything else, malformed bytes included, yields
-// U+FFFF, which is not white space.
-char32_t decode_whole(std::string_view s) {
-    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (s.size() == 1 && b(0) < 0x80) return b(0);
-    if (s.size() == 2 && (b(0) & 0xE0) == 0xC0 && is_continuation(b(1)))
-        return (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    if (s.size() == 3 && (b(0) & 0xF0) == 0xE0 && is_continuation(b(1)) && is_continuation(b(2)))
-        return (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    return 0xFFFF;
+// The first and the last character of `s` when it is white space: its byte
+// length, else 0 (also for bytes that are not UTF-8).
+size_t leading_space(std::string_view s) {
+    const int n = util::utf8_sequence_length(s, 0);
+    return n > 0 && is_white_space(util::utf8_code_point(s, 0, n)) ? static_cast<size_t>(n) : 0;
 }
 
-// Byte length of the character that starts `s`.
-size_t first_length(std::string_view s) {
-    const auto lead = static_cast<unsigned char>(s[0]);
-    size_t len = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-    return std::min(len, s.size());
-}
-
-// Byte length of the character that ends `s`.
-size_t last_length(std::string_view s) {
-    size_t len = 1;
-    while (len < 4 && len < s.size() && is_continuation(static_cast<unsigned char>(s[s.size() - len]))) ++len;
-    return len;
+size_t trailing_space(std::string_view s) {
+    size_t start = s.size() - 1;
+    while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    const int n = util::utf8_sequence_length(s, start);
+    if (n <= 0 || start + static_cast<size_t>(n) != s.size()) return 0;
+    return is_white_space(util::utf8_code_point(s, start, n)) ? static_cast<size_t>(n) : 0;
 }
 
 }  // namespace
 
 ledgrin::Result<std::string> require_non_empty(std::string_view value, std::string_view label) {
-    while (!value.empty()) {
-        const size_t len = first_length(value);
-        if (!is_white_space(decode_whole(value.substr(0, len)))) break;
-        value.remove_prefix(len);
-    }
-    while (!value.empty()) {
-        const size_t len = last_length(value);
-        if (!is_white_space(decode_whole(value.substr(value.size() - len)))) break;
-        value.remove_suffix(len);
-    }
+    for (size_t n; !value.empty() && (n = leading_space(value)) > 0;) value.remove_prefix(n);
+    for (size_t n; !value.empty() && (n = trailing_space(value)) > 0;) value.remove_suffix(n);
     if (value.empty()) return ledgrin::Err(std::string(label) + " mag niet leeg zijn.");
     return std::string(value);
 }

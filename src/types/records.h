@@ -257,6 +257,9 @@ ledgrin::Result<std::string> require_non_empty(std::string_view value, std::stri
 
 // ---- JSON descriptions -------------------------------------------------------
 
+// The design settings of the company were added to the table later and are
+// written by several versions of the page; an odd value there must not lock
+// the user out of the settings or the documents, so they read leniently.
 template <>
 struct RecordInfo<Company> {
     static constexpr const char* name = "Company";
@@ -273,9 +276,11 @@ struct RecordInfo<Company> {
         field("thousands_separator", &Company::thousands_separator),
         field("primary_color", &Company::primary_color), field("secondary_color", &Company::secondary_color),
         field("accent_color", &Company::accent_color), field("invoice_template", &Company::invoice_template),
-        field("hide_company_name_in_invoice", &Company::hide_company_name_in_invoice),
-        field("invoice_font", &Company::invoice_font), field("logo_size", &Company::logo_size),
-        field("logo_alignment", &Company::logo_alignment), field("created_at", &Company::created_at));
+        lenient_field("hide_company_name_in_invoice", &Company::hide_company_name_in_invoice),
+        lenient_field("invoice_font", &Company::invoice_font, ColumnRead::LenientNonBlank),
+        lenient_field("logo_size", &Company::logo_size),
+        lenient_field("logo_alignment", &Company::logo_alignment, ColumnRead::LenientNonBlank),
+        field("created_at", &Company::created_at));
 };
 
 template <>

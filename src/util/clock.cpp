@@ -147,4 +147,21 @@ std::optional<TimePoint> parse_utc(std::string_view s) {
     return TimePoint(seconds(days_from_civil(*date) * 86400 + hh * 3600 + mm * 60 + ss));
 }
 
+Moment moment_now() {
+    const util::TimePoint at = util::now();
+    std::string date = util::format_local(at, "%Y-%m-%d");
+    const auto parsed = util::parse_date(date);
+    return Moment{util::rfc3339_utc(at), std::move(date), parsed ? parsed->year : 0};
+}
+
+ledgrin::Result<std::string> add_days(const std::string& date, int64_t days, const char* too_far) {
+    const auto parsed = util::parse_date(date);
+    if (!parsed) return ledgrin::Err(too_far);
+    int64_t target = 0;
+    if (__builtin_add_overflow(util::days_from_civil(*parsed), days, &target)) return ledgrin::Err(too_far);
+    if (target < util::days_from_civil({0, 1, 1}) || target > util::days_from_civil({9999, 12, 31}))
+        return ledgrin::Err(too_far);
+    return util::format_date(util::civil_from_days(target));
+}
+
 }  // namespace util

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/result.h"
+
 namespace util {
 
 using TimePoint = std::chrono::system_clock::time_point;
@@ -60,6 +62,19 @@ bool is_valid_date(std::string_view text);
 int64_t days_from_civil(const Date& d);
 Date civil_from_days(int64_t days);
 std::string format_date(const Date& d);
+
+// One reading of the clock for a command's writes: its UTC timestamp and the
+// local calendar date and year of that same moment.
+struct Moment {
+    std::string timestamp;  // RFC 3339, UTC
+    std::string date;       // "YYYY-MM-DD", local
+    int year;               // local
+};
+Moment moment_now();
+
+// "YYYY-MM-DD" of `date` plus `days`; refuses a result outside the years
+// 0000 to 9999 with `too_far`.
+ledgrin::Result<std::string> add_days(const std::string& date, int64_t days, const char* too_far);
 
 // Parses TZ-style "parse a timestamp" for tests: "2025-03-07T09:05:03Z".
 std::optional<TimePoint> parse_utc(std::string_view text);

@@ -34,6 +34,13 @@ int utf8_sequence_length(std::string_view s, size_t i) {
     return need + 1;
 }
 
+char32_t utf8_code_point(std::string_view s, size_t i, int length) {
+    static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = static_cast<unsigned char>(s[i]) & kLeadBits[length];
+    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
         const int n = utf8_sequence_length(bytes, i);

@@ -12,6 +12,10 @@ namespace util {
 // longest invalid prefix there, which counts as one bad character.
 int utf8_sequence_length(std::string_view s, size_t i);
 
+// The code point of the valid sequence of `length` bytes at s[i] (as
+// utf8_sequence_length measured it).
+char32_t utf8_code_point(std::string_view s, size_t i, int length);
+
 bool is_valid_utf8(std::string_view bytes);
 // Every invalid sequence becomes one U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "database/database.h"
-#include "main/core/command_table.h"
+#include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
 #include "types/json.h"

@@ -23,7 +23,7 @@ TestDb::TestDb(TestApp& app) : t(app), data_dir(app.root / "data-folder") {
     }
     types::OJson config = {{"data_path", data_dir.string()}, {"initialized", true}};
     write_text(t.config_dir() / "config.json", types::dump(config));
-    auto opened = database::Database::open(t.app);
+    auto opened = database::Database::open(t.app.config_dir());
     EXPECT_TRUE(opened.ok()) << (opened.ok() ? "" : opened.error());
     if (opened.ok()) t.app.database().replace(std::move(opened).value());
 }

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "main/core/app_handle.h"
-#include "main/core/dispatcher.h"
+#include "app/app_handle.h"
+#include "shell/dispatcher.h"
 #include "types/json.h"
 #include "util/result.h"
 

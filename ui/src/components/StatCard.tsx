@@ -15,9 +15,11 @@ interface StatCardProps {
   change?: ReactNode;
   trend?: Trend;
   icon?: ReactNode;
+  /** Background and colour of the icon's tile; the accent by default. */
+  iconTone?: string;
 }
 
-export function StatCard({ title, value, change, trend = 'neutral', icon }: StatCardProps) {
+export function StatCard({ title, value, change, trend = 'neutral', icon, iconTone = 'bg-accent-primary/10 text-accent-primary' }: StatCardProps) {
   return (
     <Card>
       <div className="flex items-start justify-between gap-4">
@@ -26,7 +28,7 @@ export function StatCard({ title, value, change, trend = 'neutral', icon }: Stat
           <p className="mt-2 text-2xl font-semibold text-text-primary">{value}</p>
           {change !== undefined && <p className={`mt-1 text-sm ${trendClasses[trend]}`}>{change}</p>}
         </div>
-        {icon && <div className="shrink-0 rounded-lg bg-accent-primary/10 p-3 text-accent-primary">{icon}</div>}
+        {icon && <div className={`shrink-0 rounded-lg p-3 ${iconTone}`}>{icon}</div>}
       </div>
     </Card>
   );

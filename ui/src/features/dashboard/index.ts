@@ -1,5 +1,6 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { DashboardPage } from './DashboardPage';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = {};
+export const pages: Pages = { dashboard: DashboardPage };
 export const fronts: FrontScreens = {};

@@ -1,5 +1,6 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { ReportsPage } from './ReportsPage';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = {};
+export const pages: Pages = { reports: ReportsPage };
 export const fronts: FrontScreens = {};

@@ -1,5 +1,6 @@
 import type { FrontScreens, Pages } from '../../lib/navigation';
+import { VatPage } from './VatPage';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = {};
+export const pages: Pages = { vat: VatPage };
 export const fronts: FrontScreens = {};

@@ -1,0 +1,192 @@
+#include "commands/credit_notes/credit_notes.h"
+
+#include <charconv>
+
+#include "commands/credit_notes/status.h"
+#include "commands/document_checks.h"
+#include "commands/invoices/invoices.h"
+#include "database/row_reader.h"
+#include "util/clock.h"
+#include "util/uuid.h"
+
+namespace commands::credit_notes {
+
+using ledgrin::Err;
+using ledgrin::Ok;
+using ledgrin::Result;
+using ledgrin::Status;
+
+namespace {
+
+Result<types::CreditNote> read_credit_note(const db::Statement& s) { return db::read_row<types::CreditNote>(s); }
+
+Result<int64_t> line_total(const types::CreditNoteLine& line) {
+    return round_to_cents(line.quantity * static_cast<double>(line.unit_price));
+}
+
+Result<int64_t> subtract_cents(int64_t a, int64_t b) {
+    if (b == INT64_MIN) return Err(kAmountTooLarge);
+    return checked_add_cents(a, -b);
+}
+
+std::string first_ten(const std::string& s) { return s.substr(0, 10); }
+
+}  // namespace
+
+std::string format_euro(int64_t cents) {
+    // Unsigned, so the lowest amount has an absolute value too.
+    const uint64_t abs = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, abs / 100);
+    const unsigned rest = static_cast<unsigned>(abs % 100);
+    std::string out = "€ ";
+    if (cents < 0) out += '-';
+    out.append(buf, res.ptr);
+    out += ',';
+    out += static_cast<char>('0' + rest / 10);
+    out += static_cast<char>('0' + rest % 10);
+    return out;
+}
+
+Status validate_credit_note_lines(const std::vector<types::CreditNoteLine>& lines) {
+    if (lines.empty()) return Err("Minimaal één regel is verplicht.");
+    for (const auto& line : lines) {
+        auto description = types::require_non_empty(line.description, "Omschrijving");
+        if (!description.ok()) return Err("Elke regel moet een omschrijving hebben.");
+        if (line.quantity <= 0) return Err("Elke regel moet een aantal groter dan 0 hebben.");
+        if (line.unit_price <= 0) return Err("Elke regel moet een prijs groter dan 0 hebben.");
+        LEDGRIN_TRY(int64_t total, line_total(line));
+        if (total <= 0)
+            return Err("De regel \"" + *description + "\" komt uit op € 0,00. Verhoog het aantal of de prijs.");
+        if (!(line.vat_rate >= 0 && line.vat_rate <= 100))
+            return Err("Elke regel moet een btw-percentage tussen 0 en 100 hebben.");
+    }
+    return Ok();
+}
+
+Result<CreditNoteAmounts> compute_amounts(const std::vector<types::CreditNoteLine>& lines) {
+    CreditNoteAmounts out;
+    out.line_totals.reserve(lines.size());
+    for (const auto& line : lines) {
+        LEDGRIN_TRY(int64_t total, line_total(line));
+        // Multiply first, then divide, as the VAT rule says.
+        LEDGRIN_TRY(int64_t vat, round_to_cents(static_cast<double>(total) * line.vat_rate / 100.0));
+        LEDGRIN_TRY(out.subtotal, checked_add_cents(out.subtotal, total));
+        LEDGRIN_TRY(out.vat_total, checked_add_cents(out.vat_total, vat));
+        out.line_totals.push_back(total);
+    }
+    LEDGRIN_TRY(out.total, checked_add_cents(out.subtotal, out.vat_total));
+    return out;
+}
+
+Status ensure_credit_within_invoice_total(db::Connection& conn, const std::string& invoice_id,
+                                          const std::optional<std::string>& excluded, int64_t new_total) {
+    int64_t invoice_total = 0;
+    {
+        auto stmt = conn.prepare("SELECT total FROM invoices WHERE id = ?");
+        if (!stmt.ok()) return Err(kInvoiceNotFound);
+        stmt->bind(1, invoice_id);
+        auto row = stmt->step();
+        if (!row.ok() || !*row) return Err(kInvoiceNotFound);
+        auto total = db::columns::int64(*stmt, 0, "total");
+        if (!total.ok()) return Err(kInvoiceNotFound);
+        invoice_total = *total;
+    }
+    LEDGRIN_TRY(auto stmt, conn.prepare(
+        "SELECT COALESCE(SUM(total), 0) FROM credit_notes "
+        "WHERE original_invoice_id = ?1 AND (?2 IS NULL OR id <> ?2)"));
+    stmt.bind_all(invoice_id, excluded);
+    LEDGRIN_TRY(bool row, stmt.step());
+    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(int64_t credited, db::columns::int64(stmt, 0, "total"));
+    LEDGRIN_TRY(int64_t after, checked_add_cents(credited, new_total));
+    if (after <= invoice_total) return Ok();
+    LEDGRIN_TRY(int64_t remaining, subtract_cents(invoice_total, credited));
+    return Err("Je kunt niet meer crediteren dan het factuurbedrag van " + format_euro(invoice_total) +
+               ". Al gecrediteerd (inclusief concepten): " + format_euro(credited) +
+               ". Nog te crediteren: " + format_euro(remaining > 0 ? remaining : 0) + ".");
+}
+
+Status ensure_credit_note_date_not_before_invoice(db::Connection& conn, const std::string& invoice_id,
+                                                  const std::string& credit_note_date) {
+    auto stmt = conn.prepare("SELECT invoice_date FROM invoices WHERE id = ?");
+    if (!stmt.ok()) return Err(kInvoiceNotFound);
+    stmt->bind(1, invoice_id);
+    auto row = stmt->step();
+    if (!row.ok() || !*row) return Err(kInvoiceNotFound);
+    auto invoice_date = db::columns::text(*stmt, 0, "invoice_date");
+    if (!invoice_date.ok()) return Err(kInvoiceNotFound);
+    const std::string note_part = first_ten(credit_note_date);
+    const std::string invoice_part = first_ten(*invoice_date);
+    if (note_part < invoice_part)
+        return Err("De creditnotadatum (" + note_part + ") ligt vóór de factuurdatum (" + invoice_part +
+                   "). Een creditnota kan niet eerder zijn dan de factuur die hij corrigeert.");
+    return Ok();
+}
+
+Result<std::string> stored_status(db::Connection& conn, const std::string& credit_note_id) {
+    auto stmt = conn.prepare("SELECT status FROM credit_notes WHERE id = ?");
+    if (!stmt.ok()) return Err(kNotFound);
+    stmt->bind(1, credit_note_id);
+    auto row = stmt->step();
+    if (!row.ok() || !*row) return Err(kNotFound);
+    auto status = db::columns::text(*stmt, 0, "status");
+    if (!status.ok()) return Err(kNotFound);
+    return *status;
+}
+
+Status insert_credit_note_lines(db::Connection& conn, const std::string& credit_note_id,
+                                const std::vector<types::CreditNoteLine>& lines,
+                                const std::vector<int64_t>& line_totals) {
+    LEDGRIN_TRY(auto stmt, conn.prepare(
+        "INSERT INTO credit_note_lines (id, credit_note_id, description, quantity, unit_price, vat_rate, total, "
+        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& line = lines[i];
+        LEDGRIN_CHECK(stmt.reset());
+        stmt.bind_all(util::new_uuid_v4(), credit_note_id, line.description, line.quantity, line.unit_price,
+                      line.vat_rate, line_totals[i], util::rfc3339_utc_now());
+        LEDGRIN_CHECK(stmt.run());
+    }
+    return Ok();
+}
+
+Result<std::vector<types::CreditNote>> get_credit_notes(database::DatabaseState& state) {
+    return state.with_db([](db::Connection& conn) -> Result<std::vector<types::CreditNote>> {
+        LEDGRIN_TRY(auto stmt, conn.prepare(
+            "SELECT id, company_id, business_id, contact_id, original_invoice_id, credit_note_number, "
+            "credit_note_date, status, subtotal, vat_total, total, sent_at, notes, created_at "
+            "FROM credit_notes ORDER BY credit_note_date DESC"));
+        std::vector<types::CreditNote> out;
+        for (;;) {
+            LEDGRIN_TRY(bool row, stmt.step());
+            if (!row) break;
+            LEDGRIN_TRY(auto cn, read_credit_note(stmt));
+            out.push_back(std::move(cn));
+        }
+        return out;
+    });
+}
+
+Result<std::vector<types::CreditNoteLine>> get_credit_note_lines(database::DatabaseState& state,
+                                                                const std::string& credit_note_id) {
+    return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::CreditNoteLine>> {
+        // rowid breaks ties between lines written within one clock tick.
+        LEDGRIN_TRY(auto stmt, conn.prepare(
+            "SELECT id, credit_note_id, description, quantity, unit_price, vat_rate, total, created_at "
+            "FROM credit_note_lines WHERE credit_note_id = ? ORDER BY created_at, rowid"));
+        stmt.bind(1, credit_note_id);
+        return db::read_rows<types::CreditNoteLine>(stmt, db::Optionals::Required);
+    });
+}
+
+Status delete_credit_note(database::DatabaseState& state, const std::string& id) {
+    return state.with_db([&](db::Connection& conn) -> Status {
+        LEDGRIN_TRY(std::string status, stored_status(conn, id));
+        if (status != CreditNoteStatus::kDraft) return Err("Alleen concept-creditnota's kunnen worden verwijderd.");
+        LEDGRIN_TRY(auto stmt, conn.prepare("DELETE FROM credit_notes WHERE id = ?"));
+        return stmt.bind(1, id).run();
+    });
+}
+
+}  // namespace commands::credit_notes

@@ -1,0 +1,155 @@
+#include "commands/data_folder/file_management.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "commands/data_folder/attachment_paths.h"
+#include "util/files.h"
+#include "util/uuid.h"
+
+namespace commands::data_folder {
+
+namespace fs = std::filesystem;
+using ledgrin::Err;
+using ledgrin::Ok;
+using ledgrin::Result;
+using ledgrin::Status;
+
+namespace {
+
+// The last named component of a path: "." and empty components are skipped,
+// and a path that ends in ".." or names no component has none.
+std::optional<std::string> final_component(std::string_view path) {
+    std::optional<std::string_view> last;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        const auto part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") last = part;
+        start = end + 1;
+    }
+    if (!last || *last == "..") return std::nullopt;
+    return std::string(*last);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now, answering the errno of a failed close (0 on success).
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+Status write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return Err(util::os_error_text(errno));
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return Ok();
+}
+
+Status copy_contents(int in, int out) {
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        const ssize_t r = ::read(in, buf.data(), buf.size());
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return Err(util::os_error_text(errno));
+        }
+        if (r == 0) return Ok();
+        LEDGRIN_CHECK(write_all(out, buf.data(), static_cast<size_t>(r)));
+    }
+}
+
+// Copies a regular file (or the regular file a link points to) to a new file.
+// The copy never gets execute bits: it is a document, and the opener must not
+// run it. It stays readable and writable by its owner. A failed copy leaves
+// no partial file behind.
+Status copy_regular_file(const std::string& from, const std::string& to) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer before we can
+    // tell that it is not a regular file.
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (in.get() < 0) return Err(util::os_error_text(errno));
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) return Err(util::os_error_text(errno));
+    if (!S_ISREG(st.st_mode)) return Err(kNotRegularSource);
+    const mode_t mode = (st.st_mode & 0666) | 0600;
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (out.get() < 0) return Err(util::os_error_text(errno));
+    auto copied = copy_contents(in.get(), out.get());
+    const int close_error = out.close();
+    if (copied.ok() && close_error != 0) copied = Err(util::os_error_text(close_error));
+    if (!copied.ok()) ::unlink(to.c_str());
+    return copied;
+}
+
+}  // namespace
+
+std::optional<std::string> extension_of(const std::string& file_name) {
+    if (file_name == "..") return std::nullopt;
+    const size_t dot = file_name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    return file_name.substr(dot + 1);
+}
+
+Result<std::string> copy_attachment(const app::AppHandle& app, const std::string& source_path) {
+    LEDGRIN_TRY(const fs::path data_folder, find_data_folder(app));
+    const fs::path folder = data_folder / kAttachmentsFolder;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return Err("Failed to create attachments directory: " + util::os_error_text(ec.value()));
+
+    if (source_path.find('\0') != std::string::npos) return Err("Invalid source path");
+    const auto name = final_component(source_path);
+    if (!name) return Err("Invalid source path");
+    if (!util::is_valid_utf8(*name)) return Err("Invalid filename");
+
+    std::string stored = util::new_uuid_v4();
+    if (const auto ext = extension_of(*name); ext && !ext->empty()) stored += "." + *ext;
+    auto copied = copy_regular_file(source_path, (folder / stored).string());
+    if (!copied.ok()) return Err("Failed to copy file: " + copied.error());
+    return std::string(kAttachmentsFolder) + "/" + stored;
+}
+
+Result<std::string> get_attachment_path(const app::AppHandle& app, const std::string& relative_path) {
+    LEDGRIN_TRY(const fs::path data_folder, find_data_folder(app));
+    LEDGRIN_TRY(const fs::path path, resolve_attachment(data_folder, relative_path));
+    return path.string();
+}
+
+Status delete_attachment(const app::AppHandle& app, const std::string& relative_path) {
+    LEDGRIN_TRY(const fs::path data_folder, find_data_folder(app));
+    LEDGRIN_TRY(const fs::path path, resolve_attachment(data_folder, relative_path));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Ok();
+    if (::unlink(path.c_str()) != 0) return Err("Failed to delete file: " + util::os_error_text(errno));
+    return Ok();
+}
+
+}  // namespace commands::data_folder

@@ -1,0 +1,34 @@
+// The company's expense categories: listed while active, never removed —
+// deleting deactivates, and creating an inactive category's name again
+// brings that row back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "types/records.h"
+
+namespace commands::expenses {
+
+// `get_expense_categories`: the company's active categories by name, in
+// byte order.
+ledgrin::Result<std::vector<types::ExpenseCategory>> get_expense_categories(database::DatabaseState& state,
+                                                                             const std::string& company_id);
+
+// `create_expense_category`: reactivates the company's inactive namesake
+// (same id and creation time, new description and VAT flag), refuses the
+// name of an active one, and otherwise inserts a new row. Names compare
+// exactly, letter case and spaces included.
+ledgrin::Result<types::ExpenseCategory> create_expense_category(database::DatabaseState& state,
+                                                                const types::ExpenseCategory& category);
+
+// `update_expense_category`: writes name, description and both flags by id
+// and answers the category as sent.
+ledgrin::Result<types::ExpenseCategory> update_expense_category(database::DatabaseState& state,
+                                                                const types::ExpenseCategory& category);
+
+// `delete_expense_category`: marks the category inactive.
+ledgrin::Status delete_expense_category(database::DatabaseState& state, const std::string& id);
+
+}  // namespace commands::expenses

@@ -1,0 +1,78 @@
+#include "commands/expenses/expenses.h"
+
+#include <optional>
+#include <system_error>
+
+#include "commands/data_folder/attachment_paths.h"
+#include "commands/document_checks.h"
+#include "database/database.h"
+#include "database/row_reader.h"
+#include "util/clock.h"
+
+namespace commands::expenses {
+
+namespace fs = std::filesystem;
+using ledgrin::Ok;
+using ledgrin::Result;
+
+Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state) {
+    return state.with_db([](db::Connection& conn) -> Result<std::vector<types::Expense>> {
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, company_id, business_id, date, description, amount, "
+                                            "vat_amount, category, payment_method, receipt_path, notes, paid_at, "
+                                            "created_at FROM expenses ORDER BY date DESC"));
+        return db::read_rows<types::Expense>(stmt);
+    });
+}
+
+ledgrin::Status mark_expense_as_paid(database::DatabaseState& state, const std::string& expense_id) {
+    return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
+        LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE expenses SET paid_at = ? WHERE id = ?"));
+        stmt.bind_all(util::rfc3339_utc_now(), expense_id);
+        return stmt.run();
+    });
+}
+
+namespace {
+
+// Removes the receipt when its path is a safe one; every failure is silent.
+void remove_receipt(const fs::path& data_folder, const std::string& receipt_path) {
+    auto target = data_folder::resolve_attachment(data_folder, receipt_path);
+    if (!target.ok()) return;
+    std::error_code ec;
+    // Never a folder: a receipt is a file (or a link, which goes by itself).
+    if (fs::is_directory(fs::symlink_status(*target, ec))) return;
+    fs::remove(*target, ec);
+}
+
+}  // namespace
+
+ledgrin::Status delete_expense(const app::AppHandle& app, database::DatabaseState& state, const std::string& id) {
+    auto receipt = state.with_db([&](db::Connection& conn) -> Result<std::optional<std::string>> {
+        LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+        std::optional<std::string> path;
+        // A receipt that cannot be read counts as none; the row still goes.
+        if (auto select = conn.prepare("SELECT receipt_path FROM expenses WHERE id = ?"); select.ok()) {
+            select->bind(1, id);
+            if (auto row = select->step(); row.ok() && *row) path = select->opt_text(0);
+        }
+        LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM expenses WHERE id = ?"));
+        del.bind(1, id);
+        LEDGRIN_CHECK(del.run());
+        LEDGRIN_CHECK(tx.commit());
+        return path;
+    });
+    if (!receipt.ok()) return std::move(receipt).take_error();
+    if (!*receipt) return Ok();
+    if (!app.config_dir()) return ledgrin::Err(database::kNoConfigDir);
+    auto folder = data_folder::find_data_folder(app);
+    if (folder.ok()) remove_receipt(*folder, **receipt);
+    return Ok();
+}
+
+ledgrin::Status check_expense(const types::Expense& expense) {
+    LEDGRIN_CHECK(require_real_date(expense.date, "Datum"));
+    if (expense.receipt_path) LEDGRIN_CHECK(data_folder::check_stored_path(*expense.receipt_path));
+    return Ok();
+}
+
+}  // namespace commands::expenses

@@ -1,0 +1,22 @@
+// `update_expense`: changes an unpaid expense's fields (not its lines).
+#pragma once
+
+#include <string>
+
+#include "database/database.h"
+#include "types/records.h"
+
+namespace commands::expenses {
+
+inline constexpr const char* kPaidExpense = "Een betaalde uitgave kan niet worden bewerkt.";
+
+// Refuses an expense that does not exist or has been paid (a paid_at of any
+// text, the empty one included, counts as paid).
+ledgrin::Status require_unpaid(db::Connection& conn, const std::string& expense_id);
+
+// Writes business_id, date, category, description, amount, vat_amount,
+// payment_method, receipt_path and notes; company_id, paid_at and created_at
+// stay as they are.
+ledgrin::Status update_expense(database::DatabaseState& state, const types::Expense& expense);
+
+}  // namespace commands::expenses

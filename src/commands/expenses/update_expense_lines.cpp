@@ -1,0 +1,21 @@
+#include "commands/expenses/update_expense_lines.h"
+
+#include "commands/expenses/expense_lines.h"
+#include "commands/expenses/update_expense.h"
+
+namespace commands::expenses {
+
+ledgrin::Status update_expense_lines(database::DatabaseState& state, const std::string& expense_id,
+                                     const std::vector<types::ExpenseLine>& lines) {
+    return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
+        LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+        LEDGRIN_CHECK(expenses::require_unpaid(conn, expense_id));
+        LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM expense_lines WHERE expense_id = ?"));
+        del.bind(1, expense_id);
+        LEDGRIN_CHECK(del.run());
+        LEDGRIN_CHECK(expenses::insert_lines(conn, expense_id, lines));
+        return tx.commit();
+    });
+}
+
+}  // namespace commands::expenses

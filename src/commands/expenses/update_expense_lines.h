@@ -1,0 +1,17 @@
+// `update_expense_lines`: replaces all lines of an unpaid expense.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "types/records.h"
+
+namespace commands::expenses {
+
+// The old lines go and the sent ones are written under new ids and times,
+// all or nothing; the expense's amounts are not touched.
+ledgrin::Status update_expense_lines(database::DatabaseState& state, const std::string& expense_id,
+                                     const std::vector<types::ExpenseLine>& lines);
+
+}  // namespace commands::expenses

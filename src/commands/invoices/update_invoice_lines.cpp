@@ -1,0 +1,24 @@
+#include "commands/invoices/update_invoice_lines.h"
+
+#include "commands/invoices/invoice_lines.h"
+#include "commands/invoices/update_invoice.h"
+
+namespace commands::invoices {
+
+using ledgrin::Err;
+using ledgrin::Status;
+
+Status update_invoice_lines(database::DatabaseState& state, const std::string& invoice_id,
+                            const std::vector<types::InvoiceLine>& lines) {
+    return state.with_db([&](db::Connection& conn) -> Status {
+        LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+        LEDGRIN_TRY(bool frozen, invoices::is_sent_or_paid(conn, invoice_id));
+        if (frozen) return Err(kLinesSentOrPaid);
+        LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM invoice_lines WHERE invoice_id = ?"));
+        LEDGRIN_CHECK(del.bind(1, invoice_id).run());
+        LEDGRIN_CHECK(invoices::insert_invoice_lines(conn, invoice_id, lines));
+        return tx.commit();
+    });
+}
+
+}  // namespace commands::invoices

@@ -1,0 +1,42 @@
+#include "commands/offertes/offerte_defaults.h"
+
+#include "commands/offertes/offertes.h"
+#include "database/row_reader.h"
+
+namespace commands::offertes {
+
+using ledgrin::Err;
+using ledgrin::Result;
+using ledgrin::Status;
+
+namespace {
+
+types::OptText empty_as_absent(const std::optional<std::string>& text) {
+    if (text && text->empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+Result<OfferteDefaults> get_offerte_defaults(database::DatabaseState& state) {
+    return state.with_db([&](db::Connection& conn) -> Result<OfferteDefaults> {
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT default_offerte_intro, default_offerte_outro FROM companies LIMIT 1"));
+        LEDGRIN_TRY(bool row, stmt.step());
+        if (!row) return Err(db::kNoRows);
+        OfferteDefaults out;
+        LEDGRIN_TRY(out.intro_text, db::columns::opt_text(stmt, 0, "default_offerte_intro"));
+        LEDGRIN_TRY(out.outro_text, db::columns::opt_text(stmt, 1, "default_offerte_outro"));
+        return out;
+    });
+}
+
+Status update_offerte_defaults(database::DatabaseState& state, const std::optional<std::string>& intro_text,
+                               const std::optional<std::string>& outro_text) {
+    return state.with_db([&](db::Connection& conn) -> Status {
+        LEDGRIN_TRY(auto stmt,
+                    conn.prepare("UPDATE companies SET default_offerte_intro = ?1, default_offerte_outro = ?2"));
+        return stmt.bind_all(empty_as_absent(intro_text), empty_as_absent(outro_text)).run();
+    });
+}
+
+}  // namespace commands::offertes

@@ -1,0 +1,64 @@
+#include "commands/relations/company.h"
+
+#include "database/row_reader.h"
+
+namespace commands::relations {
+
+using ledgrin::Err;
+using ledgrin::Ok;
+using ledgrin::Result;
+using types::OptText;
+
+namespace {
+
+constexpr const char* kSelect =
+    "SELECT id, name, trade_name, legal_form, address, country, kvk_number, vat_number, iban, bic, "
+    "default_payment_term, is_kor, logo_path, email, phone, date_format, currency, currency_symbol, "
+    "decimal_separator, thousands_separator, primary_color, secondary_color, accent_color, invoice_template, "
+    "hide_company_name_in_invoice, invoice_font, logo_size, logo_alignment, created_at FROM companies LIMIT 1";
+
+constexpr const char* kUpdate =
+    "UPDATE companies SET name = ?1, trade_name = ?2, legal_form = ?3, address = ?4, country = ?5, "
+    "kvk_number = ?6, vat_number = ?7, iban = ?8, bic = ?9, default_payment_term = ?10, is_kor = ?11, "
+    "logo_path = ?12, email = ?13, phone = ?14, date_format = ?15, currency = ?16, currency_symbol = ?17, "
+    "decimal_separator = ?18, thousands_separator = ?19, primary_color = ?20, secondary_color = ?21, "
+    "accent_color = ?22, invoice_template = ?23, hide_company_name_in_invoice = ?24, invoice_font = ?25, "
+    "logo_size = ?26, logo_alignment = ?27 WHERE id = ?28";
+
+// Absent and empty optional texts are both stored as NULL.
+OptText null_if_empty(const OptText& v) {
+    if (!v || v->empty()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+Result<types::Company> get_company(database::DatabaseState& state) {
+    return state.with_db([](db::Connection& conn) -> Result<types::Company> {
+        LEDGRIN_TRY(auto stmt, conn.prepare(kSelect));
+        LEDGRIN_TRY(const bool row, stmt.step());
+        if (!row) return Err(db::kNoRows);
+        return db::read_row<types::Company>(stmt);
+    });
+}
+
+ledgrin::Status update_company(database::DatabaseState& state, const types::Company& co) {
+    return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
+        LEDGRIN_TRY(auto stmt, conn.prepare(kUpdate));
+        // invoice_font is never NULL: absent means the standard font, stored
+        // as an empty text.
+        stmt.bind_all(co.name, null_if_empty(co.trade_name), co.legal_form, co.address, co.country,
+                      null_if_empty(co.kvk_number), null_if_empty(co.vat_number), null_if_empty(co.iban),
+                      null_if_empty(co.bic), co.default_payment_term, co.is_kor, null_if_empty(co.logo_path),
+                      null_if_empty(co.email), null_if_empty(co.phone), co.date_format, co.currency,
+                      co.currency_symbol, co.decimal_separator, co.thousands_separator,
+                      null_if_empty(co.primary_color), null_if_empty(co.secondary_color),
+                      null_if_empty(co.accent_color), null_if_empty(co.invoice_template),
+                      co.hide_company_name_in_invoice, co.invoice_font.value_or(std::string()), co.logo_size,
+                      null_if_empty(co.logo_alignment), co.id);
+        LEDGRIN_CHECK(stmt.run());
+        return Ok();
+    });
+}
+
+}  // namespace commands::relations

@@ -1,0 +1,65 @@
+// The command dispatcher: the one door from the page to the native side.
+//
+// A call is a command name and a JSON object of named arguments; the answer
+// is a JSON value or an error text, delivered once through the completion.
+// dispatch() runs on the main thread. Synchronous commands run inside it;
+// asynchronous ones (and synchronous ones marked to leave the main thread
+// free, like network checks) run on the runtime's workers and complete from
+// there: the caller must marshal the completion back to its own thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_handle.h"
+#include "types/json.h"
+#include "util/result.h"
+
+namespace shell {
+
+using types::Json;
+using types::OJson;
+
+enum class Mode { Sync, Async };
+
+// How one parameter of a command is resolved; kept for checking the table.
+struct ParamSpec {
+    enum class Kind { App, Database, Telemetry, Payload };
+    Kind kind;
+    std::string key;       // payload only
+    bool required = true;  // payload only
+};
+
+struct CommandEntry {
+    std::string name;
+    Mode mode = Mode::Sync;
+    // A synchronous command whose work (network, long file work) runs on a
+    // worker so the window stays responsive; the page sees the same answer.
+    bool off_main_thread = false;
+    std::vector<ParamSpec> params;
+    std::function<ledgrin::Result<OJson>(const app::AppHandle&, const Json& payload)> run;
+};
+
+using Completion = std::function<void(ledgrin::Result<OJson>)>;
+
+class Dispatcher {
+public:
+    Dispatcher(app::AppHandle app, std::vector<CommandEntry> table);
+
+    // Answers false, doing nothing, when no command has that exact name.
+    bool dispatch(const std::string& name, Json payload, Completion done) const;
+    // dispatch(), answering an unknown name with not_found_text().
+    void dispatch_or_reject(const std::string& name, Json payload, Completion done) const;
+
+    const std::vector<CommandEntry>& table() const { return table_; }
+
+private:
+    const CommandEntry* find(const std::string& name) const;
+    app::AppHandle app_;
+    std::vector<CommandEntry> table_;
+};
+
+std::string not_found_text(const std::string& name);
+
+}  // namespace shell

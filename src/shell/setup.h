@@ -1,0 +1,14 @@
+// The set-up step, run once on the main thread right after the window
+// "main" exists and before the page's first command can be dispatched.
+#pragma once
+
+#include "app/app_handle.h"
+
+namespace shell {
+
+// Starts the log, opens the database into the managed state (or leaves it
+// empty when onboarding is needed), starts telemetry and installs the
+// crash-log hook. Never fails: what can't be done is logged or skipped.
+void setup_app(const app::AppHandle& app);
+
+}  // namespace shell

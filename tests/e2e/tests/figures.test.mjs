@@ -1,0 +1,171 @@
+// The figures pages on a small bookkeeping seeded through the bridge: the
+// dashboard's cards and recent invoices, the reports of the year and of a
+// quarter, and the VAT return of the first quarter with its warnings.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { By, until } from 'selenium-webdriver';
+import { byTestId, buttonNamed, call, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+
+const year = new Date().getFullYear();
+
+function business(company, name, country, vat_number) {
+  return {
+    id: '', company_id: company.id, name, trade_name: null, legal_form: null, address: null, country, vat_number,
+    kvk_number: null, website: null, email: null, phone: null, payment_term: null, is_customer: true,
+    is_supplier: false, notes: null, is_active: true, created_at: '',
+  };
+}
+
+// An invoice with one line, as the editor stores it, then moved to its status.
+async function invoice(driver, company, relation, date, quantity, unitPrice, vatRate, status) {
+  const total = quantity * unitPrice;
+  const vat = Math.round((total * vatRate) / 100);
+  const created = await call(driver, 'create_invoice_with_lines', {
+    request: {
+      invoice: {
+        id: '', company_id: company.id, business_id: relation.id, contact_id: null, invoice_number: '',
+        invoice_date: date, due_date: date, status: 'draft', subtotal: total, vat_total: vat, total: total + vat,
+        paid_at: null, sent_at: null, notes: null, created_at: '',
+      },
+      lines: [{ description: 'Werkzaamheden', quantity, unit_price: unitPrice, vat_rate: vatRate, total }],
+    },
+  });
+  for (const next of status === 'paid' ? ['sent', 'paid'] : status === 'sent' ? ['sent'] : []) {
+    await call(driver, 'update_invoice_status', { invoiceId: created.id, status: next });
+  }
+  return created;
+}
+
+async function paidExpense(driver, company, description, category, date, amount, vatRate) {
+  const vat = Math.round((amount * vatRate) / 100);
+  const expense = await call(driver, 'create_expense_with_lines', {
+    request: {
+      expense: {
+        id: '', company_id: company.id, business_id: null, date, description, amount, vat_amount: vat, category,
+        payment_method: 'bank_transfer', receipt_path: null, notes: null, paid_at: null, created_at: '',
+      },
+      lines: [{ description, quantity: 1, unit_price: amount, vat_rate: vatRate, total: amount }],
+    },
+  });
+  await call(driver, 'mark_expense_as_paid', { expenseId: expense.id });
+}
+
+const xpathText = (text) => JSON.stringify(text);
+
+// The text of the smallest card (or tile) that shows this text.
+async function cardText(driver, text) {
+  const el = await driver.wait(
+    until.elementLocated(By.xpath(`//*[normalize-space(text())=${xpathText(text)}]/ancestor::div[contains(@class,'card') or contains(@class,'rounded-xl')][1]`)),
+    10000,
+    text,
+  );
+  return (await driver.executeScript('return arguments[0].innerText', el)).replace(/\s+/g, ' ').trim();
+}
+
+async function choose(driver, label, option) {
+  const select = await driver.findElement(By.xpath(`//select[@aria-label=${xpathText(label)} or @id=//label[normalize-space()=${xpathText(label)}]/@for]`));
+  await select.findElement(By.xpath(`option[normalize-space()=${xpathText(option)}]`)).click();
+}
+
+const showsText = (driver, text) =>
+  waitFor(text, async () => (await driver.findElements(By.xpath(`//*[contains(normalize-space(.), ${xpathText(text)})]`))).length > 0);
+
+describe('the figures pages', () => {
+  let user;
+  let session;
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    const { driver } = session;
+    const company = await onboard(driver, user);
+    const nl = await call(driver, 'create_business', { business: business(company, 'Bakkerij Jansen', 'NL', 'NL123456789B01') });
+    const de = await call(driver, 'create_business', { business: business(company, 'Müller GmbH', 'Duitsland', 'DE123456789') });
+    const us = await call(driver, 'create_business', { business: business(company, 'Acme Inc.', 'Verenigde Staten', null) });
+    const odd = await call(driver, 'create_business', { business: business(company, 'Atlantis Trading', 'Atlantis', null) });
+    await invoice(driver, company, nl, `${year}-01-15`, 10, 9500, 21, 'paid');
+    await invoice(driver, company, nl, `${year}-02-10`, 1, 20000, 9, 'sent');
+    await invoice(driver, company, de, `${year}-02-20`, 1, 150000, 0, 'paid');
+    await invoice(driver, company, us, `${year}-03-05`, 1, 80000, 0, 'sent');
+    await invoice(driver, company, nl, `${year}-03-10`, 1, 10000, 21, 'draft');
+    await invoice(driver, company, odd, `${year}-03-15`, 1, 10000, 21, 'sent');
+    await paidExpense(driver, company, 'Laptop', 'Apparatuur', `${year}-01-20`, 120000, 21);
+    await paidExpense(driver, company, 'Treinreis', 'Reiskosten', `${year}-02-05`, 5000, 9);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('the dashboard shows its cards and the five newest invoices', async () => {
+    const { driver } = session;
+    // Seeded after the dashboard loaded: leave and come back to read it afresh.
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    assert.match(await cardText(driver, 'Openstaande Facturen'), /€ 1\.139,00/);
+    assert.match(await cardText(driver, 'Omzet deze Maand'), /€ 2\.450,00 excl\. BTW/);
+    assert.match(await cardText(driver, 'Uitgaven deze Maand'), /€ 1\.250,00 excl\. BTW/);
+    const recent = await cardText(driver, 'Recente Facturen');
+    assert.match(recent, /Laatste 5 facturen/);
+    const numbers = recent.match(/INV-\d{4}-\d{4}/g);
+    assert.deepEqual(numbers, [6, 5, 4, 3, 2].map((n) => `INV-${year}-000${n}`));
+    assert.match(recent, new RegExp(`INV-${year}-0005 € 121,00 Bakkerij Jansen Concept 10-03-${year}`));
+    assert.match(recent, /Atlantis Trading/);
+    await showsText(driver, 'Omzet & Uitgaven');
+    await waitFor('the chart', async () => (await driver.findElements(By.css('.recharts-area-curve'))).length === 2);
+    await saveScreenshot(driver, 'figures-dashboard');
+
+    await (await buttonNamed(driver, 'Bekijk alle')).click();
+    await byTestId(driver, 'page-invoices');
+  });
+
+  test('the reports page shows the year and a quarter on payment date', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-reports')).click();
+    assert.match(await cardText(driver, `Totale Omzet ${year}`), /€ 2\.450,00/);
+    assert.match(await cardText(driver, 'Totale Uitgaven'), /€ 1\.250,00/);
+    assert.match(await cardText(driver, 'Winst/Verlies'), /€ 1\.200,00/);
+    const details = await cardText(driver, 'Categorie Details');
+    assert.match(details, /Apparatuur € 1\.200,00 Reiskosten € 50,00/);
+    await waitFor('the bars and slices', async () =>
+      (await driver.findElements(By.css('.recharts-bar-rectangle'))).length > 0 && (await driver.findElements(By.css('.recharts-pie-sector'))).length === 2);
+    await saveScreenshot(driver, 'figures-reports');
+
+    // Everything was paid this month, so its quarter is the one there is.
+    const quarter = Math.floor(new Date().getMonth() / 3) + 1;
+    await choose(driver, 'Periode', 'Kwartaal');
+    await showsText(driver, `Omzet Kwartaal ${quarter} ${year} (op betaaldatum, excl. BTW)`);
+    assert.match(await cardText(driver, `Omzet Q${quarter} ${year}`), /€ 2\.450,00/);
+  });
+
+  test('the VAT page shows the rubrics, the payable and the warnings of the first quarter', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-vat')).click();
+    await showsText(driver, 'BTW Voorbereiding');
+    await choose(driver, 'Periode', 'Kwartaal');
+    await choose(driver, 'Kwartaal', 'Q1 (jan–mrt)');
+    await showsText(driver, `Periode: Q1 ${year}`);
+
+    // Atlantis is no country we know: its 21 % stays owed in 1a, with warnings.
+    assert.match(await cardText(driver, '1a — 21%'), /Omzet € 1\.050,00 • BTW € 220,50/);
+    assert.match(await cardText(driver, '1b — 9%'), /Omzet € 200,00 • BTW € 18,00/);
+    assert.match(await cardText(driver, '3a — Niet-EU export omzet'), /Omzet € 800,00 • BTW € 0,00/);
+    assert.match(await cardText(driver, '3b — EU B2B (ICP, verlegd) omzet'), /Omzet € 1\.500,00 • BTW € 0,00/);
+    assert.match(await cardText(driver, 'Totaal aftrekbare BTW'), /€ 256,50/);
+    assert.match(await cardText(driver, 'Verschuldigde BTW (BTW over omzet)'), /€ 238,50/);
+    assert.match(await cardText(driver, 'Terug te vragen van Belastingdienst'), /€ 18,00/);
+    const warnings = await cardText(driver, 'Waarschuwingen (4)');
+    assert.match(warnings, /- RUBRIC2_NOT_CALCULATED Rubriek 2/);
+    assert.match(warnings, /- RUBRIC4_NOT_CALCULATED Rubriek 4/);
+    assert.match(warnings, new RegExp(`- MISSING_BUSINESS_COUNTRY Factuur INV-${year}-0006: land ontbreekt bij relatie`));
+    assert.match(warnings, new RegExp(`- INCONSISTENT_VAT_RATE_FOR_FOREIGN Factuur INV-${year}-0006: niet-NL relatie met 21% BTW`));
+
+    // The 1a list, and an invoice opened from it.
+    await (await driver.findElement(By.xpath(`//button[.//*[normalize-space(text())='1a — 21%']]`))).click();
+    assert.match(await cardText(driver, '1a — 21%'), new RegExp(`INV-${year}-0001 € 199,50 15-01-${year} • basis € 950,00 • NL binnenland 21%`));
+    await saveScreenshot(driver, 'figures-vat');
+    await (await buttonNamed(driver, 'Open factuur')).click();
+    await byTestId(driver, 'front-invoice_editor');
+  });
+});

@@ -1,0 +1,107 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import { installBridge } from '../../test/fakeBridge';
+import { byText, click, render, settle, unmountAll } from '../../test/render';
+import { VatPage } from './VatPage';
+
+const invoice = (id: string, invoice_date: string, status = 'sent') => ({
+  id, business_id: 'nl', invoice_number: id.toUpperCase(), invoice_date, status, subtotal: 10000, vat_total: 2100,
+});
+
+// Twenty issued invoices of 2025, a draft, two of 2024 (one credited in 2025).
+const invoices = [
+  ...Array.from({ length: 20 }, (_, i) => invoice(`a${i}`, `2025-0${(i % 9) + 1}-10`)),
+  invoice('draft', '2025-02-01', 'draft'),
+  invoice('old', '2024-11-01'),
+  invoice('older', '2024-02-01'),
+];
+
+function bookkeeping(failLinesOf?: string) {
+  let running = 0;
+  const peak = { value: 0 };
+  const lines = (id: string) => {
+    peak.value = Math.max(peak.value, ++running);
+    return new Promise((resolve, reject) =>
+      setTimeout(() => {
+        running--;
+        if (id === failLinesOf) reject('kapot');
+        else resolve([{ description: 'Werk', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }]);
+      }, 0),
+    );
+  };
+  const bridge = installBridge({
+    get_available_years: [2024, 2025],
+    get_company: { id: 'c', is_kor: false },
+    get_businesses: [{ id: 'nl', country: 'NL', vat_number: 'NL001' }],
+    get_invoices: invoices,
+    get_credit_notes: [{ id: 'cn', business_id: 'nl', original_invoice_id: 'old', credit_note_number: 'CN-1', credit_note_date: '2025-01-05', status: 'sent', subtotal: 1000, vat_total: 210 }],
+    get_expenses: [{ id: 'x25', date: '2025-03-01', description: 'Laptop', amount: 1000, vat_amount: 210, category: 'Apparatuur' }],
+    get_expense_categories: [],
+    get_invoice_lines: (a: Record<string, unknown>) => lines(a.invoiceId as string),
+    get_credit_note_lines: (a: Record<string, unknown>) => lines(a.creditNoteId as string),
+    get_expense_lines: (a: Record<string, unknown>) => lines(a.expenseId as string),
+  });
+  const asked = (name: string) => bridge.calls.filter((c) => c.name === name).map((c) => Object.values(c.args)[0]);
+  return { bridge, peak, asked };
+}
+
+async function settleAll() {
+  for (let i = 0; i < 10; i++) await settle();
+}
+
+async function choose(label: string, value: string) {
+  const id = byText('label', label)?.getAttribute('for');
+  const select = document.getElementById(id ?? '') as HTMLSelectElement;
+  await act(async () => {
+    select.value = value;
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await settleAll();
+}
+
+beforeEach(() => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => unmountAll());
+
+describe('the VAT page', () => {
+  test('opens on the latest year and asks the lines of that year only, a few at a time', async () => {
+    const { asked, peak } = bookkeeping();
+    await render(<VatPage dispatch={vi.fn()} />);
+    await settleAll();
+    expect(document.body.textContent).toMatch(/Periode: Q\d 2025/);
+    expect(asked('get_invoice_lines').sort()).toEqual([...invoices.slice(0, 20).map((i) => i.id), 'old'].sort());
+    expect([asked('get_credit_note_lines'), asked('get_expense_lines')]).toEqual([['cn'], ['x25']]);
+    expect(peak.value).toBeLessThanOrEqual(16);
+    expect(peak.value).toBeGreaterThan(1);
+    expect(byText('h2', 'Rubriek 5 — Resultaat')).not.toBeNull();
+  });
+
+  test('a year change asks only what is not loaded yet; going back asks nothing; Ververs loads afresh', async () => {
+    const { asked, bridge } = bookkeeping();
+    await render(<VatPage dispatch={vi.fn()} />);
+    await settleAll();
+    await choose('Jaar', '2024');
+    expect(document.body.textContent).toMatch(/Periode: Q\d 2024/);
+    expect(asked('get_invoice_lines').filter((id) => id === 'old' || id === 'older')).toEqual(['old', 'older']);
+    const before = bridge.calls.length;
+    await choose('Jaar', '2025');
+    expect(bridge.calls.length).toBe(before);
+    expect(document.body.textContent).toMatch(/Periode: Q\d 2025/);
+
+    await click(byText('button', 'Ververs'));
+    await settleAll();
+    expect(asked('get_invoices')).toHaveLength(2);
+    expect(asked('get_invoice_lines').filter((id) => id === 'a0')).toHaveLength(2);
+    expect(document.body.textContent).toMatch(/Periode: Q\d 2025/);
+  });
+
+  test('one failed lines request fails the whole load', async () => {
+    bookkeeping('a3');
+    await render(<VatPage dispatch={vi.fn()} />);
+    await settleAll();
+    expect(byText('p', 'Kon BTW-gegevens niet laden')).not.toBeNull();
+    expect(byText('button', 'Ververs')).toBeNull();
+  });
+});

@@ -1,0 +1,64 @@
+import type { CreditNote, Expense, Invoice } from '../../lib/types';
+
+// Which document lines the VAT page needs for one year. A return of any
+// period of that year reads only the lines of the documents dated in it, and
+// a credit note also reads the rates of the invoice it credits, which may be
+// of an earlier year. Drafts and cancelled invoices count nowhere.
+
+export interface LineRequests {
+  invoiceIds: string[];
+  creditNoteIds: string[];
+  expenseIds: string[];
+}
+
+export interface LoadedLineIds {
+  invoices: ReadonlySet<string>;
+  creditNotes: ReadonlySet<string>;
+  expenses: ReadonlySet<string>;
+}
+
+export function linesNeededForYear(
+  lists: { invoices: Invoice[]; credit_notes: CreditNote[]; expenses: Expense[] },
+  year: number,
+  loaded: LoadedLineIds,
+): LineRequests {
+  const y = String(year).padStart(4, '0');
+  const invoiceIds = new Set<string>();
+  for (const i of lists.invoices) {
+    if (i.status !== 'draft' && i.status !== 'cancelled' && i.invoice_date.startsWith(y)) invoiceIds.add(i.id);
+  }
+  const creditNoteIds: string[] = [];
+  for (const c of lists.credit_notes) {
+    if (c.status !== 'sent' || !c.credit_note_date.startsWith(y)) continue;
+    creditNoteIds.push(c.id);
+    invoiceIds.add(c.original_invoice_id);
+  }
+  const expenseIds = lists.expenses.filter((e) => e.date.startsWith(y)).map((e) => e.id);
+  return {
+    invoiceIds: [...invoiceIds].filter((id) => !loaded.invoices.has(id)),
+    creditNoteIds: creditNoteIds.filter((id) => !loaded.creditNotes.has(id)),
+    expenseIds: expenseIds.filter((id) => !loaded.expenses.has(id)),
+  };
+}
+
+/**
+ * Runs `task` for every item with at most `limit` running at a time, so a
+ * year of documents does not flood the bridge; the first failure rejects and
+ * starts no further tasks.
+ */
+export async function forEachLimited<T>(items: readonly T[], limit: number, task: (item: T) => Promise<void>): Promise<void> {
+  let next = 0;
+  let failed = false;
+  const worker = async () => {
+    while (!failed && next < items.length) {
+      const item = items[next++];
+      try {
+        await task(item);
+      } catch (e) {
+        failed = true;
+        throw e;
+      }
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(limit, items.length) }, worker));
+}
