@@ -146,7 +146,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     start(initial.current);
   }, [start]);
   // Opening the editor again, from the frame, asks before unsaved input goes.
-  useReopen(opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
+  useReopen('expense_editor', opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
 
   const setHeader = <K extends keyof ExpenseHeader>(key: K, value: ExpenseHeader[K]) =>
     setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
