@@ -45,18 +45,26 @@ export async function alertText(driver) {
 
 const STATUS = '//*[@role="status"][normalize-space(.)="Opgeslagen" or normalize-space(.)="Fout bij opslaan"]';
 
+// A status that goes while the driver is finding it fails the search with a
+// stale element: that counts as not gone yet, and the search runs again.
+const statusesShown = (driver) =>
+  driver.findElements(By.xpath(STATUS)).catch((e) => {
+    if (e.name === 'StaleElementReferenceError') return null;
+    throw e;
+  });
+
 // Presses "Opslaan" once the outcome of an earlier save has gone, so the
 // status read next is this save's.
 export async function pressSave(driver) {
-  await waitFor('the earlier status to go', async () => (await driver.findElements(By.xpath(STATUS))).length === 0, 5000);
+  await waitFor('the earlier status to go', async () => (await statusesShown(driver))?.length === 0, 5000);
   await (await buttonNamed(driver, 'Opslaan')).click();
 }
 
 // Waits for "Opgeslagen" or "Fout bij opslaan" beside the save button.
 export const saveStatus = (driver) =>
   waitFor('the save status', async () => {
-    const found = await driver.findElements(By.xpath(STATUS));
-    return found.length > 0 && found[0].getText();
+    const found = await statusesShown(driver);
+    return found?.length > 0 && found[0].getText().catch(() => false);
   }, 20000);
 
 function chunk(type, data) {
