@@ -1,9 +1,10 @@
-import { ArrowDown, ArrowUp, CheckCircle2, FileMinus, FileText, Palette, Plus, Search, Trash2 } from 'lucide-react';
+import { ArrowDown, ArrowUp, CheckCircle2, FileMinus, FileText, Palette, Plus, Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
+import { SearchField } from '../../components/SearchField';
 import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvoices, updateInvoiceStatus } from '../../lib/commands';
 import { formatCurrency, formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
@@ -204,18 +205,11 @@ export function InvoiceList({ dispatch }: PageProps) {
 
       <Card className="!p-4">
         <div className="flex flex-wrap gap-3">
-          <div className="relative min-w-[16rem] flex-1">
-            <Search size={16} className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-text-muted" />
-            <input
-              type="text"
-              data-search-input
-              aria-label="Zoeken"
-              className="w-full py-2 pr-3 pl-9"
-              placeholder={tab === 'invoices' ? 'Zoek factuurnummer...' : 'Zoek creditnota, klant of factuurnummer...'}
-              value={search}
-              onChange={(e) => changeSearch(e.target.value)}
-            />
-          </div>
+          <SearchField
+            placeholder={tab === 'invoices' ? 'Zoek factuurnummer...' : 'Zoek creditnota, klant of factuurnummer...'}
+            value={search}
+            onChange={changeSearch}
+          />
           {tab === 'invoices' && (
             <select className="pl-3" aria-label="Status" value={filter} onChange={(e) => changeFilter(e.target.value as StatusFilter)}>
               {STATUS_FILTERS.map((f) => (

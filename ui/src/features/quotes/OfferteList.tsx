@@ -1,9 +1,10 @@
-import { Archive, ArchiveRestore, ChevronDown, ChevronUp, ClipboardList, Copy, Plus, Search, Trash2 } from 'lucide-react';
+import { Archive, ArchiveRestore, ChevronDown, ChevronUp, ClipboardList, Copy, Plus, Trash2 } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
+import { SearchField } from '../../components/SearchField';
 import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchiveOfferte } from '../../lib/commands';
 import { formatCurrency, formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
@@ -160,21 +161,14 @@ export function OfferteList({ dispatch }: PageProps) {
 
       <Card className="!p-4">
         <div className="flex flex-wrap gap-3">
-          <div className="relative min-w-[16rem] flex-1">
-            <Search size={16} className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-text-muted" />
-            <input
-              type="text"
-              data-search-input
-              aria-label="Zoeken"
-              placeholder="Zoek op nummer of onderwerp..."
-              value={search}
-              onChange={(e) => {
-                setSearch(e.target.value);
-                setPage(1);
-              }}
-              className="w-full py-2 pr-3 pl-9"
-            />
-          </div>
+          <SearchField
+            placeholder="Zoek op nummer of onderwerp..."
+            value={search}
+            onChange={(text) => {
+              setSearch(text);
+              setPage(1);
+            }}
+          />
           <select
             aria-label="Status"
             value={status}
