@@ -7,9 +7,8 @@ import { SearchField } from '../../components/SearchField';
 import { deleteBusiness, getBusinesses } from '../../lib/commands';
 import { formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
-import { askDialog } from '../../lib/services';
 import type { Business } from '../../lib/types';
-import { reportFailure } from './feedback';
+import { confirmedDelete } from './feedback';
 import {
   filterBusinesses,
   initialSort,
@@ -91,14 +90,7 @@ export function RelationsPage({ dispatch }: PageProps) {
   const view = (business: Business) => dispatch({ type: 'open', screen: 'business_detail', record: business });
 
   async function remove(business: Business) {
-    try {
-      if (!(await askDialog('Bedrijf verwijderen?', { title: 'Bevestigen', kind: 'warning' }))) return;
-      await deleteBusiness(business.id);
-    } catch (e) {
-      reportFailure('Failed to delete:', e, 'Fout bij verwijderen');
-      return;
-    }
-    await load();
+    if (await confirmedDelete('Bedrijf verwijderen?', () => deleteBusiness(business.id))) await load();
   }
 
   return (
