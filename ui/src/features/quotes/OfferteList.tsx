@@ -3,6 +3,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
 import { SearchField } from '../../components/SearchField';
 import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchiveOfferte } from '../../lib/commands';
@@ -152,10 +153,7 @@ export function OfferteList({ dispatch }: PageProps) {
 
       <div className="grid grid-cols-2 gap-4 lg:grid-cols-5">
         {countCards.map(([label, count, tone]) => (
-          <Card key={label} className="!p-4" data-testid={`count-${label}`}>
-            <p className="text-sm text-text-secondary">{label}</p>
-            <p className={`mt-1 text-2xl font-semibold ${tone}`}>{count}</p>
-          </Card>
+          <CountTile key={label} label={label} count={count} tone={tone} testId={`count-${label}`} />
         ))}
       </div>
 
