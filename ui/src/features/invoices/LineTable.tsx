@@ -3,8 +3,8 @@ import { AutoResizeTextarea } from '../../components/AutoResizeTextarea';
 import { Card } from '../../components/Card';
 import { LineNumberInput } from '../../components/LineNumberInput';
 import { formatCurrency, formatNumber, type FormatSettings } from '../../lib/format';
-import { lineTotalCents, unitPriceCents } from '../../lib/money';
-import { fieldText, newLine, VAT_RATES, type EditorLine } from './editorLines';
+import { LINE_VAT_RATES, lineTotalCents, unitPriceCents } from '../../lib/money';
+import { fieldText, newLine, type EditorLine } from './editorLines';
 
 interface LineTableProps {
   title: string;
@@ -84,7 +84,7 @@ export function LineTable({ title, lines, onChange, editable, settings, descript
                         value={line.vatRate}
                         onChange={(e) => update(idx, { vatRate: Number(e.target.value) })}
                       >
-                        {VAT_RATES.map((r) => (
+                        {LINE_VAT_RATES.map((r) => (
                           <option key={r} value={r}>{`${r}%`}</option>
                         ))}
                       </select>

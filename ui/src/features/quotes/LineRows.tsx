@@ -3,7 +3,8 @@ import type { Dispatch, SetStateAction } from 'react';
 import { AutoResizeTextarea } from '../../components/AutoResizeTextarea';
 import { LineNumberInput } from '../../components/LineNumberInput';
 import { formatCurrency, formatNumber, type FormatSettings } from '../../lib/format';
-import { rowTotal, VAT_RATES, type Row } from './offerteEditor';
+import { LINE_VAT_RATES } from '../../lib/money';
+import { rowTotal, type Row } from './offerteEditor';
 
 interface NumberFieldProps {
   label: string;
@@ -98,7 +99,7 @@ export function LineRows({ rows, setRows, readOnly, settings }: LineRowsProps) {
                   onChange={(e) => update(i, { vat_rate: Number(e.target.value) })}
                   className="w-full px-2 py-1.5"
                 >
-                  {VAT_RATES.map((rate) => (
+                  {LINE_VAT_RATES.map((rate) => (
                     <option key={rate} value={rate}>
                       {rate}%
                     </option>
