@@ -112,7 +112,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const shownTotal = documentTotals(lines).total;
   const overLimit = !!invoice && shownTotal > remaining;
 
-  useReopen(record, opened, () => unsaved, (r) => void load(r));
+  useReopen('credit_note_editor', record, opened, () => unsaved, (r) => void load(r));
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;

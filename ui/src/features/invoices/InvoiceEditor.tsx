@@ -148,7 +148,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const dirty = current === null ? header.business_id !== '' && keptLines(lines).length > 0 : changed;
   const unsaved = editable && dirty;
 
-  useReopen(record, opened, () => unsaved, (r) => void load(r));
+  useReopen('invoice_editor', record, opened, () => unsaved, (r) => void load(r));
 
   const setInvoiceDate = (date: string) => {
     setField('invoice_date', date);

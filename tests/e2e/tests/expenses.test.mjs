@@ -1,0 +1,326 @@
+// Expenses as a user keeps them: the list, the editor with its lines and
+// receipt, paying and deleting, and the categories screen.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { By, Key, until } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+
+const xpathText = (text) => JSON.stringify(text);
+
+// An element by its aria-label, once it is shown.
+const byLabel = (driver, label) =>
+  driver.wait(until.elementLocated(By.css(`[aria-label=${xpathText(label)}]`)), 10000, label);
+
+// A form control by its visible label (label[for]) or, for the line cells, its aria-label.
+function field(driver, label) {
+  return waitFor(`the field ${label}`, async () => {
+    for (const l of await driver.findElements(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`))) {
+      const id = await l.getAttribute('for');
+      const [control] = id ? await driver.findElements(By.id(id)) : [];
+      if (control) return control;
+    }
+    const [control] = await driver.findElements(By.css(`[aria-label=${xpathText(label)}]`));
+    return control;
+  });
+}
+
+async function choose(driver, label, optionText) {
+  const select = await field(driver, label);
+  await select.findElement(By.xpath(`./option[normalize-space(.)=${xpathText(optionText)}]`)).click();
+}
+
+const chosenText = (driver, label) =>
+  field(driver, label).then((s) => driver.executeScript('return arguments[0].selectedOptions[0].textContent', s));
+
+async function type(driver, label, text) {
+  const input = await field(driver, label);
+  await input.click();
+  await input.clear();
+  await input.sendKeys(text, Key.TAB);
+}
+
+// A cell of the expenses table by its text, once the list shows it.
+const rowCell = (driver, text) =>
+  driver.wait(until.elementLocated(By.xpath(`//td[normalize-space(.)=${xpathText(text)}]`)), 10000, text);
+
+const bodyText = (driver) => driver.executeScript('return document.body.innerText');
+const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
+const answer = (user, ...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+const answersLeft = (user) => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
+const title = async (driver) => {
+  const [h1] = await driver.findElements(By.css('[data-testid="front-expense_editor"] h1'));
+  return h1 ? h1.getText() : null;
+};
+
+async function openExpensesPage(driver) {
+  await (await byTestId(driver, 'nav-expenses')).click();
+  await byTestId(driver, 'page-expenses');
+  await waitFor('the list loaded', async () => !(await bodyText(driver)).includes('Laden...'));
+}
+
+describe('an expense with lines and a receipt', () => {
+  let user;
+  let session;
+  let dataPath;
+  let expenseId;
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    const company = await onboard(session.driver, user);
+    dataPath = path.join(user.home, 'Administratie');
+    await call(session.driver, 'create_business', {
+      business: {
+        id: '', company_id: company.id, name: 'Kantoorland B.V.', trade_name: null, legal_form: 'bv', address: null,
+        country: 'NL', vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+        is_customer: false, is_supplier: true, notes: null, is_active: true, created_at: '',
+      },
+    });
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('is entered with two lines and a receipt, saved in cents, and read back', async () => {
+    const { driver } = session;
+    await openExpensesPage(driver);
+    await waitText(driver, 'Geen uitgaven gevonden');
+    await (await buttonNamed(driver, 'Nieuwe Uitgave')).click();
+    await byTestId(driver, 'front-expense_editor');
+    await waitText(driver, 'Uitgavegegevens');
+    assert.equal(await title(driver), 'Nieuwe Uitgave');
+    assert.equal(await (await buttonNamed(driver, 'Opslaan')).getAttribute('title'), 'Geen wijzigingen om op te slaan.');
+
+    await choose(driver, 'Leverancier', 'Kantoorland B.V.');
+    await choose(driver, 'Categorie *', 'Apparatuur');
+    await choose(driver, 'Betaalmethode *', 'Pinpas/Creditcard');
+    await type(driver, 'Omschrijving regel 1', 'Monitorarm');
+    await type(driver, 'Aantal regel 1', '2');
+    await type(driver, 'Prijs per stuk regel 1', '10,00');
+    await waitText(driver, '€ 24,20');
+    await (await buttonNamed(driver, 'Regel toevoegen')).click();
+    await type(driver, 'Omschrijving regel 2', 'Kabelgoot');
+    await type(driver, 'Aantal regel 2', '3');
+    await type(driver, 'Prijs per stuk regel 2', '0,335');
+    await choose(driver, 'BTW regel 2', '9%');
+    // 2 × 10,00 at 21% and 3 × 0,34 at 9%: 2000 + 102 cents, VAT 420 + 9.
+    await waitText(driver, '€ 25,31');
+
+    const receipt = path.join(user.root, 'bon.pdf');
+    fs.writeFileSync(receipt, '%PDF-1.4\n1 0 obj<</Type/Catalog>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n');
+    answer(user, receipt);
+    await (await buttonNamed(driver, 'Bestand toevoegen')).click();
+    const copied = await waitFor('the receipt tile', async () => {
+      const [tile] = await driver.findElements(By.css('[title="Klik om te openen"]'));
+      const name = tile && (await tile.getAttribute('textContent'));
+      return /^[0-9a-f-]{36}\.pdf$/.test(name ?? '') && name;
+    });
+    assert.ok(fs.existsSync(path.join(dataPath, 'attachments', copied)), 'copied before any save');
+    await driver.executeScript('document.querySelector("[data-testid=front-expense_editor] .overflow-y-auto").scrollTop = 0');
+    await saveScreenshot(driver, 'expense-editor');
+
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('the saved expense', async () => (await title(driver)) === 'Uitgave Bewerken');
+    const [stored] = await call(driver, 'get_expenses');
+    expenseId = stored.id;
+    assert.deepEqual(
+      { description: stored.description, amount: stored.amount, vat_amount: stored.vat_amount, category: stored.category, payment_method: stored.payment_method, receipt_path: stored.receipt_path, paid_at: stored.paid_at },
+      { description: 'Monitorarm', amount: 2102, vat_amount: 429, category: 'Apparatuur', payment_method: 'card', receipt_path: `attachments/${copied}`, paid_at: null },
+    );
+    const lines = await call(driver, 'get_expense_lines', { expenseId });
+    assert.deepEqual(
+      lines.map((l) => [l.description, l.quantity, l.unit_price, l.vat_rate, l.total]),
+      [['Monitorarm', 2, 1000, 21, 2000], ['Kabelgoot', 3, 34, 9, 102]],
+    );
+    assert.equal(await (await buttonNamed(driver, 'Opslaan')).isEnabled(), false, 'nothing left to save');
+  });
+
+  test('asks before "new expense" from the menu drops unsaved input', async () => {
+    const { driver } = session;
+    await type(driver, 'Omschrijving regel 1', 'Monitorarm zwart');
+    answer(user, false);
+    pressKeys(session.pid, 'ctrl+shift+e');
+    await waitFor('the question answered', () => answersLeft(user).length === 0);
+    assert.equal(await title(driver), 'Uitgave Bewerken');
+    assert.equal(await (await field(driver, 'Omschrijving regel 1')).getAttribute('value'), 'Monitorarm zwart');
+
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('saved', async () => !(await (await buttonNamed(driver, 'Opslaan')).isEnabled()));
+    assert.equal((await call(driver, 'get_expenses'))[0].description, 'Monitorarm zwart');
+  });
+
+  test('a replaced receipt is deleted by the next save, not before', async () => {
+    const { driver } = session;
+    const [before] = await call(driver, 'get_expenses');
+    const old = path.join(dataPath, before.receipt_path);
+    await (await byLabel(driver, `Bijlage ${path.basename(old)} verwijderen`)).click();
+    answer(user, path.join(user.root, 'bon.pdf'));
+    await (await buttonNamed(driver, 'Bestand toevoegen')).click();
+    await waitFor('the new receipt', async () => {
+      const [tile] = await driver.findElements(By.css('[title="Klik om te openen"]'));
+      return tile && (await tile.getAttribute('textContent')) !== path.basename(old);
+    });
+    assert.ok(fs.existsSync(old), 'kept until the save');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('the old receipt gone', () => !fs.existsSync(old));
+    const [after] = await call(driver, 'get_expenses');
+    assert.notEqual(after.receipt_path, before.receipt_path);
+    assert.ok(fs.existsSync(path.join(dataPath, after.receipt_path)));
+  });
+
+  test('is marked paid and then reads only', async () => {
+    const { driver } = session;
+    answer(user, true);
+    await (await buttonNamed(driver, 'Markeer betaald')).click();
+    const paid = await buttonNamed(driver, 'Betaald');
+    assert.equal(await paid.isEnabled(), false);
+    assert.equal(await paid.getAttribute('title'), 'Deze uitgave is al gemarkeerd als betaald.');
+    assert.ok((await call(driver, 'get_expenses'))[0].paid_at);
+    assert.equal(await (await field(driver, 'Omschrijving regel 1')).isEnabled(), false);
+    assert.equal((await driver.findElements(By.xpath('//button[normalize-space(.)="Bestand toevoegen"]'))).length, 0);
+
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-expenses');
+    await waitText(driver, 'Monitorarm zwart');
+    const text = await bodyText(driver);
+    assert.match(text, /Totaal Uitgaven\s+€ 21,02/);
+    assert.match(text, /BTW Voorbelasting\s+€ 4,29/);
+    assert.match(text, /Toont 1–1 van 1 uitgaven/);
+    await saveScreenshot(driver, 'expenses-list');
+  });
+
+  test('a receipt of another kind is not handed to the opener', async () => {
+    const { driver } = session;
+    const script = path.join(user.root, 'run.sh');
+    fs.writeFileSync(script, '#!/bin/sh\n');
+    const relative = await call(driver, 'copy_attachment', { sourcePath: script });
+    const company = await call(driver, 'get_company');
+    await call(driver, 'create_expense_with_lines', {
+      request: {
+        expense: { id: '', company_id: company.id, business_id: null, date: '2026-01-05', description: 'Oude bon', amount: 1000, vat_amount: 0, category: 'other', payment_method: 'cash', receipt_path: relative, notes: null, paid_at: null, created_at: '' },
+        lines: [],
+      },
+    });
+    await driver.navigate().refresh();
+    await openExpensesPage(driver);
+    await (await rowCell(driver, 'Oude bon')).click();
+    await waitText(driver, 'Uitgavegegevens');
+    // Stored without lines: one row stands for it.
+    assert.equal(await (await field(driver, 'Omschrijving regel 1')).getAttribute('value'), 'Oude bon');
+    await (await driver.findElement(By.css('[title="Klik om te openen"]'))).click();
+    await waitText(driver, 'Fout bij openen van bestand: bestanden van het type .sh worden niet geopend.');
+    // The fixed key "other" opens as the category "Overig": a change to confirm on leaving.
+    answer(user, true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-expenses');
+    assert.deepEqual(answersLeft(user), []);
+  });
+
+  test('is deleted with its receipt', async () => {
+    const { driver } = session;
+    const [stored] = (await call(driver, 'get_expenses')).filter((e) => e.id === expenseId);
+    const receipt = path.join(dataPath, stored.receipt_path);
+    assert.ok(fs.existsSync(receipt));
+    await waitText(driver, 'Monitorarm zwart');
+    await (await rowCell(driver, 'Monitorarm zwart')).click();
+    await waitText(driver, 'Uitgavegegevens');
+    answer(user, true);
+    await (await buttonNamed(driver, 'Verwijderen')).click();
+    await byTestId(driver, 'page-expenses');
+    await waitFor('the receipt gone', () => !fs.existsSync(receipt));
+    assert.deepEqual((await call(driver, 'get_expenses')).map((e) => e.description), ['Oude bon']);
+  });
+});
+
+describe('expense categories', () => {
+  let user;
+  let session;
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    await onboard(session.driver, user);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  const categoryNames = async (driver) =>
+    (await call(driver, 'get_expense_categories', { companyId: (await call(driver, 'get_company')).id })).map((c) => c.name);
+
+  test('are added, renamed and deactivated; an expense of a deactivated one keeps it', async () => {
+    const { driver } = session;
+    await openExpensesPage(driver);
+    await (await buttonNamed(driver, 'Categorieën')).click();
+    await byTestId(driver, 'front-expense_categories');
+    await waitText(driver, 'Uitgavencategorieën');
+
+    await (await buttonNamed(driver, 'Categorie Toevoegen')).click();
+    assert.equal(await (await buttonNamed(driver, 'Toevoegen')).isEnabled(), false);
+    await (await field(driver, 'Naam *')).sendKeys('  Hardware ');
+    await (await field(driver, 'Beschrijving (optioneel)')).sendKeys('   ');
+    await (await field(driver, 'BTW aftrekbaar')).click();
+    await (await buttonNamed(driver, 'Toevoegen')).click();
+    await waitFor('the new category', async () => (await categoryNames(driver)).includes('Hardware'));
+    const company = await call(driver, 'get_company');
+    const added = (await call(driver, 'get_expense_categories', { companyId: company.id })).find((c) => c.name === 'Hardware');
+    assert.deepEqual([added.description, added.is_vat_deductible], [null, false]);
+    await waitText(driver, 'BTW aftrekbaar: Nee');
+    await saveScreenshot(driver, 'expense-categories');
+
+    await (await byLabel(driver, 'Hardware bewerken')).click();
+    await type(driver, 'Naam', 'Hardware en randapparatuur');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('the rename', async () => (await categoryNames(driver)).includes('Hardware en randapparatuur'));
+
+    // A rename to a name another category bears is refused and stays in edit.
+    await (await byLabel(driver, 'Hardware en randapparatuur bewerken')).click();
+    await type(driver, 'Naam', 'Reiskosten');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitText(driver, 'Fout bij bijwerken categorie.');
+    await (await buttonNamed(driver, 'Annuleren')).click();
+
+    await call(driver, 'create_expense_with_lines', {
+      request: {
+        expense: { id: '', company_id: company.id, business_id: null, date: '2026-02-10', description: 'Toetsenbord', amount: 5000, vat_amount: 1050, category: 'Hardware en randapparatuur', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '' },
+        lines: [{ id: '', expense_id: '', description: 'Toetsenbord', quantity: 1, unit_price: 5000, vat_rate: 21, total: 5000 }],
+      },
+    });
+
+    answer(user, false);
+    await (await byLabel(driver, 'Hardware en randapparatuur verwijderen')).click();
+    await waitFor('no', () => answersLeft(user).length === 0);
+    assert.ok((await categoryNames(driver)).includes('Hardware en randapparatuur'));
+    answer(user, true);
+    await (await byLabel(driver, 'Hardware en randapparatuur verwijderen')).click();
+    await waitFor('the deactivation', async () => !(await categoryNames(driver)).includes('Hardware en randapparatuur'));
+    await waitFor('the row gone', async () => !(await bodyText(driver)).includes('Hardware en randapparatuur'));
+
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-expenses');
+    await (await rowCell(driver, 'Toetsenbord')).click();
+    await waitText(driver, 'Uitgavegegevens');
+    assert.equal(await chosenText(driver, 'Categorie *'), 'Hardware en randapparatuur (inactief)');
+    assert.equal(await (await buttonNamed(driver, 'Opslaan')).isEnabled(), false, 'opening changes nothing');
+
+    await (await field(driver, 'Notities')).sendKeys('Draadloos');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('saved', async () => !(await (await buttonNamed(driver, 'Opslaan')).isEnabled()));
+    const [stored] = await call(driver, 'get_expenses');
+    assert.deepEqual([stored.category, stored.notes], ['Hardware en randapparatuur', 'Draadloos']);
+
+    // The menu's "new expense" over an expense with unsaved input: asked, and on yes a new form.
+    await (await field(driver, 'Notities')).sendKeys(' en stil');
+    answer(user, true);
+    pressKeys(session.pid, 'ctrl+shift+e');
+    await waitFor('a new expense', async () => (await title(driver)) === 'Nieuwe Uitgave');
+    assert.deepEqual(answersLeft(user), []);
+    assert.equal(await (await field(driver, 'Notities')).getAttribute('value'), '');
+  });
+});

@@ -1,0 +1,601 @@
+import { CircleCheck, FileText, List, Plus, Save, Trash2, Upload, X } from 'lucide-react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
+import { AlertBanner } from '../../components/AlertBanner';
+import { Card } from '../../components/Card';
+import {
+  copyAttachment,
+  createExpenseWithLines,
+  deleteAttachment,
+  deleteExpense,
+  getAttachmentPath,
+  getBusinesses,
+  getCompany,
+  getExpenseCategories,
+  getExpenseLines,
+  getExpenses,
+  markExpenseAsPaid,
+  updateExpense,
+  updateExpenseLines,
+} from '../../lib/commands';
+import { todayIso } from '../../lib/dates';
+import { formatCurrency } from '../../lib/format';
+import type { FrontProps } from '../../lib/navigation';
+import { fileNameOf } from '../../lib/pdfExport';
+import { askDialog, openFileDialog, openPath } from '../../lib/services';
+import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
+import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
+import { paymentMethodLabels } from '../../lib/vocab';
+import { categoryEntries, startingCategory } from './categories';
+import {
+  createdExpense,
+  derivedRow,
+  hasUnsavedChanges,
+  initialHeader,
+  isValidRow,
+  linesFromRows,
+  newRow,
+  receiptOpenRefusal,
+  RECEIPT_EXTENSIONS,
+  rowMoney,
+  rowsFromLines,
+  rowsTotals,
+  storedHeader,
+  updatedExpense,
+  VAT_RATES,
+  type ExpenseHeader,
+  type ExpenseRow,
+  type Snapshot,
+} from './expenseForm';
+import { deleteQuestion } from './listRules';
+import { LineNumberField } from './LineNumberField';
+import { errorText } from './texts';
+
+interface Form {
+  header: ExpenseHeader;
+  rows: ExpenseRow[];
+  attachments: string[];
+  snapshot: Snapshot;
+}
+
+function blankForm(): Form {
+  const header = initialHeader(null, todayIso());
+  return { header, rows: [newRow()], attachments: [], snapshot: { header, rows: [newRow()], attachments: [] } };
+}
+
+const labelClass = 'mb-1 block text-sm font-medium text-text-primary';
+const fieldClass = 'w-full px-3 py-2 text-sm';
+
+export function ExpenseEditor({ record: opened, opened: openings, dispatch }: FrontProps<'expense_editor'>) {
+  const [record, setRecord] = useState<Expense | null>(opened);
+  const [form, setForm] = useState<Form>(blankForm);
+  const [removed, setRemoved] = useState<string[]>([]);
+  const [company, setCompany] = useState<Company | null>(null);
+  const [suppliers, setSuppliers] = useState<Business[]>([]);
+  const [categories, setCategories] = useState<ExpenseCategory[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [saving, setSaving] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const isNew = record === null;
+  const paid = !!record?.paid_at;
+  const unsaved = hasUnsavedChanges({ isNew, ...form });
+
+  // The async flows read the form as it is when they get to it, not as it was
+  // when they started.
+  const latest = useRef({ record, form, removed, company, unsaved, paid });
+  latest.current = { record, form, removed, company, unsaved, paid };
+  const loadRun = useRef(0);
+
+  const onSave = useCallback(() => dispatch({ type: 'saved', screen: 'expense_editor' }), [dispatch]);
+  const onClose = useCallback(() => dispatch({ type: 'close', screen: 'expense_editor' }), [dispatch]);
+
+  /** Reads what the form needs and puts the expense (or a new one) in it. */
+  const load = useCallback(async (expense: Expense | null) => {
+    const run = ++loadRun.current;
+    setLoading(true);
+    const header = initialHeader(expense, todayIso());
+    const attachments = expense?.receipt_path ? [expense.receipt_path] : [];
+    let rows = [newRow()];
+    let snapshotRows = rows;
+    try {
+      const comp = await getCompany();
+      if (run !== loadRun.current) return;
+      setCompany(comp);
+      const [businesses, lines, cats] = await Promise.allSettled([
+        getBusinesses(),
+        expense ? getExpenseLines(expense.id) : Promise.resolve([]),
+        getExpenseCategories(comp.id),
+      ]);
+      if (run !== loadRun.current) return;
+      if (businesses.status === 'fulfilled') setSuppliers(businesses.value.filter((b) => b.is_supplier));
+      if (cats.status === 'fulfilled') {
+        setCategories(cats.value);
+        header.category = startingCategory(header.category, cats.value, expense === null);
+      }
+      if (lines.status === 'fulfilled' && lines.value.length > 0) rows = snapshotRows = rowsFromLines(lines.value);
+      else if (expense && lines.status === 'fulfilled') rows = snapshotRows = [derivedRow(expense)];
+      for (const r of [businesses, lines, cats]) if (r.status === 'rejected') throw r.reason;
+    } catch (e) {
+      console.error('Failed to load expense data:', e);
+    } finally {
+      if (run === loadRun.current) {
+        setForm({
+          header,
+          rows,
+          attachments,
+          snapshot: { header: expense ? storedHeader(expense) : header, rows: snapshotRows, attachments },
+        });
+        setRemoved([]);
+        setLoading(false);
+      }
+    }
+  }, []);
+
+  const start = useCallback(
+    (expense: Expense | null) => {
+      setRecord(expense);
+      setError(null);
+      void load(expense);
+    },
+    [load],
+  );
+
+  const initial = useRef(opened);
+  useEffect(() => {
+    start(initial.current);
+  }, [start]);
+  // Opening the editor again, from the frame, asks before unsaved input goes.
+  useReopen('expense_editor', opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
+
+  const setHeader = <K extends keyof ExpenseHeader>(key: K, value: ExpenseHeader[K]) =>
+    setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
+  const setRow = (index: number, change: Partial<ExpenseRow>) =>
+    setForm((f) => ({ ...f, rows: f.rows.map((r, i) => (i === index ? { ...r, ...change } : r)) }));
+
+  /** Stores the form; false when nothing could be stored or a step failed. */
+  const save = async (): Promise<boolean> => {
+    const { form: f, company: comp, removed: gone } = latest.current;
+    let current = latest.current.record;
+    const valid = f.rows.filter(isValidRow);
+    if (valid.length === 0) {
+      setError('Voeg ten minste één uitgaveregel toe met omschrijving, aantal en prijs.');
+      return false;
+    }
+    setSaving(true);
+    setError(null);
+    try {
+      if (current) {
+        await updateExpense(updatedExpense(current, f.header, valid, f.attachments));
+        await updateExpenseLines(current.id, linesFromRows(valid, current.id));
+      } else {
+        current = await createExpenseWithLines({
+          expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
+          lines: linesFromRows(valid, ''),
+        });
+        // At once: should a later step fail, the next save updates this
+        // expense instead of creating a second one.
+        setRecord(current);
+      }
+      const back = await getExpenseLines(current.id);
+      const rows = back.length > 0 ? rowsFromLines(back) : valid;
+      setForm((now) => ({
+        ...now,
+        rows: back.length > 0 ? rows : now.rows,
+        snapshot: { header: f.header, rows, attachments: f.attachments },
+      }));
+      for (const path of gone) {
+        try {
+          await deleteAttachment(path);
+        } catch (e) {
+          console.error('Failed to delete attachment:', e);
+        }
+      }
+      setRemoved((now) => now.filter((p) => !gone.includes(p)));
+      onSave();
+      return true;
+    } catch (e) {
+      console.error('Failed to save:', e);
+      setError(`Fout bij opslaan: ${errorText(e)}`);
+      return false;
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const markPaid = async () => {
+    try {
+      const yes = await askDialog('Weet je zeker dat je deze uitgave wilt markeren als betaald?', {
+        title: 'Uitgave Markeren als Betaald',
+        kind: 'warning',
+      });
+      if (!yes) return;
+      const savedFirst = latest.current.unsaved;
+      if (savedFirst && !(await save())) return;
+      const id = latest.current.record?.id;
+      if (!id) return;
+      await markExpenseAsPaid(id);
+      onSave();
+      const now = (await getExpenses()).find((e) => e.id === id);
+      if (now) {
+        setRecord(now);
+        if (!savedFirst) await load(now);
+      }
+    } catch (e) {
+      console.error('Failed to mark as paid:', e);
+      setError('Fout bij markeren als betaald.');
+    }
+  };
+
+  const remove = async () => {
+    const current = latest.current.record;
+    if (!current) return;
+    try {
+      const yes = await askDialog(deleteQuestion(current.description), { title: 'Uitgave verwijderen', kind: 'warning' });
+      if (!yes) return;
+      await deleteExpense(current.id);
+      onSave();
+      onClose();
+    } catch (e) {
+      console.error('Failed to delete:', e);
+      setError('Kon uitgave niet verwijderen. Probeer het opnieuw.');
+    }
+  };
+
+  const back = async () => {
+    const { paid: isPaid, unsaved: changed } = latest.current;
+    if (await mayDiscard(!isPaid && changed)) onClose();
+  };
+
+  const addReceipt = async () => {
+    let path: string | null;
+    try {
+      path = await openFileDialog({
+        directory: false,
+        multiple: false,
+        filters: [{ name: 'Documents', extensions: [...RECEIPT_EXTENSIONS] }],
+      });
+    } catch (e) {
+      console.error('Failed to select file:', e);
+      return;
+    }
+    if (!path) return;
+    try {
+      const relative = await copyAttachment(path);
+      setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
+    } catch (e) {
+      console.error('Failed to copy file:', e);
+      setError(`Fout bij kopiëren van bestand: ${errorText(e)}`);
+    }
+  };
+
+  const openReceipt = async (relative: string) => {
+    try {
+      // Only the kinds the file dialog offers go to the system's opener.
+      const refusal = receiptOpenRefusal(relative);
+      if (refusal) throw refusal;
+      await openPath(await getAttachmentPath(relative));
+    } catch (e) {
+      console.error('Failed to open attachment:', e);
+      setError(`Fout bij openen van bestand: ${errorText(e)}`);
+    }
+  };
+
+  const removeReceipt = (relative: string) => {
+    setForm((f) => ({ ...f, attachments: f.attachments.filter((p) => p !== relative) }));
+    setRemoved((r) => [...r, relative]);
+  };
+
+  if (loading) {
+    return (
+      <div data-testid="front-expense_editor" className="flex h-screen items-center justify-center bg-bg text-text-secondary">
+        Laden...
+      </div>
+    );
+  }
+
+  const canSave = !paid && unsaved;
+  const actions: ActionBarAction[] = [
+    {
+      id: 'paid',
+      label: paid ? 'Betaald' : 'Markeer betaald',
+      icon: <CircleCheck size={16} />,
+      variant: 'success',
+      tooltip: 'Markeren als betaald',
+      disabled: isNew || paid,
+      disabledReason: paid ? 'Deze uitgave is al gemarkeerd als betaald.' : 'Sla de uitgave eerst op.',
+      onClick: () => void markPaid(),
+    },
+    {
+      id: 'delete',
+      label: 'Verwijderen',
+      icon: <Trash2 size={16} />,
+      variant: 'danger',
+      disabled: isNew,
+      disabledReason: 'Sla de uitgave eerst op.',
+      onClick: () => void remove(),
+    },
+    {
+      id: 'save',
+      label: 'Opslaan',
+      icon: <Save size={16} />,
+      align: 'right',
+      primary: canSave,
+      disabled: !canSave,
+      disabledReason: paid ? 'Betaalde uitgaven kunnen niet meer worden bewerkt.' : 'Geen wijzigingen om op te slaan.',
+      loading: saving,
+      onClick: () => void save(),
+    },
+  ];
+
+  const { header, rows, attachments } = form;
+  const totals = rowsTotals(rows);
+  const entries = categoryEntries(categories, isNew ? null : form.snapshot.header.category);
+
+  return (
+    <div data-testid="front-expense_editor" className="flex h-screen flex-col bg-bg">
+      <ActionBar actions={actions} busy={saving} onBack={() => void back()} />
+      <div className="min-h-0 flex-1 overflow-y-auto">
+        <div className="mx-auto max-w-5xl space-y-6 p-6">
+          <h1 className="text-2xl font-bold text-text-primary">{isNew ? 'Nieuwe Uitgave' : 'Uitgave Bewerken'}</h1>
+          {error && (
+            <AlertBanner variant="error" onDismiss={() => setError(null)}>
+              {error}
+            </AlertBanner>
+          )}
+
+          <Card>
+            <h2 className="mb-4 text-lg font-semibold text-text-primary">Uitgavegegevens</h2>
+            <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
+              <div>
+                <label htmlFor="expense-supplier" className={labelClass}>
+                  Leverancier
+                </label>
+                <select
+                  id="expense-supplier"
+                  className={fieldClass}
+                  disabled={paid}
+                  value={header.business_id}
+                  onChange={(e) => setHeader('business_id', e.target.value)}
+                >
+                  <option value="">Geen leverancier</option>
+                  {suppliers.map((b) => (
+                    <option key={b.id} value={b.id}>
+                      {b.name}
+                    </option>
+                  ))}
+                </select>
+              </div>
+              <div>
+                <label htmlFor="expense-date" className={labelClass}>
+                  Datum *
+                </label>
+                <input
+                  id="expense-date"
+                  type="date"
+                  className={fieldClass}
+                  disabled={paid}
+                  value={header.date}
+                  onChange={(e) => setHeader('date', e.target.value)}
+                />
+              </div>
+              <div>
+                <label htmlFor="expense-category" className={labelClass}>
+                  Categorie *
+                </label>
+                <select
+                  id="expense-category"
+                  className={fieldClass}
+                  disabled={paid}
+                  value={header.category}
+                  onChange={(e) => setHeader('category', e.target.value)}
+                >
+                  {entries.length === 0 ? (
+                    <option value={header.category}>Geen categorieën beschikbaar</option>
+                  ) : (
+                    entries.map((c) => (
+                      <option key={c.value} value={c.value}>
+                        {c.label}
+                      </option>
+                    ))
+                  )}
+                </select>
+                {categories.length === 0 && !paid && (
+                  <p className="mt-1 text-xs text-text-muted">Voeg categorieën toe in Instellingen</p>
+                )}
+              </div>
+            </div>
+            <div className="mt-4 md:w-1/3">
+              <label htmlFor="expense-payment" className={labelClass}>
+                Betaalmethode *
+              </label>
+              <select
+                id="expense-payment"
+                className={fieldClass}
+                disabled={paid}
+                value={header.payment_method}
+                onChange={(e) => setHeader('payment_method', e.target.value as PaymentMethodValue)}
+              >
+                {Object.entries(paymentMethodLabels).map(([value, label]) => (
+                  <option key={value} value={value}>
+                    {label}
+                  </option>
+                ))}
+              </select>
+            </div>
+          </Card>
+
+          <Card>
+            <div className="mb-4 flex items-center justify-between">
+              <h2 className="flex items-center gap-2 text-lg font-semibold text-text-primary">
+                <List size={18} />
+                Uitgaveregels
+              </h2>
+              {!paid && (
+                <button
+                  type="button"
+                  className="btn-secondary px-3 py-1.5 text-sm"
+                  onClick={() => setForm((f) => ({ ...f, rows: [...f.rows, newRow()] }))}
+                >
+                  <Plus size={16} />
+                  Regel toevoegen
+                </button>
+              )}
+            </div>
+            <table className="w-full text-sm">
+              <thead>
+                <tr className="text-left text-xs font-semibold uppercase text-text-secondary">
+                  <th className="pb-2">OMSCHRIJVING</th>
+                  <th className="w-24 pb-2 text-right">AANTAL</th>
+                  <th className="w-32 pb-2 text-right">PRIJS PER STUK</th>
+                  <th className="w-24 pb-2 pl-2">BTW</th>
+                  <th className="w-32 pb-2 text-right">TOTAAL</th>
+                  <th className="w-10 pb-2" />
+                </tr>
+              </thead>
+              <tbody>
+                {rows.map((row, i) => (
+                  <tr key={i} className="border-t border-border">
+                    <td className="py-2 pr-2">
+                      <input
+                        type="text"
+                        aria-label={`Omschrijving regel ${i + 1}`}
+                        placeholder="Bijv. Kantoorartikelen"
+                        className="w-full px-2 py-1.5 text-sm"
+                        disabled={paid}
+                        value={row.description}
+                        onChange={(e) => setRow(i, { description: e.target.value })}
+                      />
+                    </td>
+                    <td className="py-2 pr-2">
+                      <LineNumberField
+                        label={`Aantal regel ${i + 1}`}
+                        value={row.quantity}
+                        disabled={paid}
+                        settings={company}
+                        onCommit={(quantity) => setRow(i, { quantity })}
+                      />
+                    </td>
+                    <td className="py-2 pr-2">
+                      <LineNumberField
+                        label={`Prijs per stuk regel ${i + 1}`}
+                        value={row.unit_price}
+                        disabled={paid}
+                        settings={company}
+                        onCommit={(unit_price) => setRow(i, { unit_price })}
+                      />
+                    </td>
+                    <td className="py-2 pr-2">
+                      <select
+                        aria-label={`BTW regel ${i + 1}`}
+                        className="w-full px-2 py-1.5 text-sm"
+                        disabled={paid}
+                        value={row.vat_rate}
+                        onChange={(e) => setRow(i, { vat_rate: Number(e.target.value) })}
+                      >
+                        {VAT_RATES.map((rate) => (
+                          <option key={rate} value={rate}>{`${rate}%`}</option>
+                        ))}
+                      </select>
+                    </td>
+                    <td className="py-2 text-right font-medium text-text-primary">
+                      {formatCurrency(rowMoney(row).total, company)}
+                    </td>
+                    <td className="py-2 text-right">
+                      {rows.length > 1 && !paid && (
+                        <button
+                          type="button"
+                          aria-label={`Regel ${i + 1} verwijderen`}
+                          title="Verwijderen"
+                          className="rounded p-1 text-danger hover:bg-danger/10"
+                          onClick={() => setForm((f) => ({ ...f, rows: f.rows.filter((_, j) => j !== i) }))}
+                        >
+                          <Trash2 size={16} />
+                        </button>
+                      )}
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+            <div className="mt-4 ml-auto w-full max-w-xs space-y-1 text-sm">
+              <div className="flex justify-between text-text-secondary">
+                <span>Subtotaal:</span>
+                <span>{formatCurrency(totals.subtotal, company)}</span>
+              </div>
+              <div className="flex justify-between text-text-secondary">
+                <span>BTW:</span>
+                <span>{formatCurrency(totals.vatTotal, company)}</span>
+              </div>
+              <div className="flex justify-between border-t border-border pt-2 text-lg font-semibold text-text-primary">
+                <span>Totaal:</span>
+                <span>{formatCurrency(totals.total, company)}</span>
+              </div>
+            </div>
+          </Card>
+
+          <Card>
+            <h2 className="mb-4 text-lg font-semibold text-text-primary">
+              <label htmlFor="expense-notes">Notities</label>
+            </h2>
+            <textarea
+              id="expense-notes"
+              rows={4}
+              placeholder="Extra informatie..."
+              className="w-full px-3 py-2 text-sm"
+              disabled={paid}
+              value={header.notes}
+              onChange={(e) => setHeader('notes', e.target.value)}
+            />
+          </Card>
+
+          <Card>
+            <div className="mb-4 flex items-center justify-between">
+              <h2 className="text-lg font-semibold text-text-primary">Bijlage</h2>
+              {attachments.length === 0 && !paid && (
+                <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void addReceipt()}>
+                  <Upload size={16} />
+                  Bestand toevoegen
+                </button>
+              )}
+            </div>
+            {attachments.length === 0 ? (
+              <div className="flex flex-col items-center py-6 text-center text-text-muted">
+                <Upload size={28} className="mb-2" />
+                <p className="text-sm text-text-secondary">Geen bijlage toegevoegd</p>
+                <p className="text-xs">Klik op &quot;Bestand toevoegen&quot; om een bon of factuur te uploaden</p>
+              </div>
+            ) : (
+              <div className="grid grid-cols-1 gap-3 md:grid-cols-2">
+                {attachments.map((path) => (
+                  <div key={path} className="flex items-center gap-2 rounded-lg border border-border p-3">
+                    <button
+                      type="button"
+                      title="Klik om te openen"
+                      className="flex min-w-0 flex-1 items-center gap-2 text-left text-sm text-text-primary hover:text-accent-primary"
+                      onClick={() => void openReceipt(path)}
+                    >
+                      <FileText size={18} className="shrink-0 text-accent-primary" />
+                      <span className="truncate">{fileNameOf(path)}</span>
+                    </button>
+                    {!paid && (
+                      <button
+                        type="button"
+                        title="Verwijderen"
+                        aria-label={`Bijlage ${fileNameOf(path)} verwijderen`}
+                        className="rounded p-1 text-text-muted hover:bg-danger/10 hover:text-danger"
+                        onClick={() => removeReceipt(path)}
+                      >
+                        <X size={16} />
+                      </button>
+                    )}
+                  </div>
+                ))}
+              </div>
+            )}
+          </Card>
+        </div>
+      </div>
+    </div>
+  );
+}
