@@ -6,6 +6,9 @@ import { parseNumber, type FormatSettings } from './format';
 // quotes and credit notes the same way. The arithmetic order below is part of
 // the rule (IEEE doubles, left to right).
 
+/** The VAT rates a document line may have, in the order the line tables offer them. */
+export const LINE_VAT_RATES = [21, 9, 0] as const;
+
 export interface MoneyLine {
   quantity: number;
   /** Euros at the precision the user typed. */

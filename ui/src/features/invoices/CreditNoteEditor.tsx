@@ -1,6 +1,6 @@
 import { FileDown, Save, Send, Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
+import type { ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import {
@@ -21,11 +21,12 @@ import { formatCurrency } from '../../lib/format';
 import { documentTotals } from '../../lib/money';
 import type { FrontProps, FrontRecords } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
-import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice } from '../../lib/types';
 import { alreadyCredited, overLimitText, overLimitWarning, remainingCredit } from './creditLimit';
 import { Field, NotesCard, TotalsCard } from './DocumentCards';
+import { deleteDocument, markDocumentSent } from './documentFlows';
+import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { fromStored, keptLines, newLine, storedFields } from './editorLines';
 import { errorText } from './errors';
 import { LineTable } from './LineTable';
@@ -169,41 +170,34 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
 
   const markSent = async () => {
     if (!current) return;
-    const yes = await askDialog(
-      'Weet je zeker dat je deze creditnota als verzonden wilt markeren? Daarna kan hij niet meer worden gewijzigd.',
-      { title: 'Creditnota markeren als verzonden', kind: 'info' },
-    );
-    if (!yes) return;
-    setMarking(true);
-    try {
-      if (unsaved && !(await save())) return;
-      await updateCreditNoteStatus(current.id, 'sent');
-      dispatch({ type: 'saved', screen: 'credit_note_editor' });
-      const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
-      if (fresh) await load({ creditNote: fresh });
-    } catch (e) {
-      console.error('Failed to mark credit note as sent:', e);
-      setError('Fout bij markeren als verzonden.');
-    } finally {
-      setMarking(false);
-    }
+    await markDocumentSent({
+      question: 'Weet je zeker dat je deze creditnota als verzonden wilt markeren? Daarna kan hij niet meer worden gewijzigd.',
+      title: 'Creditnota markeren als verzonden',
+      saveFirst: unsaved ? save : undefined,
+      send: () => updateCreditNoteStatus(current.id, 'sent'),
+      reread: async () => {
+        const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
+        if (fresh) await load({ creditNote: fresh });
+      },
+      screen: 'credit_note_editor',
+      dispatch,
+      setMarking,
+      setError,
+      logText: 'Failed to mark credit note as sent:',
+    });
   };
 
   const remove = async () => {
     if (!current) return;
-    const yes = await askDialog(`Weet je zeker dat je creditnota ${current.credit_note_number} wilt verwijderen?`, {
+    await deleteDocument({
+      question: `Weet je zeker dat je creditnota ${current.credit_note_number} wilt verwijderen?`,
       title: 'Creditnota verwijderen',
-      kind: 'warning',
+      remove: () => deleteCreditNote(current.id),
+      screen: 'credit_note_editor',
+      dispatch,
+      setError,
+      logText: 'Failed to delete credit note:',
     });
-    if (!yes) return;
-    try {
-      await deleteCreditNote(current.id);
-      dispatch({ type: 'saved', screen: 'credit_note_editor' });
-      dispatch({ type: 'close', screen: 'credit_note_editor' });
-    } catch (e) {
-      console.error('Failed to delete credit note:', e);
-      setError(typeof e === 'string' ? e : 'Fout bij verwijderen.');
-    }
   };
 
   const exportPdf = () => {
@@ -237,13 +231,6 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const leave = async () => {
     if (await mayDiscard(unsaved)) dispatch({ type: 'close', screen: 'credit_note_editor' });
   };
-
-  if (loading)
-    return (
-      <div data-testid="front-credit_note_editor" className="flex h-screen items-center justify-center bg-bg text-text-secondary">
-        Laden...
-      </div>
-    );
 
   const canSave = unsaved && !overLimit;
   const actions: ActionBarAction[] = [
@@ -305,84 +292,75 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         : 'Controleer de gegevens voordat je de creditnota definitief verzendt naar de klant.';
 
   return (
-    <div data-testid="front-credit_note_editor" className="flex h-screen flex-col bg-bg">
-      <ActionBar actions={actions} busy={saving || marking} onBack={() => void leave()} />
-      <div className="min-h-0 flex-1 overflow-y-auto">
-        <div className="mx-auto flex max-w-5xl flex-col gap-6 p-6">
-          <h1 className="text-2xl font-semibold text-text-primary">
-            {current ? `Creditnota ${current.credit_note_number}` : 'Nieuwe creditnota'}
-          </h1>
-          {error && (
-            <AlertBanner variant="error" onDismiss={() => setError(null)}>
-              {error}
-            </AlertBanner>
-          )}
-          {invoice && (
-            <div className="flex items-center justify-between gap-4 rounded-lg border border-purple-500/30 bg-purple-500/5 px-4 py-3 text-sm text-text-primary">
-              <span>
-                Creditering op factuur <strong>{invoice.invoice_number}</strong>
-              </span>
-              <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void openInvoice()}>
-                Factuur openen
-              </button>
-            </div>
-          )}
+    <EditorScreen
+      screen="credit_note_editor"
+      loading={loading}
+      actions={actions}
+      busy={saving || marking}
+      onBack={() => void leave()}
+      title={current ? `Creditnota ${current.credit_note_number}` : 'Nieuwe creditnota'}
+      error={error}
+      onDismissError={() => setError(null)}
+    >
+      {invoice && (
+        <LinkedDocumentBanner tint="border-purple-500/30 bg-purple-500/5" openLabel="Factuur openen" onOpen={() => void openInvoice()}>
+          Creditering op factuur <strong>{invoice.invoice_number}</strong>
+        </LinkedDocumentBanner>
+      )}
 
-          <Card>
-            <h2 className="mb-4 text-lg font-semibold text-text-primary">Creditnotagegevens</h2>
-            <div className="flex flex-wrap gap-4">
-              <Field id="credit-customer" label="Klant">
-                <input id="credit-customer" type="text" className="w-full px-3 py-2" value={relation?.name ?? '-'} readOnly disabled />
-              </Field>
-              <Field id="credit-date" label="Creditnotadatum *">
-                <input
-                  id="credit-date"
-                  type="date"
-                  className="w-full px-3 py-2"
-                  value={header.credit_note_date}
-                  disabled={locked}
-                  onChange={(e) => setField('credit_note_date', e.target.value)}
-                />
-              </Field>
-              <Field id="credit-reference" label="Referentie">
-                <input
-                  id="credit-reference"
-                  type="text"
-                  className="w-full px-3 py-2"
-                  value={invoice ? `Factuur ${invoice.invoice_number}` : '-'}
-                  readOnly
-                  disabled
-                />
-              </Field>
-            </div>
-            {invoice && (
-              <p className="mt-3 text-sm text-text-secondary" data-testid="credit-info">
-                {`Factuurbedrag ${formatCurrency(invoice.total)}`}
-                {credited > 0 && ` · al gecrediteerd ${formatCurrency(credited)}`}
-                {' · nog te crediteren '}
-                <span className={overLimit ? 'font-medium text-danger' : 'font-medium text-text-primary'}>
-                  {formatCurrency(remaining)}
-                </span>
-              </p>
-            )}
-          </Card>
-
-          {overLimit && invoice && (
-            <AlertBanner variant="warning">{overLimitWarning(shownTotal, invoice.invoice_number, remaining)}</AlertBanner>
-          )}
-
-          <LineTable
-            title="Creditnotaregels"
-            lines={lines}
-            onChange={setLines}
-            editable={editable}
-            settings={company}
-            descriptionPlaceholder="Bijv. Korting op werkzaamheden"
-          />
-          <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
-          <TotalsCard lines={lines} totalLabel="Totaal te crediteren" footer={footer} />
+      <Card>
+        <h2 className="mb-4 text-lg font-semibold text-text-primary">Creditnotagegevens</h2>
+        <div className="flex flex-wrap gap-4">
+          <Field id="credit-customer" label="Klant">
+            <input id="credit-customer" type="text" className="w-full px-3 py-2" value={relation?.name ?? '-'} readOnly disabled />
+          </Field>
+          <Field id="credit-date" label="Creditnotadatum *">
+            <input
+              id="credit-date"
+              type="date"
+              className="w-full px-3 py-2"
+              value={header.credit_note_date}
+              disabled={locked}
+              onChange={(e) => setField('credit_note_date', e.target.value)}
+            />
+          </Field>
+          <Field id="credit-reference" label="Referentie">
+            <input
+              id="credit-reference"
+              type="text"
+              className="w-full px-3 py-2"
+              value={invoice ? `Factuur ${invoice.invoice_number}` : '-'}
+              readOnly
+              disabled
+            />
+          </Field>
         </div>
-      </div>
-    </div>
+        {invoice && (
+          <p className="mt-3 text-sm text-text-secondary" data-testid="credit-info">
+            {`Factuurbedrag ${formatCurrency(invoice.total)}`}
+            {credited > 0 && ` · al gecrediteerd ${formatCurrency(credited)}`}
+            {' · nog te crediteren '}
+            <span className={overLimit ? 'font-medium text-danger' : 'font-medium text-text-primary'}>
+              {formatCurrency(remaining)}
+            </span>
+          </p>
+        )}
+      </Card>
+
+      {overLimit && invoice && (
+        <AlertBanner variant="warning">{overLimitWarning(shownTotal, invoice.invoice_number, remaining)}</AlertBanner>
+      )}
+
+      <LineTable
+        title="Creditnotaregels"
+        lines={lines}
+        onChange={setLines}
+        editable={editable}
+        settings={company}
+        descriptionPlaceholder="Bijv. Korting op werkzaamheden"
+      />
+      <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
+      <TotalsCard lines={lines} totalLabel="Totaal te crediteren" footer={footer} />
+    </EditorScreen>
   );
 }

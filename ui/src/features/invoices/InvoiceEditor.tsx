@@ -1,7 +1,6 @@
 import { Check, CheckCircle2, FileDown, FileMinus, Save, Send, Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
-import { AlertBanner } from '../../components/AlertBanner';
+import type { ActionBarAction } from '../../components/ActionBar';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import {
@@ -31,6 +30,8 @@ import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice, OfferteOrigin } from '../../lib/types';
 import { creditNoteStatusBadges } from '../../lib/vocab';
 import { Field, NotesCard, TotalsCard } from './DocumentCards';
+import { deleteDocument, markDocumentSent } from './documentFlows';
+import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditNoteSource, fromStored, keptLines, newLine, placeholderLine, storedFields } from './editorLines';
 import { errorText } from './errors';
 import { LineTable } from './LineTable';
@@ -237,23 +238,18 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   const markSent = async () => {
     if (!current) return;
-    const yes = await askDialog('Weet je zeker dat je deze factuur als verzonden wilt markeren?', {
+    await markDocumentSent({
+      question: 'Weet je zeker dat je deze factuur als verzonden wilt markeren?',
       title: 'Factuur markeren als verzonden',
-      kind: 'info',
+      saveFirst: unsaved ? save : undefined,
+      send: () => updateInvoiceStatus(current.id, 'sent'),
+      reread: () => reread(current.id),
+      screen: 'invoice_editor',
+      dispatch,
+      setMarking,
+      setError,
+      logText: 'Failed to mark as sent:',
     });
-    if (!yes) return;
-    setMarking(true);
-    try {
-      if (unsaved && !(await save())) return;
-      await updateInvoiceStatus(current.id, 'sent');
-      dispatch({ type: 'saved', screen: 'invoice_editor' });
-      await reread(current.id);
-    } catch (e) {
-      console.error('Failed to mark as sent:', e);
-      setError('Fout bij markeren als verzonden.');
-    } finally {
-      setMarking(false);
-    }
   };
 
   const markPaid = async () => {
@@ -275,19 +271,15 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   const remove = async () => {
     if (!current) return;
-    const yes = await askDialog(`Weet je zeker dat je factuur ${current.invoice_number} wilt verwijderen?`, {
+    await deleteDocument({
+      question: `Weet je zeker dat je factuur ${current.invoice_number} wilt verwijderen?`,
       title: 'Factuur verwijderen',
-      kind: 'warning',
+      remove: () => deleteInvoice(current.id),
+      screen: 'invoice_editor',
+      dispatch,
+      setError,
+      logText: 'Failed to delete:',
     });
-    if (!yes) return;
-    try {
-      await deleteInvoice(current.id);
-      dispatch({ type: 'saved', screen: 'invoice_editor' });
-      dispatch({ type: 'close', screen: 'invoice_editor' });
-    } catch (e) {
-      console.error('Failed to delete:', e);
-      setError(typeof e === 'string' ? e : 'Fout bij verwijderen.');
-    }
   };
 
   const exportPdf = () => {
@@ -331,13 +323,6 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const leave = async () => {
     if (await mayDiscard(unsaved)) dispatch({ type: 'close', screen: 'invoice_editor' });
   };
-
-  if (loading)
-    return (
-      <div data-testid="front-invoice_editor" className="flex h-screen items-center justify-center bg-bg text-text-secondary">
-        Laden...
-      </div>
-    );
 
   const status = current?.status;
   const actions: ActionBarAction[] = [
@@ -414,132 +399,123 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         : '';
 
   return (
-    <div data-testid="front-invoice_editor" className="flex h-screen flex-col bg-bg">
-      <ActionBar actions={actions} busy={saving || marking} onBack={() => void leave()} />
-      <div className="min-h-0 flex-1 overflow-y-auto">
-        <div className="mx-auto flex max-w-5xl flex-col gap-6 p-6">
-          <h1 className="text-2xl font-semibold text-text-primary">
-            {current ? `Factuur ${current.invoice_number}` : 'Nieuwe Factuur'}
-          </h1>
-          {error && (
-            <AlertBanner variant="error" onDismiss={() => setError(null)}>
-              {error}
-            </AlertBanner>
-          )}
-          {origin && (
-            <div className="flex items-center justify-between gap-4 rounded-lg border border-accent-primary/30 bg-accent-primary/5 px-4 py-3 text-sm text-text-primary">
-              <span>
-                Omgezet van offerte <strong>{origin.offerte_number}</strong>
-              </span>
-              <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void openOfferte()}>
-                Offerte openen
-              </button>
-            </div>
-          )}
+    <EditorScreen
+      screen="invoice_editor"
+      loading={loading}
+      actions={actions}
+      busy={saving || marking}
+      onBack={() => void leave()}
+      title={current ? `Factuur ${current.invoice_number}` : 'Nieuwe Factuur'}
+      error={error}
+      onDismissError={() => setError(null)}
+    >
+      {origin && (
+        <LinkedDocumentBanner tint="border-accent-primary/30 bg-accent-primary/5" openLabel="Offerte openen" onOpen={() => void openOfferte()}>
+          Omgezet van offerte <strong>{origin.offerte_number}</strong>
+        </LinkedDocumentBanner>
+      )}
 
-          <Card>
-            <div className="mb-4 flex items-start justify-between gap-4">
-              <h2 className="text-lg font-semibold text-text-primary">Factuurgegevens</h2>
-              {logo && <img src={logo} alt="Bedrijfslogo" className="max-h-16 max-w-40 object-contain" />}
-            </div>
-            <div className="flex flex-wrap gap-4">
-              <Field id="invoice-customer" label="Klant *">
-                <select
-                  id="invoice-customer"
-                  className="w-full pl-3"
-                  value={header.business_id}
-                  disabled={locked}
-                  onChange={(e) => setField('business_id', e.target.value)}
-                >
-                  <option value="">Selecteer klant</option>
-                  {customers.map((c) => (
-                    <option key={c.id} value={c.id}>
-                      {c.name}
-                    </option>
-                  ))}
-                </select>
-              </Field>
-              <Field id="invoice-date" label="Factuurdatum *">
-                <input
-                  id="invoice-date"
-                  type="date"
-                  className="w-full px-3 py-2"
-                  value={header.invoice_date}
-                  disabled={locked}
-                  onChange={(e) => setInvoiceDate(e.target.value)}
-                />
-              </Field>
-              <Field id="invoice-due-date" label="Vervaldatum *">
-                <div className="flex gap-2">
-                  <select
-                    aria-label="Betalingstermijn"
-                    className="pl-3"
-                    value={term}
-                    disabled={locked}
-                    onChange={(e) => chooseTerm(e.target.value as PaymentTerm)}
-                  >
-                    {PAYMENT_TERMS.map((t) => (
-                      <option key={t.value} value={t.value}>
-                        {t.label}
-                      </option>
-                    ))}
-                  </select>
-                  <input
-                    id="invoice-due-date"
-                    type="date"
-                    className="min-w-0 flex-1 px-3 py-2"
-                    value={header.due_date}
-                    disabled={locked || term !== 'custom'}
-                    onChange={(e) => {
-                      setField('due_date', e.target.value);
-                      setTerm('custom');
-                    }}
-                  />
-                </div>
-                {editable && term !== 'custom' && header.invoice_date && header.due_date && (
-                  <p className="mt-1 text-xs text-text-muted">{`${daysBetween(header.invoice_date, header.due_date)} dagen`}</p>
-                )}
-              </Field>
-            </div>
-          </Card>
-
-          <LineTable
-            title="Factuurregels"
-            lines={lines}
-            onChange={setLines}
-            editable={editable}
-            settings={company}
-            descriptionPlaceholder="Bijv. Werkzaamheden April"
-          />
-          <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
-          <TotalsCard lines={lines} totalLabel="Totaal" footer={footer} />
-
-          {creditNotes.length > 0 && (
-            <Card>
-              <h2 className="mb-4 text-lg font-semibold text-text-primary">Creditnota&apos;s</h2>
-              <ul className="divide-y divide-border">
-                {creditNotes.map((c) => {
-                  const badge = creditNoteStatusBadges[c.status];
-                  return (
-                    <li key={c.id}>
-                      <button
-                        type="button"
-                        className="flex w-full items-center justify-between gap-4 px-2 py-3 text-left text-sm hover:bg-bg"
-                        onClick={() => void openCreditNote(c)}
-                      >
-                        <span className="font-medium text-text-primary">{c.credit_note_number}</span>
-                        <span className="text-text-secondary">{formatDate(c.credit_note_date, company)}</span>
-                        <Badge tone={badge.tone}>{badge.label}</Badge>
-                        <span className="ml-auto text-text-primary">{formatCurrency(c.total)}</span>
-                      </button>
-                    </li>
-                  );
-                })}
-              </ul>
-            </Card>
-          )}
+      <Card>
+        <div className="mb-4 flex items-start justify-between gap-4">
+          <h2 className="text-lg font-semibold text-text-primary">Factuurgegevens</h2>
+          {logo && <img src={logo} alt="Bedrijfslogo" className="max-h-16 max-w-40 object-contain" />}
         </div>
-      </div>
-    </div>
+        <div className="flex flex-wrap gap-4">
+          <Field id="invoice-customer" label="Klant *">
+            <select
+              id="invoice-customer"
+              className="w-full pl-3"
+              value={header.business_id}
+              disabled={locked}
+              onChange={(e) => setField('business_id', e.target.value)}
+            >
+              <option value="">Selecteer klant</option>
+              {customers.map((c) => (
+                <option key={c.id} value={c.id}>
+                  {c.name}
+                </option>
+              ))}
+            </select>
+          </Field>
+          <Field id="invoice-date" label="Factuurdatum *">
+            <input
+              id="invoice-date"
+              type="date"
+              className="w-full px-3 py-2"
+              value={header.invoice_date}
+              disabled={locked}
+              onChange={(e) => setInvoiceDate(e.target.value)}
+            />
+          </Field>
+          <Field id="invoice-due-date" label="Vervaldatum *">
+            <div className="flex gap-2">
+              <select
+                aria-label="Betalingstermijn"
+                className="pl-3"
+                value={term}
+                disabled={locked}
+                onChange={(e) => chooseTerm(e.target.value as PaymentTerm)}
+              >
+                {PAYMENT_TERMS.map((t) => (
+                  <option key={t.value} value={t.value}>
+                    {t.label}
+                  </option>
+                ))}
+              </select>
+              <input
+                id="invoice-due-date"
+                type="date"
+                className="min-w-0 flex-1 px-3 py-2"
+                value={header.due_date}
+                disabled={locked || term !== 'custom'}
+                onChange={(e) => {
+                  setField('due_date', e.target.value);
+                  setTerm('custom');
+                }}
+              />
+            </div>
+            {editable && term !== 'custom' && header.invoice_date && header.due_date && (
+              <p className="mt-1 text-xs text-text-muted">{`${daysBetween(header.invoice_date, header.due_date)} dagen`}</p>
+            )}
+          </Field>
+        </div>
+      </Card>
+
+      <LineTable
+        title="Factuurregels"
+        lines={lines}
+        onChange={setLines}
+        editable={editable}
+        settings={company}
+        descriptionPlaceholder="Bijv. Werkzaamheden April"
+      />
+      <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
+      <TotalsCard lines={lines} totalLabel="Totaal" footer={footer} />
+
+      {creditNotes.length > 0 && (
+        <Card>
+          <h2 className="mb-4 text-lg font-semibold text-text-primary">Creditnota&apos;s</h2>
+          <ul className="divide-y divide-border">
+            {creditNotes.map((c) => {
+              const badge = creditNoteStatusBadges[c.status];
+              return (
+                <li key={c.id}>
+                  <button
+                    type="button"
+                    className="flex w-full items-center justify-between gap-4 px-2 py-3 text-left text-sm hover:bg-bg"
+                    onClick={() => void openCreditNote(c)}
+                  >
+                    <span className="font-medium text-text-primary">{c.credit_note_number}</span>
+                    <span className="text-text-secondary">{formatDate(c.credit_note_date, company)}</span>
+                    <Badge tone={badge.tone}>{badge.label}</Badge>
+                    <span className="ml-auto text-text-primary">{formatCurrency(c.total)}</span>
+                  </button>
+                </li>
+              );
+            })}
+          </ul>
+        </Card>
+      )}
+    </EditorScreen>
   );
 }

@@ -1,9 +1,11 @@
-import { ArrowDown, ArrowUp, CheckCircle2, FileMinus, FileText, Palette, Plus, Search, Trash2 } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { ArrowDown, ArrowUp, CheckCircle2, FileMinus, FileText, Palette, Plus, Trash2 } from 'lucide-react';
+import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
+import { SearchField } from '../../components/SearchField';
 import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvoices, updateInvoiceStatus } from '../../lib/commands';
 import { formatCurrency, formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
@@ -45,7 +47,14 @@ const COLUMNS: readonly { key: SortKey; label: string; right?: boolean }[] = [
 
 const th = 'px-4 py-3 text-left text-xs font-semibold uppercase tracking-wide text-text-secondary';
 const td = 'px-4 py-3 text-sm';
-const iconButton = 'rounded-md p-1.5 text-text-muted hover:bg-bg';
+
+function RowButton({ label, hover, onClick, children }: { label: string; hover: string; onClick: () => void; children: ReactNode }) {
+  return (
+    <button type="button" title={label} aria-label={label} className={`rounded-md p-1.5 text-text-muted hover:bg-bg ${hover}`} onClick={onClick}>
+      {children}
+    </button>
+  );
+}
 
 export function InvoiceList({ dispatch }: PageProps) {
   const [tab, setTab] = useState<Tab>('invoices');
@@ -204,18 +213,11 @@ export function InvoiceList({ dispatch }: PageProps) {
 
       <Card className="!p-4">
         <div className="flex flex-wrap gap-3">
-          <div className="relative min-w-[16rem] flex-1">
-            <Search size={16} className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-text-muted" />
-            <input
-              type="text"
-              data-search-input
-              aria-label="Zoeken"
-              className="w-full py-2 pr-3 pl-9"
-              placeholder={tab === 'invoices' ? 'Zoek factuurnummer...' : 'Zoek creditnota, klant of factuurnummer...'}
-              value={search}
-              onChange={(e) => changeSearch(e.target.value)}
-            />
-          </div>
+          <SearchField
+            placeholder={tab === 'invoices' ? 'Zoek factuurnummer...' : 'Zoek creditnota, klant of factuurnummer...'}
+            value={search}
+            onChange={changeSearch}
+          />
           {tab === 'invoices' && (
             <select className="pl-3" aria-label="Status" value={filter} onChange={(e) => changeFilter(e.target.value as StatusFilter)}>
               {STATUS_FILTERS.map((f) => (
@@ -240,10 +242,7 @@ export function InvoiceList({ dispatch }: PageProps) {
                 ['Verlopen', counts.overdue],
               ] as const
             ).map(([label, n]) => (
-              <Card key={label} className="!p-4">
-                <p className="text-sm text-text-secondary">{label}</p>
-                <p className="mt-1 text-2xl font-semibold text-text-primary">{n}</p>
-              </Card>
+              <CountTile key={label} label={label} count={n} />
             ))}
           </div>
 
@@ -313,26 +312,14 @@ export function InvoiceList({ dispatch }: PageProps) {
                             </td>
                             <td className={`${td} text-right`} onClick={(e) => e.stopPropagation()}>
                               {(i.status === 'sent' || i.status === 'overdue') && (
-                                <button
-                                  type="button"
-                                  title="Markeer als betaald"
-                                  aria-label="Markeer als betaald"
-                                  className={`${iconButton} hover:text-success`}
-                                  onClick={() => void markPaid(i)}
-                                >
+                                <RowButton label="Markeer als betaald" hover="hover:text-success" onClick={() => void markPaid(i)}>
                                   <CheckCircle2 size={16} />
-                                </button>
+                                </RowButton>
                               )}
                               {i.status === 'draft' && (
-                                <button
-                                  type="button"
-                                  title="Verwijderen"
-                                  aria-label="Verwijderen"
-                                  className={`${iconButton} hover:text-danger`}
-                                  onClick={() => void removeInvoice(i)}
-                                >
+                                <RowButton label="Verwijderen" hover="hover:text-danger" onClick={() => void removeInvoice(i)}>
                                   <Trash2 size={16} />
-                                </button>
+                                </RowButton>
                               )}
                             </td>
                           </tr>
@@ -394,15 +381,9 @@ export function InvoiceList({ dispatch }: PageProps) {
                         </td>
                         <td className={`${td} text-right`} onClick={(e) => e.stopPropagation()}>
                           {c.status === 'draft' && (
-                            <button
-                              type="button"
-                              title="Verwijderen"
-                              aria-label="Verwijderen"
-                              className={`${iconButton} hover:text-danger`}
-                              onClick={() => void removeCreditNote(c)}
-                            >
+                            <RowButton label="Verwijderen" hover="hover:text-danger" onClick={() => void removeCreditNote(c)}>
                               <Trash2 size={16} />
-                            </button>
+                            </RowButton>
                           )}
                         </td>
                       </tr>

@@ -1,12 +1,10 @@
 import { Plus, Trash2 } from 'lucide-react';
-import { useState } from 'react';
 import { AutoResizeTextarea } from '../../components/AutoResizeTextarea';
 import { Card } from '../../components/Card';
+import { LineNumberInput } from '../../components/LineNumberInput';
 import { formatCurrency, formatNumber, type FormatSettings } from '../../lib/format';
-import { lineTotalCents, parseLineInput, unitPriceCents } from '../../lib/money';
-import { fieldText, newLine, VAT_RATES, type EditorLine } from './editorLines';
-
-type NumberField = 'quantity' | 'unitPrice';
+import { LINE_VAT_RATES, lineTotalCents, unitPriceCents } from '../../lib/money';
+import { fieldText, newLine, type EditorLine } from './editorLines';
 
 interface LineTableProps {
   title: string;
@@ -21,40 +19,22 @@ interface LineTableProps {
 const cell = 'px-3 py-2 align-top';
 const head = 'px-3 py-2 text-left text-xs font-semibold tracking-wide text-text-secondary';
 
-/**
- * The line table of the document editors. A quantity or price being typed
- * keeps its raw text; the line takes the value only when the field is left.
- */
+/** The line table of the document editors. */
 export function LineTable({ title, lines, onChange, editable, settings, descriptionPlaceholder }: LineTableProps) {
-  const [typing, setTyping] = useState<{ lineIdx: number; field: NumberField; draft: string } | null>(null);
-
   const update = (idx: number, patch: Partial<EditorLine>) =>
     onChange(lines.map((l, i) => (i === idx ? { ...l, ...patch } : l)));
 
-  const shown = (value: number) => fieldText(value, settings);
-
-  const numberInput = (idx: number, field: NumberField, label: string) => {
-    const active = typing && typing.lineIdx === idx && typing.field === field;
-    return (
-      <input
-        type="text"
-        inputMode="decimal"
-        aria-label={`${label} regel ${idx + 1}`}
-        placeholder="0"
-        className="w-full px-3 py-2 text-right"
-        value={active ? typing.draft : shown(lines[idx][field])}
-        onFocus={(e) => {
-          setTyping({ lineIdx: idx, field, draft: shown(lines[idx][field]) });
-          e.currentTarget.select();
-        }}
-        onChange={(e) => setTyping({ lineIdx: idx, field, draft: e.target.value })}
-        onBlur={(e) => {
-          update(idx, { [field]: parseLineInput(e.currentTarget.value, settings) });
-          setTyping(null);
-        }}
-      />
-    );
-  };
+  const numberInput = (idx: number, field: 'quantity' | 'unitPrice', label: string) => (
+    <LineNumberInput
+      aria-label={`${label} regel ${idx + 1}`}
+      placeholder="0"
+      className="w-full px-3 py-2 text-right"
+      text={fieldText(lines[idx][field], settings)}
+      settings={settings}
+      onFocus={(e) => e.currentTarget.select()}
+      onCommit={(value) => update(idx, { [field]: value })}
+    />
+  );
 
   return (
     <Card>
@@ -104,7 +84,7 @@ export function LineTable({ title, lines, onChange, editable, settings, descript
                         value={line.vatRate}
                         onChange={(e) => update(idx, { vatRate: Number(e.target.value) })}
                       >
-                        {VAT_RATES.map((r) => (
+                        {LINE_VAT_RATES.map((r) => (
                           <option key={r} value={r}>{`${r}%`}</option>
                         ))}
                       </select>

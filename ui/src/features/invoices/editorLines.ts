@@ -11,8 +11,6 @@ export interface EditorLine extends MoneyLine {
   description: string;
 }
 
-export const VAT_RATES = [21, 9, 0] as const;
-
 export function newLine(): EditorLine {
   return { description: '', quantity: 1, unitPrice: 0, vatRate: 21 };
 }

@@ -1,11 +1,11 @@
 import { formatCurrency } from '../../lib/format';
+import { compareByCode, directionAfterClick, sortedCopy, type SortDirection } from '../../lib/listSort';
 import type { CreditNote, Invoice, InvoiceStatusValue } from '../../lib/types';
 
 // The rules of the invoices list: search, filter, sort, counts and credit badges.
 
 export type StatusFilter = 'all' | 'draft' | 'sent' | 'paid' | 'overdue';
 export type SortKey = 'invoice_number' | 'invoice_date' | 'due_date' | 'total' | 'status';
-export type SortDirection = 'asc' | 'desc';
 export interface Sort {
   key: SortKey;
   direction: SortDirection;
@@ -44,25 +44,19 @@ function compare(a: Invoice, b: Invoice, key: SortKey): number {
       return (a.total ?? 0) - (b.total ?? 0);
     case 'status':
       return statusRank(a.status) - statusRank(b.status);
-    case 'invoice_number': {
-      const x = (a.invoice_number ?? '').toLowerCase();
-      const y = (b.invoice_number ?? '').toLowerCase();
-      return x < y ? -1 : x > y ? 1 : 0;
-    }
+    case 'invoice_number':
+      return compareByCode((a.invoice_number ?? '').toLowerCase(), (b.invoice_number ?? '').toLowerCase());
   }
 }
 
 /** A stable sort: equal keys keep the order the command answered. */
 export function sortInvoices(invoices: readonly Invoice[], sort: Sort): Invoice[] {
-  const sign = sort.direction === 'asc' ? 1 : -1;
-  return [...invoices].sort((a, b) => sign * compare(a, b, sort.key));
+  return sortedCopy(invoices, sort.direction, (a, b) => compare(a, b, sort.key));
 }
 
 /** The same column reverses the direction; another column sorts ascending. */
 export function nextSort(current: Sort, key: SortKey): Sort {
-  return current.key === key
-    ? { key, direction: current.direction === 'asc' ? 'desc' : 'asc' }
-    : { key, direction: 'asc' };
+  return { key, direction: directionAfterClick(current.key === key, current.direction) };
 }
 
 export interface InvoiceCounts {

@@ -1,9 +1,10 @@
 import { Trash2 } from 'lucide-react';
-import { useState, type Dispatch, type SetStateAction } from 'react';
+import type { Dispatch, SetStateAction } from 'react';
 import { AutoResizeTextarea } from '../../components/AutoResizeTextarea';
+import { LineNumberInput } from '../../components/LineNumberInput';
 import { formatCurrency, formatNumber, type FormatSettings } from '../../lib/format';
-import { parseLineInput } from '../../lib/money';
-import { rowTotal, VAT_RATES, type Row } from './offerteEditor';
+import { LINE_VAT_RATES } from '../../lib/money';
+import { rowTotal, type Row } from './offerteEditor';
 
 interface NumberFieldProps {
   label: string;
@@ -13,29 +14,19 @@ interface NumberFieldProps {
   onCommit: (value: number) => void;
 }
 
-/**
- * A quantity or price: shown with two decimals in the company's format, typed
- * freely, and read back (unreadable or negative as 0) when it loses focus.
- */
+/** A quantity or price, shown with two decimals in the company's format. */
 function NumberField({ label, value, disabled, settings, onCommit }: NumberFieldProps) {
-  const [text, setText] = useState<string | null>(null);
   return (
-    <input
-      type="text"
-      inputMode="decimal"
+    <LineNumberInput
       aria-label={label}
       disabled={disabled}
-      value={text ?? formatNumber(value, 2, settings)}
+      text={formatNumber(value, 2, settings)}
+      settings={settings}
       onFocus={(e) => {
-        setText(formatNumber(value, 2, settings));
         const field = e.currentTarget;
         window.setTimeout(() => field.select(), 0);
       }}
-      onChange={(e) => setText(e.target.value)}
-      onBlur={() => {
-        onCommit(parseLineInput(text ?? '', settings));
-        setText(null);
-      }}
+      onCommit={onCommit}
       className="w-full px-2 py-1.5 text-right"
     />
   );
@@ -108,7 +99,7 @@ export function LineRows({ rows, setRows, readOnly, settings }: LineRowsProps) {
                   onChange={(e) => update(i, { vat_rate: Number(e.target.value) })}
                   className="w-full px-2 py-1.5"
                 >
-                  {VAT_RATES.map((rate) => (
+                  {LINE_VAT_RATES.map((rate) => (
                     <option key={rate} value={rate}>
                       {rate}%
                     </option>

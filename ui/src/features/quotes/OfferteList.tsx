@@ -1,9 +1,11 @@
-import { Archive, ArchiveRestore, ChevronDown, ChevronUp, ClipboardList, Copy, Plus, Search, Trash2 } from 'lucide-react';
+import { Archive, ArchiveRestore, ChevronDown, ChevronUp, ClipboardList, Copy, Plus, Trash2 } from 'lucide-react';
 import { useEffect, useState, type ReactNode } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
+import { SearchField } from '../../components/SearchField';
 import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchiveOfferte } from '../../lib/commands';
 import { formatCurrency, formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
@@ -151,30 +153,20 @@ export function OfferteList({ dispatch }: PageProps) {
 
       <div className="grid grid-cols-2 gap-4 lg:grid-cols-5">
         {countCards.map(([label, count, tone]) => (
-          <Card key={label} className="!p-4" data-testid={`count-${label}`}>
-            <p className="text-sm text-text-secondary">{label}</p>
-            <p className={`mt-1 text-2xl font-semibold ${tone}`}>{count}</p>
-          </Card>
+          <CountTile key={label} label={label} count={count} tone={tone} testId={`count-${label}`} />
         ))}
       </div>
 
       <Card className="!p-4">
         <div className="flex flex-wrap gap-3">
-          <div className="relative min-w-[16rem] flex-1">
-            <Search size={16} className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-text-muted" />
-            <input
-              type="text"
-              data-search-input
-              aria-label="Zoeken"
-              placeholder="Zoek op nummer of onderwerp..."
-              value={search}
-              onChange={(e) => {
-                setSearch(e.target.value);
-                setPage(1);
-              }}
-              className="w-full py-2 pr-3 pl-9"
-            />
-          </div>
+          <SearchField
+            placeholder="Zoek op nummer of onderwerp..."
+            value={search}
+            onChange={(text) => {
+              setSearch(text);
+              setPage(1);
+            }}
+          />
           <select
             aria-label="Status"
             value={status}

@@ -34,8 +34,6 @@ export interface Snapshot {
   rows: Row[];
 }
 
-export const VAT_RATES = [21, 9, 0] as const;
-
 export const newRow = (): Row => ({ description: '', quantity: 1, unit_price: 0, vat_rate: 21 });
 
 export function initialHeader(offerte: Offerte | null, today: string): HeaderForm {

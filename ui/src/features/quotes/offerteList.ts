@@ -1,3 +1,4 @@
+import { compareByCode, directionAfterClick, sortedCopy, type SortDirection } from '../../lib/listSort';
 import type { Offerte, OfferteEffectiveStatus } from '../../lib/types';
 
 // The quotes list's rules: which quotes a search and status choice show, in
@@ -16,8 +17,6 @@ export const statusFilterOptions: readonly { value: StatusFilter; label: string 
 ];
 
 export type SortKey = 'offerte_number' | 'subject' | 'offerte_date' | 'valid_until' | 'total' | 'effective_status';
-export type SortDirection = 'asc' | 'desc';
-
 export interface Sort {
   key: SortKey;
   direction: SortDirection;
@@ -52,24 +51,19 @@ function compare(a: Offerte, b: Offerte, key: SortKey): number {
       return dateValue(a[key]) - dateValue(b[key]);
     case 'total':
       return a.total - b.total;
-    default: {
-      const x = (a[key] ?? '').toLowerCase();
-      const y = (b[key] ?? '').toLowerCase();
-      return x < y ? -1 : x > y ? 1 : 0;
-    }
+    default:
+      return compareByCode((a[key] ?? '').toLowerCase(), (b[key] ?? '').toLowerCase());
   }
 }
 
 /** Sorted copy; equal values keep their order. */
 export function sortOffertes(offertes: readonly Offerte[], sort: Sort): Offerte[] {
-  const sign = sort.direction === 'asc' ? 1 : -1;
-  return [...offertes].sort((a, b) => sign * compare(a, b, sort.key));
+  return sortedCopy(offertes, sort.direction, (a, b) => compare(a, b, sort.key));
 }
 
 /** A click on a column header: the current column turns around, another sorts ascending. */
 export function nextSort(sort: Sort, key: SortKey): Sort {
-  if (sort.key === key) return { key, direction: sort.direction === 'asc' ? 'desc' : 'asc' };
-  return { key, direction: 'asc' };
+  return { key, direction: directionAfterClick(sort.key === key, sort.direction) };
 }
 
 export interface OfferteCounts {

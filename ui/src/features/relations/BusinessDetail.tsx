@@ -12,7 +12,7 @@ import { fullName, initials, primaryContact } from './contactForm';
 import { mapsUrl, websiteUrl } from './links';
 import { OutsideLink } from './OutsideLink';
 import { growthText, latestInvoices, relationFigures, yearTrend } from './relationFigures';
-import { FrontFrame, InfoLine, SectionCard } from './ScreenParts';
+import { ContactLink, FrontFrame, InfoLine, SectionCard } from './ScreenParts';
 
 function TrendLine({ thisYear, lastYear }: { thisYear: number; lastYear: number }) {
   const trend = yearTrend(thisYear, lastYear);
@@ -209,10 +209,9 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
               )}
               {business.email && (
                 <InfoLine label="E-MAIL">
-                  <a href={`mailto:${business.email}`} className="flex items-center gap-2 text-accent-primary hover:underline">
-                    <Mail size={14} />
+                  <ContactLink href={`mailto:${business.email}`} icon={<Mail size={14} />}>
                     {business.email}
-                  </a>
+                  </ContactLink>
                 </InfoLine>
               )}
               {business.phone && (

@@ -1,46 +1,24 @@
 import { Building2, FileText, Globe, Mail, MapPin, Phone } from 'lucide-react';
-import { useRef, useState, type FormEvent } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { createBusiness, getCompany, updateBusiness } from '../../lib/commands';
 import type { FrontProps } from '../../lib/navigation';
 import { recordFeature } from '../../lib/telemetry';
-import type { Business } from '../../lib/types';
 import {
   checkBusinessForm,
   COUNTRIES,
   formFromBusiness,
   newBusiness,
   updatedBusiness,
-  type BusinessForm,
 } from './businessForm';
-import { reportFailure } from './feedback';
 import { CheckField, FrontFrame, SectionCard, TextField } from './ScreenParts';
+import { useEditorForm } from './useEditorForm';
 
 /** Creates a relation, or changes the one it was opened with. */
 export function BusinessEditor({ record, dispatch }: FrontProps<'business_editor'>) {
-  const [opened, setOpened] = useState<Business | null>(record);
-  const [form, setForm] = useState<BusinessForm>(() => formFromBusiness(record));
-  const [saving, setSaving] = useState(false);
-  const formRef = useRef<HTMLFormElement>(null);
-
-  // Opened again with another record (or the menu's new relation): start from it.
-  if (record !== opened) {
-    setOpened(record);
-    setForm(formFromBusiness(record));
-  }
-
-  const set = <K extends keyof BusinessForm>(field: K) => (value: BusinessForm[K]) => setForm((f) => ({ ...f, [field]: value }));
-  const close = () => dispatch({ type: 'close', screen: 'business_editor' });
-
-  async function save(e: FormEvent) {
-    e.preventDefault();
-    setSaving(true);
-    try {
-      const problem = checkBusinessForm(form);
-      if (problem) {
-        window.alert(problem);
-        return;
-      }
+  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(record, {
+    toForm: formFromBusiness,
+    check: checkBusinessForm,
+    store: async (form, opened) => {
       if (opened) {
         await updateBusiness(updatedBusiness(opened, form));
       } else {
@@ -49,12 +27,9 @@ export function BusinessEditor({ record, dispatch }: FrontProps<'business_editor
         recordFeature('business_created');
       }
       dispatch({ type: 'saved', screen: 'business_editor' });
-    } catch (err) {
-      reportFailure('Failed to save:', err, 'Fout bij opslaan');
-    } finally {
-      setSaving(false);
-    }
-  }
+    },
+  });
+  const close = () => dispatch({ type: 'close', screen: 'business_editor' });
 
   const knownCountry = COUNTRIES.some((c) => c.code === form.country);
 
@@ -67,20 +42,12 @@ export function BusinessEditor({ record, dispatch }: FrontProps<'business_editor
           onBack={close}
           actions={[
             { id: 'cancel', label: 'Annuleren', align: 'right', onClick: close },
-            {
-              id: 'save',
-              label: 'Opslaan',
-              primary: true,
-              align: 'right',
-              loading: saving,
-              loadingLabel: 'Opslaan...',
-              onClick: () => formRef.current?.requestSubmit(),
-            },
+            saveAction,
           ]}
         />
       }
     >
-      <form id="business-form" ref={formRef} onSubmit={(e) => void save(e)} className="space-y-6">
+      <form id="business-form" ref={formRef} onSubmit={submit} className="space-y-6">
         <SectionCard icon={<FileText size={20} />} title="Basisgegevens">
           <div className="space-y-4">
             <TextField id="business-kvk" label="KvK-nummer" placeholder="Bijv. 12345678" value={form.kvkNumber} onChange={set('kvkNumber')} />

@@ -3,11 +3,10 @@ import { useEffect, useState } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { deleteBusinessContact, getBusinessContacts } from '../../lib/commands';
 import type { FrontProps } from '../../lib/navigation';
-import { askDialog } from '../../lib/services';
 import type { BusinessContact } from '../../lib/types';
 import { fullName, genderLabels } from './contactForm';
-import { reportFailure } from './feedback';
-import { FrontFrame, InfoLine, SectionCard } from './ScreenParts';
+import { confirmedDelete } from './feedback';
+import { ContactLink, FrontFrame, InfoLine, SectionCard } from './ScreenParts';
 
 function Preference({ on, label, help }: { on: boolean; label: string; help: string }) {
   return (
@@ -47,13 +46,7 @@ export function ContactDetail({ record, dispatch }: FrontProps<'contact_detail'>
   const close = () => dispatch({ type: 'close', screen: 'contact_detail' });
 
   async function remove() {
-    try {
-      if (!(await askDialog('Contact verwijderen?', { title: 'Bevestigen', kind: 'warning' }))) return;
-      await deleteBusinessContact(handed.id);
-    } catch (e) {
-      reportFailure('Failed to delete:', e, 'Fout bij verwijderen');
-      return;
-    }
+    if (!(await confirmedDelete('Contact verwijderen?', () => deleteBusinessContact(handed.id)))) return;
     // A fresh copy makes the relation detail beneath read its contacts again.
     dispatch({ type: 'open', screen: 'business_detail', record: { ...business } });
     close();
@@ -95,18 +88,16 @@ export function ContactDetail({ record, dispatch }: FrontProps<'contact_detail'>
           {contact.role && <InfoLine label="FUNCTIE">{contact.role}</InfoLine>}
           {contact.email && (
             <InfoLine label="E-MAILADRES">
-              <a href={`mailto:${contact.email}`} className="flex items-center gap-2 text-accent-primary hover:underline">
-                <Mail size={14} />
+              <ContactLink href={`mailto:${contact.email}`} icon={<Mail size={14} />}>
                 {contact.email}
-              </a>
+              </ContactLink>
             </InfoLine>
           )}
           {contact.phone && (
             <InfoLine label="TELEFOONNUMMER">
-              <a href={`tel:${contact.phone}`} className="flex items-center gap-2 text-accent-primary hover:underline">
-                <Phone size={14} />
+              <ContactLink href={`tel:${contact.phone}`} icon={<Phone size={14} />}>
                 {contact.phone}
-              </a>
+              </ContactLink>
             </InfoLine>
           )}
         </div>

@@ -1,48 +1,24 @@
 import { Briefcase, Mail, Phone, Settings, User } from 'lucide-react';
-import { useRef, useState, type FormEvent } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { createBusinessContact, updateBusinessContact } from '../../lib/commands';
 import type { FrontProps } from '../../lib/navigation';
-import type { BusinessContact } from '../../lib/types';
-import { checkContactForm, contactToSave, formFromContact, GENDER_CHOICES, type ContactForm } from './contactForm';
-import { reportFailure } from './feedback';
+import { checkContactForm, contactToSave, formFromContact, GENDER_CHOICES } from './contactForm';
 import { CheckField, FrontFrame, SectionCard, TextField } from './ScreenParts';
+import { useEditorForm } from './useEditorForm';
 
 /** Creates a contact person for a relation, or changes one. */
 export function ContactEditor({ record, dispatch }: FrontProps<'contact_editor'>) {
   const { contact, businessId } = record;
-  const [opened, setOpened] = useState<BusinessContact | null>(contact);
-  const [form, setForm] = useState<ContactForm>(() => formFromContact(contact));
-  const [saving, setSaving] = useState(false);
-  const formRef = useRef<HTMLFormElement>(null);
-
-  // Opened again with another contact: start from it.
-  if (contact !== opened) {
-    setOpened(contact);
-    setForm(formFromContact(contact));
-  }
-
-  const set = <K extends keyof ContactForm>(field: K) => (value: ContactForm[K]) => setForm((f) => ({ ...f, [field]: value }));
-
-  async function save(e: FormEvent) {
-    e.preventDefault();
-    const problem = checkContactForm(form);
-    if (problem) {
-      window.alert(problem);
-      return;
-    }
-    setSaving(true);
-    try {
+  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(contact, {
+    toForm: formFromContact,
+    check: checkContactForm,
+    store: async (form, opened) => {
       const toSave = contactToSave(form, opened, businessId);
       if (opened) await updateBusinessContact(toSave);
       else await createBusinessContact(toSave);
       dispatch({ type: 'saved', screen: 'contact_editor' });
-    } catch (err) {
-      reportFailure('Failed to save:', err, 'Fout bij opslaan');
-    } finally {
-      setSaving(false);
-    }
-  }
+    },
+  });
 
   return (
     <FrontFrame
@@ -51,21 +27,11 @@ export function ContactEditor({ record, dispatch }: FrontProps<'contact_editor'>
       bar={
         <ActionBar
           onBack={() => dispatch({ type: 'close', screen: 'contact_editor' })}
-          actions={[
-            {
-              id: 'save',
-              label: 'Opslaan',
-              primary: true,
-              align: 'right',
-              loading: saving,
-              loadingLabel: 'Opslaan...',
-              onClick: () => formRef.current?.requestSubmit(),
-            },
-          ]}
+          actions={[saveAction]}
         />
       }
     >
-      <form id="contact-form" ref={formRef} onSubmit={(e) => void save(e)} className="space-y-6">
+      <form id="contact-form" ref={formRef} onSubmit={submit} className="space-y-6">
         <SectionCard icon={<User size={20} />} title="Persoonlijke gegevens">
           <div className="space-y-4">
             <fieldset>

@@ -1,14 +1,14 @@
-import { Building2, ChevronDown, ChevronUp, CircleCheck, Pencil, Plus, Search, Trash2, Truck, UserPlus } from 'lucide-react';
+import { Building2, ChevronDown, ChevronUp, CircleCheck, Pencil, Plus, Trash2, Truck, UserPlus } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
+import { SearchField } from '../../components/SearchField';
 import { deleteBusiness, getBusinesses } from '../../lib/commands';
 import { formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
-import { askDialog } from '../../lib/services';
 import type { Business } from '../../lib/types';
-import { reportFailure } from './feedback';
+import { confirmedDelete } from './feedback';
 import {
   filterBusinesses,
   initialSort,
@@ -90,14 +90,7 @@ export function RelationsPage({ dispatch }: PageProps) {
   const view = (business: Business) => dispatch({ type: 'open', screen: 'business_detail', record: business });
 
   async function remove(business: Business) {
-    try {
-      if (!(await askDialog('Bedrijf verwijderen?', { title: 'Bevestigen', kind: 'warning' }))) return;
-      await deleteBusiness(business.id);
-    } catch (e) {
-      reportFailure('Failed to delete:', e, 'Fout bij verwijderen');
-      return;
-    }
-    await load();
+    if (await confirmedDelete('Bedrijf verwijderen?', () => deleteBusiness(business.id))) await load();
   }
 
   return (
@@ -137,21 +130,14 @@ export function RelationsPage({ dispatch }: PageProps) {
       )}
 
       <Card className="flex flex-wrap items-center gap-4 p-4!">
-        <div className="relative min-w-[16rem] flex-1">
-          <Search size={18} className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-text-muted" />
-          <input
-            type="text"
-            data-search-input
-            aria-label="Zoeken"
-            placeholder="Zoek op naam of KVK..."
-            value={search}
-            onChange={(e) => {
-              setSearch(e.target.value);
-              setPage(1);
-            }}
-            className="w-full py-2 pr-3 pl-10"
-          />
-        </div>
+        <SearchField
+          placeholder="Zoek op naam of KVK..."
+          value={search}
+          onChange={(text) => {
+            setSearch(text);
+            setPage(1);
+          }}
+        />
         <div className="flex gap-2" role="group" aria-label="Relatietype">
           {FILTERS.map((f) => (
             <button

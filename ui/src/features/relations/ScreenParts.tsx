@@ -98,3 +98,13 @@ export function InfoLine({ label, children }: { label: string; children: ReactNo
     </div>
   );
 }
+
+/** An e-mail address or phone number on a detail card, as a link to the mail or phone program. */
+export function ContactLink({ href, icon, children }: { href: string; icon: ReactNode; children: ReactNode }) {
+  return (
+    <a href={href} className="flex items-center gap-2 text-accent-primary hover:underline">
+      {icon}
+      {children}
+    </a>
+  );
+}

@@ -1,9 +1,9 @@
+import { compareByCode, directionAfterClick, sortedCopy, type SortDirection } from '../../lib/listSort';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import type { Business } from '../../lib/types';
 
 export type TypeFilter = 'all' | 'customers' | 'suppliers';
 export type SortColumn = 'name' | 'kvk_number' | 'created_at' | 'is_active';
-export type SortDirection = 'asc' | 'desc';
 
 export interface SortState {
   column: SortColumn;
@@ -42,8 +42,7 @@ export function filterBusinesses(list: readonly Business[], search: string, filt
 
 /** The current column flips its direction; another column sorts ascending. */
 export function nextSort(current: SortState, column: SortColumn): SortState {
-  if (current.column === column) return { column, direction: current.direction === 'asc' ? 'desc' : 'asc' };
-  return { column, direction: 'asc' };
+  return { column, direction: directionAfterClick(current.column === column, current.direction) };
 }
 
 type Key = number | string;
@@ -63,18 +62,10 @@ function sortKey(business: Business, column: SortColumn): Key {
   }
 }
 
-/** By character code, not by locale. */
-function compareKeys(a: Key, b: Key): number {
-  return a < b ? -1 : a > b ? 1 : 0;
-}
-
 /** A stable sort: equal keys keep the order the list came in. */
 export function sortBusinesses(list: readonly Business[], sort: SortState): Business[] {
-  const sign = sort.direction === 'asc' ? 1 : -1;
-  return list
-    .map((b) => ({ b, key: sortKey(b, sort.column) }))
-    .sort((x, y) => sign * compareKeys(x.key, y.key))
-    .map((x) => x.b);
+  const keyed = list.map((b) => ({ b, key: sortKey(b, sort.column) }));
+  return sortedCopy(keyed, sort.direction, (x, y) => compareByCode(x.key, y.key)).map((x) => x.b);
 }
 
 export interface RelationCounts {

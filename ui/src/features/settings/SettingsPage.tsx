@@ -33,6 +33,8 @@ type TextField = {
   [K in keyof Company]: Company[K] extends string | null ? K : never;
 }[keyof Company];
 
+type FormatField = 'date_format' | 'decimal_separator' | 'thousands_separator';
+
 const inputClass = 'w-full px-3 py-2 text-sm';
 
 function CardHeading({ icon, title, subtitle }: { icon: ReactNode; title: string; subtitle?: string }) {
@@ -143,6 +145,15 @@ export function SettingsPage() {
       onChange={(e) => edit({ [field]: e.target.value })}
       className={`${inputClass} ${extra}`}
     />
+  );
+  const formatChoice = (field: FormatField, choices: readonly { value: string; label: string }[]) => (
+    <select id={`settings-${field}`} value={company[field]} onChange={(e) => edit({ [field]: e.target.value })} className={inputClass}>
+      {choices.map((c) => (
+        <option key={c.value} value={c.value}>
+          {c.label}
+        </option>
+      ))}
+    </select>
   );
 
   const save = async () => {
@@ -347,18 +358,7 @@ export function SettingsPage() {
             <CardHeading icon={<Palette size={20} />} title="Opmaak & Formaat" />
             <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
               <Field id="settings-date_format" label="Datumformaat">
-                <select
-                  id="settings-date_format"
-                  value={company.date_format}
-                  onChange={(e) => edit({ date_format: e.target.value })}
-                  className={inputClass}
-                >
-                  {dateFormats.map((f) => (
-                    <option key={f.value} value={f.value}>
-                      {f.label}
-                    </option>
-                  ))}
-                </select>
+                {formatChoice('date_format', dateFormats)}
               </Field>
               <Field id="settings-currency" label="Valuta">
                 <select
@@ -386,32 +386,10 @@ export function SettingsPage() {
                 />
               </Field>
               <Field id="settings-decimal_separator" label="Decimaalscheidingsteken">
-                <select
-                  id="settings-decimal_separator"
-                  value={company.decimal_separator}
-                  onChange={(e) => edit({ decimal_separator: e.target.value })}
-                  className={inputClass}
-                >
-                  {decimalSeparators.map((s) => (
-                    <option key={s.value} value={s.value}>
-                      {s.label}
-                    </option>
-                  ))}
-                </select>
+                {formatChoice('decimal_separator', decimalSeparators)}
               </Field>
               <Field id="settings-thousands_separator" label="Duizendtalscheidingsteken">
-                <select
-                  id="settings-thousands_separator"
-                  value={company.thousands_separator}
-                  onChange={(e) => edit({ thousands_separator: e.target.value })}
-                  className={inputClass}
-                >
-                  {thousandsSeparators.map((s) => (
-                    <option key={s.value} value={s.value}>
-                      {s.label}
-                    </option>
-                  ))}
-                </select>
+                {formatChoice('thousands_separator', thousandsSeparators)}
               </Field>
               <div className="rounded-lg border border-border bg-bg p-4 md:col-span-2">
                 <p className="mb-1 text-sm font-medium text-text-secondary">Voorbeeld:</p>

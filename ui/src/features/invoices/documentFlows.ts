@@ -1,0 +1,62 @@
+import type { Dispatch } from 'react';
+import type { FrameAction } from '../../lib/navigation';
+import { askDialog } from '../../lib/services';
+
+// The confirmed actions the invoice and credit-note editors share.
+
+type Screen = 'invoice_editor' | 'credit_note_editor';
+
+interface MarkSentOptions {
+  question: string;
+  title: string;
+  /** Saves unsaved input first; false when that save failed. */
+  saveFirst?: () => Promise<boolean>;
+  send: () => Promise<unknown>;
+  /** Loads the document again, now sent. */
+  reread: () => Promise<void>;
+  screen: Screen;
+  dispatch: Dispatch<FrameAction>;
+  setMarking: (marking: boolean) => void;
+  setError: (message: string) => void;
+  logText: string;
+}
+
+/** Asks, saves what is unsaved, marks the document sent and shows it afresh. */
+export async function markDocumentSent(o: MarkSentOptions): Promise<void> {
+  if (!(await askDialog(o.question, { title: o.title, kind: 'info' }))) return;
+  o.setMarking(true);
+  try {
+    if (o.saveFirst && !(await o.saveFirst())) return;
+    await o.send();
+    o.dispatch({ type: 'saved', screen: o.screen });
+    await o.reread();
+  } catch (e) {
+    console.error(o.logText, e);
+    o.setError('Fout bij markeren als verzonden.');
+  } finally {
+    o.setMarking(false);
+  }
+}
+
+interface DeleteOptions {
+  question: string;
+  title: string;
+  remove: () => Promise<unknown>;
+  screen: Screen;
+  dispatch: Dispatch<FrameAction>;
+  setError: (message: string) => void;
+  logText: string;
+}
+
+/** Asks, deletes the document and closes its editor; a refusal from the native side shows its own text. */
+export async function deleteDocument(o: DeleteOptions): Promise<void> {
+  if (!(await askDialog(o.question, { title: o.title, kind: 'warning' }))) return;
+  try {
+    await o.remove();
+    o.dispatch({ type: 'saved', screen: o.screen });
+    o.dispatch({ type: 'close', screen: o.screen });
+  } catch (e) {
+    console.error(o.logText, e);
+    o.setError(typeof e === 'string' ? e : 'Fout bij verwijderen.');
+  }
+}

@@ -1,0 +1,64 @@
+import { useRef, useState, type FormEvent } from 'react';
+import type { ActionBarAction } from '../../components/ActionBar';
+import { reportFailure } from './feedback';
+
+interface EditorFormRules<R, F> {
+  toForm: (record: R) => F;
+  /** What is wrong with the form, or null. */
+  check: (form: F) => string | null;
+  /** Stores the form for the record the screen was opened with. */
+  store: (form: F, opened: R) => Promise<void>;
+}
+
+/**
+ * The form of the relation and contact editors. It starts from the record the
+ * screen was opened with, and afresh when the screen is opened again with
+ * another one. The bar's "Opslaan" submits the form, so the browser checks the
+ * required fields first; a problem with the form is shown and nothing is sent.
+ */
+export function useEditorForm<R, F>(record: R, { toForm, check, store }: EditorFormRules<R, F>) {
+  const [opened, setOpened] = useState<R>(record);
+  const [form, setForm] = useState<F>(() => toForm(record));
+  const [saving, setSaving] = useState(false);
+  const formRef = useRef<HTMLFormElement>(null);
+
+  if (record !== opened) {
+    setOpened(record);
+    setForm(toForm(record));
+  }
+
+  const set = <K extends keyof F>(field: K) => (value: F[K]) => setForm((f) => ({ ...f, [field]: value }));
+
+  const save = async () => {
+    const problem = check(form);
+    if (problem) {
+      window.alert(problem);
+      return;
+    }
+    setSaving(true);
+    try {
+      await store(form, opened);
+    } catch (err) {
+      reportFailure('Failed to save:', err, 'Fout bij opslaan');
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const submit = (e: FormEvent) => {
+    e.preventDefault();
+    void save();
+  };
+
+  const saveAction: ActionBarAction = {
+    id: 'save',
+    label: 'Opslaan',
+    primary: true,
+    align: 'right',
+    loading: saving,
+    loadingLabel: 'Opslaan...',
+    onClick: () => formRef.current?.requestSubmit(),
+  };
+
+  return { opened, form, set, formRef, submit, saveAction };
+}
