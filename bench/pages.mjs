@@ -2,8 +2,10 @@
 // the time from the sidebar click to the page showing its figures (a list: its
 // first rows), median of several runs. The click and the watch both run in the
 // page, so WebDriver's own round trips do not count; "shown" is the first
-// animation frame after the figures are in the document. Between runs the
-// window rests on the settings page, so every visit mounts the page afresh.
+// animation frame after the figures are in the document. One program start
+// serves every page, as in use: each round visits the pages in turn, and
+// before each visit the window rests on the settings page, so every visit
+// mounts the page afresh (no page keeps its figures between visits).
 //   node bench/pages.mjs <page_data tool> [runs]   (bench/pages runs it under Xvfb)
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
@@ -30,10 +32,19 @@ const TIME_LIMIT_MS = 20000;
 // Clicks the sidebar item and watches the page in the same script.
 const measure = (page) => `
   const ready = (main) => ${page.ready};
-  window.__pageBench = null;
-  const finish = (result) => { if (!window.__pageBench) { window.__pageBench = result; observer.disconnect(); } };
+  // This run's own slot: a later run replaces it, so this run's timers and
+  // frames, should they fire then, can't write that run's result.
+  const run = { result: null };
+  window.__pageBench = run;
+  const timers = [];
+  const finish = (result) => {
+    if (window.__pageBench !== run || run.result) return;
+    run.result = result;
+    observer.disconnect();
+    timers.forEach(clearTimeout);
+  };
   const check = () => {
-    if (window.__pageBench) return;
+    if (run.result) return;
     const main = document.querySelector('[data-testid="page-${page.id}"]');
     if (!main || !ready(main)) return;
     const dom = performance.now() - start;
@@ -41,14 +52,14 @@ const measure = (page) => `
   };
   const observer = new MutationObserver(check);
   observer.observe(document.body, { childList: true, subtree: true, characterData: true });
-  setTimeout(() => {
+  timers.push(setTimeout(() => {
     const main = document.querySelector('[data-testid="page-${page.id}"]');
     if (main && main.childElementCount === 0) finish({ notBuilt: true });
-  }, ${NOT_BUILT_MS});
-  setTimeout(() => {
+  }, ${NOT_BUILT_MS}));
+  timers.push(setTimeout(() => {
     const main = document.querySelector('[data-testid="page-${page.id}"]');
     finish({ timedOut: true, text: (main || document.body).innerText.slice(0, 300) });
-  }, ${TIME_LIMIT_MS});
+  }, ${TIME_LIMIT_MS}));
   const start = performance.now();
   document.querySelector('[data-testid="nav-${page.id}"]').click();
   check();`;
@@ -58,49 +69,50 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 
-// One program start per page, on the same data folder: a page's figures do
-// not depend on what an earlier page left behind in the window.
 const user = makeUser();
 const dataDir = path.join(user.home, 'Administratie');
 console.log(execFileSync(tool, [dataDir, user.configDir]).toString().trim());
-console.log(`${runs} runs per page`);
-console.log(`${'page'.padEnd(12)} ${'median ms'.padStart(10)} ${'min'.padStart(7)} ${'max'.padStart(7)} ${'in DOM'.padStart(8)} ${'target'.padStart(7)}`);
+console.log(`${runs} runs per page, all pages in one program start`);
+const shown = new Map(PAGES.map((p) => [p.id, []]));
+const dom = new Map(PAGES.map((p) => [p.id, []]));
+const skipped = new Map();
+const session = await startDriven(user);
+const { driver } = session;
 try {
-  for (const page of PAGES) {
-    const session = await startDriven(user);
-    const { driver } = session;
-    const shown = [];
-    const dom = [];
-    let skipped = '';
-    try {
-      await byTestId(driver, 'page-dashboard', 30000);
-      await sleep(2000); // the first dashboard and the reminders settle
-      for (let i = 0; i < runs && !skipped; i++) {
-        await (await byTestId(driver, `nav-${REST}`)).click();
-        await byTestId(driver, `page-${REST}`);
-        await sleep(300);
-        await driver.executeScript(measure(page));
-        const result = await waitFor(page.id, () => driver.executeScript('return window.__pageBench'), TIME_LIMIT_MS + 5000);
-        if (result.notBuilt) skipped = 'skipped: the page is not built yet';
-        else if (result.timedOut) skipped = `stopped after ${i} runs: nothing shown within ${TIME_LIMIT_MS / 1000} s; the page shows ${JSON.stringify(result.text)}`;
-        else {
-          shown.push(result.shown);
-          dom.push(result.dom);
-        }
+  await byTestId(driver, 'page-dashboard', 30000);
+  await sleep(2000); // the first dashboard and the reminders settle
+  for (let i = 0; i < runs; i++) {
+    for (const page of PAGES) {
+      if (skipped.has(page.id)) continue;
+      await (await byTestId(driver, `nav-${REST}`)).click();
+      await byTestId(driver, `page-${REST}`);
+      await sleep(300);
+      await driver.executeScript(measure(page));
+      const result = await waitFor(page.id, () => driver.executeScript('return window.__pageBench.result'), TIME_LIMIT_MS + 5000);
+      if (result.notBuilt) skipped.set(page.id, 'skipped: the page is not built yet');
+      else if (result.timedOut)
+        skipped.set(page.id, `stopped after ${i} runs: nothing shown within ${TIME_LIMIT_MS / 1000} s; the page shows ${JSON.stringify(result.text)}`);
+      else {
+        shown.get(page.id).push(result.shown);
+        dom.get(page.id).push(result.dom);
       }
-    } finally {
-      await session.stop();
     }
-    if (shown.length === 0) {
-      console.log(`${page.id.padEnd(12)} ${skipped}`);
-      continue;
-    }
-    const m = median(shown);
-    const verdict = page.target === null ? '-' : `${page.target}${m < page.target ? '' : ' OVER'}`;
-    console.log(
-      `${page.id.padEnd(12)} ${m.toFixed(0).padStart(10)} ${Math.min(...shown).toFixed(0).padStart(7)} ${Math.max(...shown).toFixed(0).padStart(7)} ${median(dom).toFixed(0).padStart(8)} ${verdict.padStart(7)}${skipped ? `  (${skipped})` : ''}`,
-    );
   }
 } finally {
+  await session.stop();
   user.remove();
+}
+console.log(`${'page'.padEnd(12)} ${'median ms'.padStart(10)} ${'min'.padStart(7)} ${'max'.padStart(7)} ${'in DOM'.padStart(8)} ${'target'.padStart(7)}`);
+for (const page of PAGES) {
+  const times = shown.get(page.id);
+  const note = skipped.get(page.id);
+  if (times.length === 0) {
+    console.log(`${page.id.padEnd(12)} ${note}`);
+    continue;
+  }
+  const m = median(times);
+  const verdict = page.target === null ? '-' : `${page.target}${m < page.target ? '' : ' OVER'}`;
+  console.log(
+    `${page.id.padEnd(12)} ${m.toFixed(0).padStart(10)} ${Math.min(...times).toFixed(0).padStart(7)} ${Math.max(...times).toFixed(0).padStart(7)} ${median(dom.get(page.id)).toFixed(0).padStart(8)} ${verdict.padStart(7)}${note ? `  (${note})` : ''}`,
+  );
 }
