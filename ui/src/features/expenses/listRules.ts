@@ -1,3 +1,4 @@
+import { compareByCode, directionAfterClick, sortedCopy, type SortDirection } from '../../lib/listSort';
 import type { Expense, ExpenseCategory } from '../../lib/types';
 import { categoryLabel, isVatDeductible } from './categories';
 
@@ -27,7 +28,7 @@ export interface FilterOption {
 
 /** "Alle categorieën", then each distinct stored category in character-code order. */
 export function categoryFilterOptions(expenses: Expense[]): FilterOption[] {
-  const values = [...new Set(expenses.map((e) => e.category))].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+  const values = [...new Set(expenses.map((e) => e.category))].sort(compareByCode);
   return [{ value: 'all', label: 'Alle categorieën' }, ...values.map((v) => ({ value: v, label: categoryLabel(v) }))];
 }
 
@@ -40,7 +41,6 @@ export function filterExpenses(expenses: Expense[], search: string, category: st
 }
 
 export type SortKey = 'date' | 'description' | 'category' | 'payment_method' | 'vat_amount' | 'amount';
-export type SortDirection = 'asc' | 'desc';
 
 export interface SortState {
   key: SortKey;
@@ -55,24 +55,19 @@ function compare(a: Expense, b: Expense, key: SortKey): number {
     case 'vat_amount':
       return (a[key] ?? 0) - (b[key] ?? 0);
     default: {
-      const x = (a[key] ?? '').toLowerCase();
-      const y = (b[key] ?? '').toLowerCase();
-      return x < y ? -1 : x > y ? 1 : 0;
+      return compareByCode((a[key] ?? '').toLowerCase(), (b[key] ?? '').toLowerCase());
     }
   }
 }
 
 /** A stable sort: equal values keep the order the command answered. */
 export function sortExpenses(expenses: Expense[], sort: SortState): Expense[] {
-  const sign = sort.direction === 'asc' ? 1 : -1;
-  return [...expenses].sort((a, b) => sign * compare(a, b, sort.key));
+  return sortedCopy(expenses, sort.direction, (a, b) => compare(a, b, sort.key));
 }
 
 /** The current column reverses its direction; another column sorts ascending. */
 export function nextSort(current: SortState, key: SortKey): SortState {
-  return current.key === key
-    ? { key, direction: current.direction === 'asc' ? 'desc' : 'asc' }
-    : { key, direction: 'asc' };
+  return { key, direction: directionAfterClick(current.key === key, current.direction) };
 }
 
 /** The delete question: the description in straight quotes, or "deze uitgave" when blank. */
