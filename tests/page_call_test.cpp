@@ -20,6 +20,16 @@ std::string posted(const std::string& name, const std::string& args) {
     return R"({"page":"9f3a","id":41,"name":)" + name + R"(,"args":)" + args + "}";
 }
 
+// The command read from a text that names page "9f3a" and call 41.
+ledgrin::Result<shell::CommandCall> command_of(const std::string& text) {
+    auto call = read_page_call(text);
+    EXPECT_TRUE(call.has_value());
+    if (!call) return ledgrin::Err("not answered");
+    EXPECT_EQ(call->page, "9f3a");
+    EXPECT_EQ(call->id, 41);
+    return std::move(call->command);
+}
+
 TEST(PageCall, AReadableCallGivesItsCommandAndArguments) {
     struct Case {
         const char* what;
@@ -36,13 +46,10 @@ TEST(PageCall, AReadableCallGivesItsCommandAndArguments) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto call = read_page_call(c.text);
-        ASSERT_TRUE(call.has_value());
-        EXPECT_EQ(call->page, "9f3a");
-        EXPECT_EQ(call->id, 41);
-        ASSERT_TRUE(call->command.ok()) << call->command.error();
-        EXPECT_EQ(call->command->name, c.name);
-        EXPECT_EQ(call->command->args, c.args);
+        auto command = command_of(c.text);
+        ASSERT_TRUE(command.ok()) << command.error();
+        EXPECT_EQ(command->name, c.name);
+        EXPECT_EQ(command->args, c.args);
     }
 }
 
@@ -72,12 +79,9 @@ TEST(PageCall, ACallThatCantBeReadIsAnsweredWithAnError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto call = read_page_call(c.text);
-        ASSERT_TRUE(call.has_value());
-        EXPECT_EQ(call->page, "9f3a");
-        EXPECT_EQ(call->id, 41);
-        ASSERT_FALSE(call->command.ok());
-        EXPECT_EQ(call->command.error(), c.error);
+        auto command = command_of(c.text);
+        ASSERT_FALSE(command.ok());
+        EXPECT_EQ(command.error(), c.error);
     }
 }
 
