@@ -37,12 +37,15 @@ function ChartTooltip({ active, label, payload }: TooltipProps) {
   );
 }
 
-export function RevenueExpensesChart({ points }: { points: ChartPoint[] }) {
+/** `points` is null when the figures did not load. */
+export function RevenueExpensesChart({ points }: { points: ChartPoint[] | null }) {
   return (
     <Card>
       <h2 className="font-semibold text-text-primary">Omzet &amp; Uitgaven</h2>
       <p className="mb-4 text-sm text-text-secondary">Laatste 12 maanden</p>
-      {!hasChartData(points) ? (
+      {points === null ? (
+        <div className="flex h-[300px] items-center justify-center text-sm text-danger">Kon omzet en uitgaven niet laden</div>
+      ) : !hasChartData(points) ? (
         <div className="flex h-[300px] items-center justify-center text-sm text-text-muted">
           Nog geen omzet of uitgaven in de laatste 12 maanden
         </div>
