@@ -263,6 +263,9 @@ describe('computeVatReturn', () => {
       'Uitgave "Treinkaart": ongeldig BTW-percentage (6%) op regel "Jaarkaart".',
       'Uitgave "Treinkaart": berekende BTW (60ct) wijkt af van opgeslagen BTW (0ct).',
     ]);
+    expect(r.warnings[0].message).toBe(
+      'Rubriek 2 (btw verlegd naar u) wordt niet automatisch berekend. Heb je inkoopfacturen met "btw verlegd" ontvangen (bijv. bouw-onderaanneming), vul deze rubriek dan handmatig aan in de belastingaangifte.',
+    );
     // The category warnings point at the expense alone.
     expect(r.warnings.find((w) => w.code === 'MISSING_CATEGORY_RULE')?.ref).toEqual({ source_type: 'expense', source_id: 'e3', source_date: '2025-01-07' });
   });

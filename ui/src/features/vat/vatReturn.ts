@@ -336,7 +336,7 @@ const FIXED_WARNINGS: readonly VatWarning[] = [
   {
     code: 'RUBRIC2_NOT_CALCULATED',
     message:
-      'Rubriek 2 (btw verlegd naar u) wordt niet automatisch berekend. Heb je inkoopfacturen met "btw verlegd" ontvangen (bijv. bouw-onderaanneming), vul dit rubriek dan handmatig aan in de belastingaangifte.',
+      'Rubriek 2 (btw verlegd naar u) wordt niet automatisch berekend. Heb je inkoopfacturen met "btw verlegd" ontvangen (bijv. bouw-onderaanneming), vul deze rubriek dan handmatig aan in de belastingaangifte.',
   },
   {
     code: 'RUBRIC4_NOT_CALCULATED',
