@@ -35,7 +35,7 @@ describe('a dashboard whose load fails in part', () => {
   test('failed invoices: the failure shows in their card, the figures that came stay', async () => {
     const { text, card } = await open('get_invoices');
     expect(text).toContain('Kon dashboardgegevens niet laden. Probeer het opnieuw.');
-    expect(text).toContain('Kon facturen niet laden');
+    expect(text).toContain('Niet geladen');
     expect(text).not.toContain('Geen facturen gevonden');
     expect([card('Openstaande Facturen'), card('Omzet deze Maand'), card('Uitgaven deze Maand')]).toEqual(['€ 121,00', '€ 500,00', '€ 25,00']);
     expect(text).not.toContain('Nog geen omzet of uitgaven');
@@ -50,7 +50,7 @@ describe('a dashboard whose load fails in part', () => {
 
   test('failed chart figures: the chart says so instead of "no revenue yet"', async () => {
     const { text } = await open('get_monthly_expenses');
-    expect(text).toContain('Kon omzet en uitgaven niet laden');
+    expect(text).toContain('Niet geladen');
     expect(text).not.toContain('Nog geen omzet of uitgaven');
     expect(text).toContain('INV-2026-0001');
   });

@@ -3,16 +3,12 @@ import { useEffect, useState } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { StatCard } from '../../components/StatCard';
 import { getCompany, getDashboardStats, getInvoices, getMonthlyExpenses, getMonthlyRevenueForYear } from '../../lib/commands';
-import { formatCurrency } from '../../lib/format';
+import { formatCurrency, NOT_LOADED } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import type { DashboardStats, Invoice } from '../../lib/types';
 import { chartPoints, recentInvoices, type ChartPoint } from './dashboardFigures';
 import { RecentInvoices } from './RecentInvoices';
 import { RevenueExpensesChart } from './RevenueExpensesChart';
-
-// Shown in place of a figure or list that did not load, so a failure never
-// reads as an empty bookkeeping.
-const NOT_LOADED = '—';
 
 export function DashboardPage({ dispatch }: PageProps) {
   const [stats, setStats] = useState<DashboardStats | null>(null);

@@ -3,7 +3,7 @@ import { useEffect, useState } from 'react';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { getBusinesses } from '../../lib/commands';
-import { formatCurrency, formatDate } from '../../lib/format';
+import { formatCurrency, formatDate, NOT_LOADED_TEXT } from '../../lib/format';
 import type { Invoice } from '../../lib/types';
 import { invoiceStatusBadges } from '../../lib/vocab';
 import { rowDate } from './dashboardFigures';
@@ -40,7 +40,7 @@ export function RecentInvoices({ invoices, onOpenInvoice, onNavigateToInvoices }
         </button>
       </div>
       {invoices === null ? (
-        <p className="py-8 text-center text-sm text-danger">Kon facturen niet laden</p>
+        <p className="py-8 text-center text-sm text-danger">{NOT_LOADED_TEXT}</p>
       ) : invoices.length === 0 ? (
         <div className="flex flex-col items-center py-8 text-text-muted">
           <FileText size={48} />

@@ -4,7 +4,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
 import { deleteExpense, getCompany, getExpenseCategories, getExpenses } from '../../lib/commands';
-import { formatCurrency, formatDate } from '../../lib/format';
+import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
@@ -32,8 +32,6 @@ const COLUMNS: { key: SortKey; label: string; right?: boolean }[] = [
 ];
 
 const LOAD_FAILED = 'Kon uitgaven niet laden. Probeer de pagina te vernieuwen.';
-// In place of a figure that did not load.
-const NOT_LOADED = '—';
 
 export function ExpenseList({ dispatch }: PageProps) {
   const [expenses, setExpenses] = useState<Expense[] | null>(null);
@@ -171,7 +169,7 @@ export function ExpenseList({ dispatch }: PageProps) {
       {loading ? (
         <Card className="text-center text-text-secondary">Laden...</Card>
       ) : expenses === null ? (
-        <Card className="text-center text-danger">{LOAD_FAILED}</Card>
+        <Card className="text-center text-danger">{NOT_LOADED_TEXT}</Card>
       ) : shown.length === 0 ? (
         <Card className="text-center text-text-secondary">Geen uitgaven gevonden</Card>
       ) : (
