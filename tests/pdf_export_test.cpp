@@ -223,16 +223,34 @@ TEST_F(PdfExport, TheContactNameKeepsItsNonBlankPartsAndABlankNameIsNone) {
     }
 }
 
-TEST_F(PdfExport, AnInvoiceWithoutContactAndARelationWithoutTermPrintNoNameAndTheCompanyTerm) {
-    db.exec("UPDATE invoices SET contact_id = NULL; UPDATE businesses SET payment_term = NULL; "
-            "UPDATE companies SET default_payment_term = 30");
+TEST_F(PdfExport, AnInvoiceWithoutContactPrintsNoNameAndStatesItsOwnTerm) {
+    // "1 maand" chosen in the editor: the days to the due date, not the
+    // relation's or the company's term.
+    db.exec("UPDATE invoices SET contact_id = NULL, due_date = '2025-07-01'; UPDATE businesses SET payment_term = 14; "
+            "UPDATE companies SET default_payment_term = 21");
     TempDir out;
     const fs::path path = out / "f.pdf";
     auto r = call(d, "export_invoice_pdf", {{"invoiceId", "inv-1"}, {"path", path.string()}});
     ASSERT_TRUE(r.ok()) << r.error();
     const std::string text = pdf_testing::pdf_text(path);
     EXPECT_EQ(text.find("Anna"), std::string::npos) << text;
-    EXPECT_NE(text.find("30 dagen"), std::string::npos) << text;
+    EXPECT_NE(text.find("Betalingstermijn: 30 dagen"), std::string::npos) << text;
+}
+
+TEST_F(PdfExport, EveryDocumentDeclaresDutchAndCarriesItsTitle) {
+    TempDir out;
+    const std::vector<std::string> titles = {std::string("Factuur ") + pdf_testing::kInvoiceNumber,
+                                             std::string("Creditnota ") + pdf_testing::kCreditNoteNumber,
+                                             std::string("Offerte ") + pdf_testing::kOfferteNumber};
+    for (size_t i = 0; i < kExports.size(); ++i) {
+        const auto& c = kExports[i];
+        const fs::path path = out / (std::string(c.id) + ".pdf");
+        auto r = call(d, c.command, {{c.id_key, c.id}, {"path", path.string()}});
+        ASSERT_TRUE(r.ok()) << c.command << ": " << r.error();
+        EXPECT_NE(pdf_testing::poppler("pdfinfo", path).find("Title:          " + titles[i] + "\n"), std::string::npos)
+            << c.command;
+        EXPECT_NE(testing_support::read_text(path.string()).find("/Lang (nl)"), std::string::npos) << c.command;
+    }
 }
 
 }  // namespace
