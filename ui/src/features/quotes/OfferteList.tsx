@@ -181,7 +181,7 @@ export function OfferteList({ dispatch }: PageProps) {
               setStatus(e.target.value as StatusFilter);
               setPage(1);
             }}
-            className="px-3 py-2"
+            className="py-2 pl-3"
           >
             {statusFilterOptions.map((o) => (
               <option key={o.value} value={o.value}>
