@@ -49,6 +49,15 @@ int image_count(const fs::path& file) {
     return lines - 2;
 }
 
+// One field of `pdfinfo`, without the padding after its name.
+std::string info_field(const fs::path& file, const std::string& name) {
+    const std::string info = pdf_testing::poppler("pdfinfo", file);
+    const auto at = info.find(name + ":");
+    if (at == std::string::npos) return "";
+    const auto from = info.find_first_not_of(' ', at + name.size() + 1);
+    return info.substr(from, info.find('\n', from) - from);
+}
+
 using PdfExport = PdfDocuments;
 
 TEST_F(PdfExport, EveryDocumentKindBecomesAPdfWithItsNumberAndTotalAndAnswersThePath) {
@@ -234,7 +243,9 @@ TEST_F(PdfExport, AnInvoiceWithoutContactPrintsNoNameAndStatesItsOwnTerm) {
     ASSERT_TRUE(r.ok()) << r.error();
     const std::string text = pdf_testing::pdf_text(path);
     EXPECT_EQ(text.find("Anna"), std::string::npos) << text;
-    EXPECT_NE(text.find("Betalingstermijn: 30 dagen"), std::string::npos) << text;
+    EXPECT_NE(text.find("30 dagen"), std::string::npos) << text;
+    EXPECT_EQ(text.find("14 dagen"), std::string::npos) << text;
+    EXPECT_EQ(text.find("21 dagen"), std::string::npos) << text;
 }
 
 TEST_F(PdfExport, EveryDocumentDeclaresDutchAndCarriesItsTitle) {
@@ -247,8 +258,7 @@ TEST_F(PdfExport, EveryDocumentDeclaresDutchAndCarriesItsTitle) {
         const fs::path path = out / (std::string(c.id) + ".pdf");
         auto r = call(d, c.command, {{c.id_key, c.id}, {"path", path.string()}});
         ASSERT_TRUE(r.ok()) << c.command << ": " << r.error();
-        EXPECT_NE(pdf_testing::poppler("pdfinfo", path).find("Title:          " + titles[i] + "\n"), std::string::npos)
-            << c.command;
+        EXPECT_EQ(info_field(path, "Title"), titles[i]) << c.command;
         EXPECT_NE(testing_support::read_text(path.string()).find("/Lang (nl)"), std::string::npos) << c.command;
     }
 }
