@@ -23,16 +23,16 @@ export function DashboardPage({ dispatch }: PageProps) {
     const year = now.getFullYear();
     // Each part shows as soon as its own answers are in; a failing part
     // leaves the others standing.
+    // An answer that cannot be shown fails its part like a refused request.
     const part = <T,>(request: Promise<T>, show: (answer: T) => void) =>
-      request.then(
-        (answer) => {
+      request
+        .then((answer) => {
           if (live) show(answer);
-        },
-        (e: unknown) => {
+        })
+        .catch((e: unknown) => {
           console.error('Failed to load dashboard:', e);
           if (live) setFailed(true);
-        },
-      );
+        });
     void Promise.all([
       part(getCompany().then((c) => getDashboardStats(c.id)), setStats),
       part(getInvoices(), (invoices) => setRecent(recentInvoices(invoices))),
