@@ -98,3 +98,8 @@ export function formatCompactCurrency(euros: number): string {
 export function joinNonEmpty(...texts: (string | null | undefined)[]): string {
   return texts.filter((t): t is string => !!t).join(' ');
 }
+
+// Shown in place of a figure or a list that did not load (the page says why
+// above it), so a failure never reads as an empty bookkeeping.
+export const NOT_LOADED = '—';
+export const NOT_LOADED_TEXT = 'Niet geladen';
