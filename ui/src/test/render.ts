@@ -44,3 +44,23 @@ export function byTestId(id: string): HTMLElement | null {
 export function byText(selector: string, text: string): HTMLElement | null {
   return [...document.querySelectorAll<HTMLElement>(selector)].find((el) => el.textContent?.trim() === text) ?? null;
 }
+
+export function byLabel(label: string): HTMLInputElement | HTMLSelectElement {
+  const el = document.querySelector<HTMLInputElement | HTMLSelectElement>(`[aria-label="${label}"]`);
+  if (!el) throw new Error(`no field labelled ${label}`);
+  return el;
+}
+
+/** Gives a field the focus, types the text into it as React sees a user do it (when there is one), and leaves it. */
+export async function passThrough(field: HTMLInputElement, typed?: string): Promise<void> {
+  await act(async () => field.focus());
+  if (typed !== undefined) {
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
+    await act(async () => {
+      setValue.call(field, typed);
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+  }
+  await act(async () => field.blur());
+  await settle();
+}
