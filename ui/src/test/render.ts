@@ -51,16 +51,20 @@ export function byLabel(label: string): HTMLInputElement | HTMLSelectElement {
   return el;
 }
 
-/** Gives a field the focus, types the text into it as React sees a user do it (when there is one), and leaves it. */
+/** Types into a field as React sees a user do it. */
+export async function typeText(field: HTMLInputElement | HTMLTextAreaElement, text: string): Promise<void> {
+  const prototype = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  const setValue = Object.getOwnPropertyDescriptor(prototype, 'value')!.set!;
+  await act(async () => {
+    setValue.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+/** Gives a field the focus, types the text into it (when there is one), and leaves it. */
 export async function passThrough(field: HTMLInputElement, typed?: string): Promise<void> {
   await act(async () => field.focus());
-  if (typed !== undefined) {
-    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!;
-    await act(async () => {
-      setValue.call(field, typed);
-      field.dispatchEvent(new Event('input', { bubbles: true }));
-    });
-  }
+  if (typed !== undefined) await typeText(field, typed);
   await act(async () => field.blur());
   await settle();
 }

@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { act, type Dispatch } from 'react';
+import type { Dispatch } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FrameAction } from '../../lib/navigation';
 import type { Company, Expense } from '../../lib/types';
 import { installBridge } from '../../test/fakeBridge';
-import { byLabel, byText, click, passThrough, render, unmountAll } from '../../test/render';
+import { byLabel, byText, click, passThrough, render, typeText, unmountAll } from '../../test/render';
 import { ExpenseEditor } from './ExpenseEditor';
 import { category, expense } from './testData';
 
@@ -27,14 +27,7 @@ async function open(record: Expense) {
   return bridge;
 }
 
-async function typeNotes(text: string) {
-  const notes = document.getElementById('expense-notes') as HTMLTextAreaElement;
-  const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
-  await act(async () => {
-    setValue.call(notes, text);
-    notes.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
+const typeNotes = (text: string) => typeText(document.getElementById('expense-notes') as HTMLTextAreaElement, text);
 
 const writes = (bridge: Awaited<ReturnType<typeof open>>) => bridge.calls.filter((c) => c.name.startsWith('update_'));
 

@@ -6,7 +6,7 @@ import type { FrameAction } from '../../lib/navigation';
 import { ToastContext } from '../../lib/toast';
 import type { Business, Company, Invoice, InvoiceLine } from '../../lib/types';
 import { installBridge } from '../../test/fakeBridge';
-import { byLabel, byText, click, passThrough, settle } from '../../test/render';
+import { byLabel, byText, click, passThrough, settle, typeText } from '../../test/render';
 import { InvoiceEditor } from './InvoiceEditor';
 
 // What only a component test can reach: a save that fails between its two
@@ -53,14 +53,7 @@ async function show(record: Invoice | null, opened: number) {
   await settle();
 }
 
-async function typeNotes(text: string) {
-  const notes = document.getElementById('document-notes') as HTMLTextAreaElement;
-  const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
-  await act(async () => {
-    setValue.call(notes, text);
-    notes.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
+const typeNotes = (text: string) => typeText(document.getElementById('document-notes') as HTMLTextAreaElement, text);
 
 const saveButton = () => byText('button', 'Opslaan') as HTMLButtonElement;
 const notesValue = () => (document.getElementById('document-notes') as HTMLTextAreaElement).value;
