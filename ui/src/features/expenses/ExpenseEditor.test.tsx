@@ -58,5 +58,11 @@ describe('an expense stored without lines', () => {
     expect(writes(bridge)[1].args.lines).toEqual([
       { id: '', expense_id: 'e1', description: 'Oude bon', quantity: 2, unit_price: 10000, vat_rate: 9, total: 20000 },
     ]);
+
+    // A later save of the notes alone keeps what the first one stored.
+    await typeNotes('Nagekeken');
+    await click(byText('button', 'Opslaan'));
+    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense_lines', 'update_expense']);
+    expect(writes(bridge)[2].args.expense).toMatchObject({ notes: 'Nagekeken', amount: 20000, vat_amount: 1800 });
   });
 });

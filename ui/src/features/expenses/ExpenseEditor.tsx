@@ -179,7 +179,10 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       if (current) {
         // Rows left as they were are not written again, and the stored amount and VAT stay.
         const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
-        await updateExpense(updatedExpense(current, f.header, valid, f.attachments, rowsChanged));
+        const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
+        await updateExpense(sent);
+        // The next save lays its form over what is stored now.
+        setRecord(sent);
         if (rowsChanged) await updateExpenseLines(current.id, linesFromRows(valid, current.id));
       } else {
         current = await createExpenseWithLines({
