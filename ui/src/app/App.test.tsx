@@ -156,7 +156,13 @@ describe('notification bell', () => {
   it('counts unread invoices, marks them read and opens one', async () => {
     working({
       get_invoice_notifications: [due('1', 3), due('2', -1)],
-      get_invoices: [{ id: '2', invoice_number: 'INV-2025-0002' }],
+      get_invoices: [
+        {
+          id: '2', company_id: 'co', business_id: 'b1', contact_id: null, invoice_number: 'INV-2025-0002',
+          invoice_date: '2025-02-01', due_date: '2025-03-01', status: 'sent', subtotal: 10000, vat_total: 2100,
+          total: 12100, paid_at: null, sent_at: '2025-02-01T10:00:00Z', notes: null, created_at: '2025-02-01T10:00:00Z',
+        },
+      ],
     });
     await render(<App />);
     const bell = byTestId('notification-bell')!;
