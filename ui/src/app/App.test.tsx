@@ -75,6 +75,35 @@ describe('menu events', () => {
     expect(screenViews(bridge)).toEqual(['dashboard', 'invoice_editor', 'settings']);
   });
 
+  it('a screen covered by another keeps what was typed in it, hidden, and the search shortcut skips it', async () => {
+    const bridge = working();
+    await render(<App />);
+    await emit(bridge, 'menu:navigate', 'invoices');
+    await emit(bridge, 'menu:new_business');
+    const name = document.getElementById('business-name') as HTMLInputElement;
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(name, 'Vrylo');
+      name.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+
+    await emit(bridge, 'menu:new_invoice');
+    expect(byTestId('front-invoice_editor')!.closest('[hidden]')).toBeNull();
+    expect(byTestId('front-business_editor')!.closest('[hidden]')).not.toBeNull();
+    expect(byTestId('page-invoices')!.closest('[hidden]')).not.toBeNull();
+    await emit(bridge, 'menu:focus_search');
+    expect(document.activeElement?.hasAttribute('data-search-input')).toBe(false);
+
+    await click(byText('button', 'Terug'));
+    expect(byTestId('front-invoice_editor')).toBeNull();
+    expect(byTestId('front-business_editor')!.closest('[hidden]')).toBeNull();
+    expect((document.getElementById('business-name') as HTMLInputElement).value).toBe('Vrylo');
+    expect(bridge.names()).not.toContain('dialog_ask');
+
+    await click(byText('button', 'Annuleren'));
+    await emit(bridge, 'menu:focus_search');
+    expect(document.activeElement?.hasAttribute('data-search-input')).toBe(true);
+  });
+
   it('refresh rebuilds a list page and leaves the Dashboard alone', async () => {
     const bridge = working();
     await render(<App />);
