@@ -115,10 +115,26 @@ describe('a screen covered by another', () => {
 
   const valueOf = async (label) => (await field(session.driver, label)).getAttribute('value');
 
+  const stale = (e) => (e.name === 'StaleElementReferenceError' ? false : Promise.reject(e));
+
+  // Waits until the screen is shown; one that swaps "Laden..." for its form meanwhile is searched again.
+  const shownScreen = (testId) =>
+    waitFor(testId, async () => {
+      const [element] = await session.driver.findElements(By.css(`[data-testid="${testId}"]`));
+      return element?.isDisplayed().then((shown) => shown && element, stale);
+    });
+
+  // Clicks the first element found; a list that redraws meanwhile is searched again.
+  const clickFound = (xpath) =>
+    waitFor(xpath, async () => {
+      const [element] = await session.driver.findElements(By.xpath(xpath));
+      return element?.click().then(() => true, stale);
+    });
+
   // Covers the screen shown with a new screen from the menu, then leaves that one again.
   async function coverAndReturn(keys, front, leave) {
     pressKeys(session.pid, keys);
-    await byTestId(session.driver, front);
+    await shownScreen(front);
     await (await buttonNamed(session.driver, leave)).click();
     await waitFor(`${front} to close`, async () => (await session.driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
   }
@@ -139,7 +155,7 @@ describe('a screen covered by another', () => {
   test('the contact editor keeps both names under a new relation', async () => {
     const { driver } = session;
     await (await byTestId(driver, 'nav-businesses')).click();
-    await (await driver.wait(async () => (await driver.findElements(By.xpath('//td[normalize-space(.)="Drukwerk Noord"]')))[0], 10000)).click();
+    await clickFound('//td[normalize-space(.)="Drukwerk Noord"]');
     await byTestId(driver, 'front-business_detail');
     await (await buttonNamed(driver, 'Voeg eerste contact toe')).click();
     await byTestId(driver, 'front-contact_editor');
@@ -159,7 +175,7 @@ describe('a screen covered by another', () => {
     await (await byTestId(driver, 'nav-invoices')).click();
     const page = await byTestId(driver, 'page-invoices');
     await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
-    await byTestId(driver, 'front-invoice_customization');
+    await shownScreen('front-invoice_customization');
     const before = await valueOf('Selecteer Template');
     await choose(driver, 'Selecteer Template', 'Klassiek');
     const chosen = await valueOf('Selecteer Template');
@@ -206,13 +222,16 @@ describe('a screen covered by another', () => {
     execFileSync('sqlite3', [database, "UPDATE credit_note_lines SET quantity = 'veel'"]);
 
     await (await byTestId(driver, 'nav-invoices')).click();
-    await (await driver.wait(async () => (await driver.findElements(By.xpath(`//tr/td[contains(., ${JSON.stringify(invoice.invoice_number)})]`)))[0], 10000)).click();
-    await byTestId(driver, 'front-invoice_editor');
+    await clickFound(`//tr/td[contains(., ${JSON.stringify(invoice.invoice_number)})]`);
+    await shownScreen('front-invoice_editor');
     await buttonNamed(driver, 'Markeer betaald');
-    await (await driver.wait(async () => (await driver.findElements(By.xpath(`//button[contains(., ${JSON.stringify(note.credit_note_number)})]`)))[0], 10000)).click();
+    await clickFound(`//button[contains(., ${JSON.stringify(note.credit_note_number)})]`);
 
-    const editor = await byTestId(driver, 'front-credit_note_editor');
-    await waitFor('the failure', async () => (await editor.getText()).includes('Laden mislukt. Probeer opnieuw.'));
+    // "Laden..." first, then the failure in its place.
+    const editor = await waitFor('the failure', async () => {
+      const shown = await shownScreen('front-credit_note_editor');
+      return shown.getText().then((text) => text.includes('Laden mislukt. Probeer opnieuw.') && shown, stale);
+    });
     const buttons = await editor.findElements(By.css('button'));
     assert.deepEqual(await Promise.all(buttons.map((b) => b.getText())), ['Terug']);
     await buttons[0].click();
