@@ -4,6 +4,7 @@ import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
+import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import {
   copyAttachment,
   createExpenseWithLines,
@@ -69,6 +70,17 @@ const LINE_TEXTS: LineTableTexts = {
 /** An expense row's "TOTAAL" includes its VAT. */
 const rowTotal = (row: EditorLine) => rowMoney(row).total;
 
+/** Deletes receipts from the data folder one after the other; a failure only goes to the console. */
+async function deleteReceipts(paths: readonly string[]): Promise<void> {
+  for (const path of paths) {
+    try {
+      await deleteAttachment(path);
+    } catch (e) {
+      console.error('Failed to delete attachment:', e);
+    }
+  }
+}
+
 const labelClass = 'mb-1 block text-sm font-medium text-text-primary';
 const fieldClass = 'w-full px-3 py-2 text-sm';
 
@@ -80,18 +92,27 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const [suppliers, setSuppliers] = useState<Business[]>([]);
   const [categories, setCategories] = useState<ExpenseCategory[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
   const isNew = record === null;
   const paid = !!record?.paid_at;
-  const unsaved = hasUnsavedChanges({ isNew, ...form });
+  const unsaved = !failed && hasUnsavedChanges({ isNew, ...form });
 
   // The async flows read the form as it is when they get to it, not as it was
   // when they started.
   const latest = useRef({ record, form, removed, company, unsaved, paid });
   latest.current = { record, form, removed, company, unsaved, paid };
   const loadRun = useRef(0);
+  // Receipts copied into the data folder during this edit that no saved
+  // expense refers to yet; the edit abandoned, they are deleted again.
+  const copied = useRef<string[]>([]);
+
+  const discardCopies = useCallback((paths: readonly string[]) => {
+    copied.current = copied.current.filter((p) => !paths.includes(p));
+    return deleteReceipts(paths);
+  }, []);
 
   const onSave = useCallback(() => dispatch({ type: 'saved', screen: 'expense_editor' }), [dispatch]);
   const onClose = useCallback(() => dispatch({ type: 'close', screen: 'expense_editor' }), [dispatch]);
@@ -100,6 +121,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const load = useCallback(async (expense: Expense | null) => {
     const run = ++loadRun.current;
     setLoading(true);
+    setFailed(false);
     const header = initialHeader(expense, todayIso());
     const attachments = expense?.receipt_path ? [expense.receipt_path] : [];
     let rows = [newLine()];
@@ -124,6 +146,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       for (const r of [businesses, lines, cats]) if (r.status === 'rejected') throw r.reason;
     } catch (e) {
       console.error('Failed to load expense data:', e);
+      if (run === loadRun.current) setFailed(true);
     } finally {
       if (run === loadRun.current) {
         setForm({
@@ -140,19 +163,22 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   const start = useCallback(
     (expense: Expense | null) => {
+      void discardCopies(copied.current);
       setRecord(expense);
       setError(null);
       void load(expense);
     },
-    [load],
+    [load, discardCopies],
   );
 
   const initial = useRef(opened);
   useEffect(() => {
     start(initial.current);
   }, [start]);
+  // Leaving the editor abandons what it did not save.
+  useEffect(() => () => void discardCopies(copied.current), [discardCopies]);
   // Opening the editor again, from the frame, asks before unsaved input goes.
-  useReopen('expense_editor', opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
+  useReopen(opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
 
   const setHeader = <K extends keyof ExpenseHeader>(key: K, value: ExpenseHeader[K]) =>
     setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
@@ -175,12 +201,17 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     }
     setSaving(true);
     setError(null);
+    // Once the expense is stored, the receipts it refers to are kept, whatever fails after.
+    const keepSaved = () => {
+      copied.current = copied.current.filter((p) => !f.attachments.includes(p));
+    };
     try {
       if (current) {
         // Rows left as they were are not written again, and the stored amount and VAT stay.
         const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
         const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
         await updateExpense(sent);
+        keepSaved();
         // The next save lays its form over what is stored now.
         setRecord(sent);
         if (rowsChanged) await updateExpenseLines(current.id, linesFromRows(valid, current.id));
@@ -189,6 +220,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
           expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
           lines: linesFromRows(valid, ''),
         });
+        keepSaved();
         // At once: should a later step fail, the next save updates this
         // expense instead of creating a second one.
         setRecord(current);
@@ -200,13 +232,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         rows: back.length > 0 ? rows : now.rows,
         snapshot: { header: f.header, rows, attachments: f.attachments },
       }));
-      for (const path of gone) {
-        try {
-          await deleteAttachment(path);
-        } catch (e) {
-          console.error('Failed to delete attachment:', e);
-        }
-      }
+      await deleteReceipts(gone);
       setRemoved((now) => now.filter((p) => !gone.includes(p)));
       onSave();
       return true;
@@ -278,6 +304,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     if (!path) return;
     try {
       const relative = await copyAttachment(path);
+      copied.current = [...copied.current, relative];
       setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
     } catch (e) {
       console.error('Failed to copy file:', e);
@@ -299,7 +326,9 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   const removeReceipt = (relative: string) => {
     setForm((f) => ({ ...f, attachments: f.attachments.filter((p) => p !== relative) }));
-    setRemoved((r) => [...r, relative]);
+    // A copy no saved expense refers to goes at once; a stored receipt only with the save.
+    if (copied.current.includes(relative)) void discardCopies([relative]);
+    else setRemoved((r) => [...r, relative]);
   };
 
   if (loading) {
@@ -309,6 +338,9 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       </div>
     );
   }
+
+  const title = isNew ? 'Nieuwe Uitgave' : 'Uitgave Bewerken';
+  if (failed) return <LoadFailedScreen screen="expense_editor" title={title} onBack={onClose} />;
 
   const canSave = !paid && unsaved;
   const actions: ActionBarAction[] = [
@@ -353,7 +385,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       <ActionBar actions={actions} busy={saving} onBack={() => void back()} />
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-5xl space-y-6 p-6">
-          <h1 className="text-2xl font-bold text-text-primary">{isNew ? 'Nieuwe Uitgave' : 'Uitgave Bewerken'}</h1>
+          <h1 className="text-2xl font-bold text-text-primary">{title}</h1>
           {error && (
             <AlertBanner variant="error" onDismiss={() => setError(null)}>
               {error}

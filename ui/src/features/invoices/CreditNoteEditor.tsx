@@ -51,6 +51,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const [relation, setRelation] = useState<Business | null>(null);
   const [company, setCompany] = useState<Company | null>(null);
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [marking, setMarking] = useState(false);
@@ -66,6 +67,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       const source = 'invoice' in opening ? opening : null;
       setCurrent(note);
       setError(null);
+      setFailed(false);
       setLoading(true);
       try {
         const [businesses, loaded, invoices, notes] = await Promise.all([
@@ -91,7 +93,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         }
       } catch (e) {
         console.error('Failed to load data:', e);
-        if (live()) setError('Laden mislukt. Probeer opnieuw.');
+        if (live()) setFailed(true);
       } finally {
         if (live()) setLoading(false);
       }
@@ -108,12 +110,12 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const locked = current?.status === 'sent';
   const editable = !locked;
   const dirty = current === null ? keptLines(lines).length > 0 : changed;
-  const unsaved = editable && dirty;
+  const unsaved = !failed && editable && dirty;
   const remaining = invoice ? remainingCredit(invoice.total, credited) : 0;
   const shownTotal = documentTotals(lines).total;
   const overLimit = !!invoice && shownTotal > remaining;
 
-  useReopen('credit_note_editor', record, opened, () => unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => void load(r));
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;
@@ -307,6 +309,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     <EditorScreen
       screen="credit_note_editor"
       loading={loading}
+      failed={failed}
       actions={actions}
       busy={saving || marking}
       onBack={() => void leave()}

@@ -37,6 +37,7 @@ import { creditNoteSource, placeholderLine } from './editorLines';
 import { errorText } from './errors';
 import { daysBetween, PAYMENT_TERMS, termDate, termOf, type PaymentTerm } from './paymentTerms';
 import { sentDateText } from './sentDate';
+import { useShownAgain } from '../../lib/screenShown';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useLineForm } from './useLineForm';
 
@@ -58,6 +59,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const [current, setCurrent] = useState<Invoice | null>(record);
   const [term, setTerm] = useState<PaymentTerm>('1month');
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [customers, setCustomers] = useState<Business[]>([]);
   const [company, setCompany] = useState<Company | null>(null);
@@ -81,6 +83,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       const live = () => run === loads.current;
       setCurrent(invoice);
       setError(null);
+      setFailed(false);
       setLoading(true);
       try {
         const [businesses, stored, loaded] = await Promise.all([
@@ -116,7 +119,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         }
       } catch (e) {
         console.error('Failed to load data:', e);
-        if (live()) setError('Laden mislukt. Probeer opnieuw.');
+        if (live()) setFailed(true);
       } finally {
         if (live()) setLoading(false);
       }
@@ -147,9 +150,25 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const locked = isLocked(current);
   const editable = !locked;
   const dirty = current === null ? header.business_id !== '' && keptLines(lines).length > 0 : changed;
-  const unsaved = editable && dirty;
+  const unsaved = !failed && editable && dirty;
 
-  useReopen('invoice_editor', record, opened, () => unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => void load(r));
+
+  // A credit note opened over the editor may have been changed or deleted:
+  // read the invoice and its credit notes again, leaving the form as it is.
+  useShownAgain(() => {
+    if (!current || failed) return;
+    const run = loads.current;
+    Promise.all([getInvoices(), getCreditNotes()]).then(
+      ([invoices, notes]) => {
+        if (run !== loads.current) return;
+        const fresh = invoices.find((i) => i.id === current.id);
+        if (fresh) setCurrent(fresh);
+        setCreditNotes(notes.filter((c) => c.original_invoice_id === current.id));
+      },
+      (e: unknown) => console.error('Failed to load data:', e),
+    );
+  });
 
   const setInvoiceDate = (date: string) => {
     setField('invoice_date', date);
@@ -323,9 +342,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     }
   };
 
-  const openCreditNote = async (creditNote: CreditNote) => {
-    if (await mayDiscard(unsaved)) dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote } });
-  };
+  const openCreditNote = (creditNote: CreditNote) => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote } });
 
   const leave = async () => {
     if (await mayDiscard(unsaved)) dispatch({ type: 'close', screen: 'invoice_editor' });
@@ -409,6 +426,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     <EditorScreen
       screen="invoice_editor"
       loading={loading}
+      failed={failed}
       actions={actions}
       busy={saving || marking}
       onBack={() => void leave()}
@@ -511,7 +529,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                   <button
                     type="button"
                     className="flex w-full items-center justify-between gap-4 px-2 py-3 text-left text-sm hover:bg-bg"
-                    onClick={() => void openCreditNote(c)}
+                    onClick={() => openCreditNote(c)}
                   >
                     <span className="font-medium text-text-primary">{c.credit_note_number}</span>
                     <span className="text-text-secondary">{formatDate(c.credit_note_date, company)}</span>

@@ -16,6 +16,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
+import { LOAD_FAILED, LoadFailedScreen } from '../../components/LoadFailedScreen';
 import {
   archiveOfferte,
   convertOfferteToInvoice,
@@ -46,6 +47,7 @@ import { failureText } from './failureText';
 import {
   createRequest,
   editorActions,
+  formChanged,
   hasUnsavedChanges,
   initialHeader,
   isReadOnly,
@@ -125,6 +127,8 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   const [company, setCompany] = useState<Company | null>(null);
   const [customers, setCustomers] = useState<Business[]>([]);
   const [error, setError] = useState<string | null>(null);
+  /** Why the quote could not be read; nothing is offered that writes then. */
+  const [failure, setFailure] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [converting, setConverting] = useState(false);
   const [exporting, setExporting] = useState(false);
@@ -144,10 +148,13 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
         if (!live) return;
         setCustomers(businesses.filter((b) => b.is_customer));
         setCompany(loadedCompany);
-        if (defaults) setHeader((h) => withDefaultTexts(h, defaults));
+        if (defaults) {
+          setHeader((h) => withDefaultTexts(h, defaults));
+          setSnapshot((s) => ({ ...s, header: withDefaultTexts(s.header, defaults) }));
+        }
       } catch (e) {
         console.error('Failed to load company data:', e);
-        if (live) setError('Kon bedrijfsgegevens niet laden. Herstart de app.');
+        if (live) setFailure('Kon bedrijfsgegevens niet laden. Herstart de app.');
         return;
       }
       if (!offerte) return;
@@ -159,6 +166,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
         setSnapshot((s) => ({ ...s, rows: loaded.map((r) => ({ ...r })) }));
       } catch (e) {
         console.error('Failed to load offerte lines:', e);
+        if (live) setFailure(LOAD_FAILED);
       }
     })();
     return () => {
@@ -168,9 +176,11 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
 
   const readOnly = isReadOnly(offerte);
   const unsaved = hasUnsavedChanges(offerte, header, rows, snapshot);
+  // Leaving asks once anything was typed, also on a new quote that could not be saved yet.
+  const typed = failure === null && formChanged(header, rows, snapshot);
   useEffect(() => {
-    unsavedRef.current = unsaved;
-  }, [unsaved, unsavedRef]);
+    unsavedRef.current = typed;
+  }, [typed, unsavedRef]);
 
   // The totals on screen count every row, also those a save drops.
   const totals = documentTotals(rows);
@@ -298,7 +308,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   };
 
   const back = async () => {
-    if (!(await mayDiscard(unsaved))) return;
+    if (!(await mayDiscard(typed))) return;
     dispatch({ type: 'close', screen: SCREEN });
   };
 
@@ -331,6 +341,9 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   }));
 
   const badge = offerte ? quoteStatusBadges[offerte.effective_status] : null;
+  const title = offerte ? offerte.offerte_number : 'Nieuwe offerte';
+
+  if (failure !== null) return <LoadFailedScreen screen={SCREEN} title={title} message={failure} onBack={() => void back()} />;
 
   return (
     <div className="flex h-screen flex-col bg-bg" data-testid={`front-${SCREEN}`}>
@@ -338,7 +351,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-5xl space-y-6 p-6">
           <div className="flex flex-wrap items-center gap-3">
-            <h1 className="text-2xl font-semibold text-text-primary">{offerte ? offerte.offerte_number : 'Nieuwe offerte'}</h1>
+            <h1 className="text-2xl font-semibold text-text-primary">{title}</h1>
             {badge && <Badge tone={badge.tone}>{badge.label}</Badge>}
             {offerte?.archived_at && (
               <Badge tone="neutral" icon={<Archive size={12} />}>

@@ -96,13 +96,18 @@ export function updateRequest(offerte: Offerte, header: HeaderForm, rows: readon
   };
 }
 
+/** The header or rows differ from what was opened, loaded or last saved. */
+export function formChanged(header: HeaderForm, rows: readonly EditorLine[], snapshot: Snapshot): boolean {
+  return !sameFields(header, snapshot.header) || !linesEqual(rows, snapshot.rows);
+}
+
 /**
  * A new quote has unsaved input once it could be saved; a stored one when its
  * header or rows differ from what was last loaded or saved.
  */
 export function hasUnsavedChanges(offerte: Offerte | null, header: HeaderForm, rows: readonly EditorLine[], snapshot: Snapshot): boolean {
   if (!offerte) return header.business_id !== '' && keptLines(rows).length > 0;
-  return !sameFields(header, snapshot.header) || !linesEqual(rows, snapshot.rows);
+  return formChanged(header, rows, snapshot);
 }
 
 export const isReadOnly = (offerte: Offerte | null): boolean => offerte !== null && offerte.effective_status !== 'concept';

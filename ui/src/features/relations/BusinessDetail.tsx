@@ -102,7 +102,8 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
   useEffect(() => {
     let live = true;
     const id = record.id;
-    setBusiness(record);
+    // A fresh copy of the same relation keeps what is shown until the saved values are read back.
+    setBusiness((shown) => (shown.id === id ? shown : record));
     // Saving in the editor answers nothing, so the saved values are read back here.
     getBusinesses()
       .then((list) => {
