@@ -122,7 +122,7 @@ for (let round = 0; round < runs; round++) {
     const r = results[i][round];
     return `${p.name} ${r.time.toFixed(0)} ms (peak ${(r.peak / 1024).toFixed(1)} MiB)`;
   });
-  console.log(`round ${round + 1}: first answer after process start: ${line.join(', ')}`);
+  console.log(`round ${round + 1}: first answer after process start: ${line.join(', ')}; load ${os.loadavg()[0].toFixed(1)}`);
 }
 
 const kB = (bytes) => `${(bytes / 1000).toFixed(1)} kB`;
