@@ -99,10 +99,11 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     [reset],
   );
 
+  // Only the first opening; later ones come through useReopen.
+  const firstOpening = useRef(record);
   useEffect(() => {
-    void load(record);
-    // Only the first opening; later ones come through useReopen.
-  }, []);
+    void load(firstOpening.current);
+  }, [load]);
 
   const locked = current?.status === 'sent';
   const editable = !locked;

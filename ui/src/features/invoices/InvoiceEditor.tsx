@@ -124,10 +124,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     [reset, showLogo],
   );
 
+  // Only the first opening; later ones come through useReopen.
+  const firstOpening = useRef(record);
   useEffect(() => {
-    void load(record);
-    // Only the first opening; later ones come through useReopen.
-  }, []);
+    void load(firstOpening.current);
+  }, [load]);
 
   // The logo may have been changed in the settings meanwhile.
   useEffect(() => {
