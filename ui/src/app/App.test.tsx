@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBridge } from '../test/fakeBridge';
 import { byTestId, byText, click, render, settle, unmountAll } from '../test/render';
 import type { InvoiceNotification } from '../lib/types';
@@ -21,6 +21,10 @@ async function emit(bridge: ReturnType<typeof installBridge>, event: string, pay
 
 const screenViews = (bridge: ReturnType<typeof installBridge>) =>
   bridge.calls.filter((c) => c.name === 'telemetry_record_screen_view').map((c) => c.args.screen);
+
+// The features' chunks are loaded once up front, so a screen opened here
+// arrives within the settling of one step, as it does in the window.
+beforeAll(() => Promise.all(Object.values(import.meta.glob('../features/*/index.ts')).map((load) => load())));
 
 beforeEach(() => {
   localStorage.clear();

@@ -10,6 +10,7 @@ import { setFormattingSettings } from '../lib/format';
 import { recordScreenView } from '../lib/telemetry';
 import { chooseNewDatabaseFolder, openOtherDatabase } from './databaseFlows';
 import { frameReducer, initialFrame, isListPage, screenName, type FrameMode } from './frame';
+import { LoadingScreen } from './Loading';
 import { MenuThemeBridge } from './MenuThemeBridge';
 import { useMenuEvents } from './useMenuEvents';
 import { Workspace } from './Workspace';
@@ -113,9 +114,7 @@ export function App() {
     <ThemeProvider>
       <ToastProvider>
         <MenuThemeBridge />
-        {mode === 'loading' && (
-          <div className="flex min-h-screen items-center justify-center bg-bg text-text-secondary">Laden...</div>
-        )}
+        {mode === 'loading' && <LoadingScreen />}
         {mode === 'onboarding' && <OnboardingScreen key={presetFolder ?? ''} presetFolder={presetFolder} />}
         {mode === 'working' && <Workspace frame={frame} dispatch={dispatch} />}
         {info && <UpdateBanner info={info} />}

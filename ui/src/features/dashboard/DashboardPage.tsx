@@ -1,6 +1,7 @@
 import { CreditCard, FileText, TrendingUp } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
+import { Card } from '../../components/Card';
 import { StatCard } from '../../components/StatCard';
 import { getCompany, getDashboardStats, getInvoices, getMonthlyExpenses, getMonthlyRevenueForYear } from '../../lib/commands';
 import { formatCurrency, NOT_LOADED } from '../../lib/format';
@@ -8,7 +9,9 @@ import type { PageProps } from '../../lib/navigation';
 import type { DashboardStats, Invoice } from '../../lib/types';
 import { chartPoints, recentInvoices, type ChartPoint } from './dashboardFigures';
 import { RecentInvoices } from './RecentInvoices';
-import { RevenueExpensesChart } from './RevenueExpensesChart';
+
+// The chart library is most of the page's code, so it comes with the first chart, not with the frame.
+const RevenueExpensesChart = lazy(async () => ({ default: (await import('./RevenueExpensesChart')).RevenueExpensesChart }));
 
 export function DashboardPage({ dispatch }: PageProps) {
   const [stats, setStats] = useState<DashboardStats | null>(null);
@@ -67,7 +70,15 @@ export function DashboardPage({ dispatch }: PageProps) {
       </div>
       <div className="grid grid-cols-1 gap-6 lg:grid-cols-3">
         <div className="lg:col-span-2">
-          <RevenueExpensesChart points={points} />
+          <Suspense
+            fallback={
+              <Card>
+                <p className="text-text-secondary">Laden...</p>
+              </Card>
+            }
+          >
+            <RevenueExpensesChart points={points} />
+          </Suspense>
         </div>
         <RecentInvoices
           invoices={recent}
