@@ -3,7 +3,7 @@ import { getInvoices } from '../lib/commands';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
 import { ScreenShownContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
-import { activeFront, FRONT_ORDER, isListPage, pageToShow, type FrameAction, type FrameState, type PageId } from './frame';
+import { activeFront, FRONT_ORDER, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { FrontPlaceholder } from './FrontPlaceholder';
 import { fronts, pages } from './screens';
 import { Sidebar } from './Sidebar';
@@ -47,16 +47,6 @@ function Layer({ shown, children }: { shown: boolean; children: ReactNode }) {
 }
 
 /**
- * A list page is built anew when its counter grows. A page that only shows
- * stored data is also built anew when it shows again after front screens
- * covered it, so it shows what they stored; the settings form is kept as left.
- */
-function pageKey(page: PageId, frame: FrameState): string {
-  const list = isListPage(page) ? `-${frame.refresh[page]}` : '';
-  return page === 'settings' ? page : `${page}${list}-${frame.uncovered}`;
-}
-
-/**
  * The working state: the first open front screen over everything, else
  * sidebar, header and page. Every open screen and the page stay mounted in the
  * frame's order, the shown one first, so a screen shows again as it was left.
@@ -83,7 +73,7 @@ export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Di
           <div className="flex min-w-0 flex-1 flex-col">
             <AppHeader onOpenInvoiceById={(id) => void openInvoiceById(id, dispatch)} />
             <main
-              key={pageKey(page, frame)}
+              key={isListPage(page) ? `${page}-${frame.refresh[page]}` : page}
               data-testid={`page-${page}`}
               className="min-h-0 flex-1 overflow-y-auto p-6"
             >

@@ -39,13 +39,6 @@ describe('page frame state', () => {
     expect(frameReducer(state, { type: 'close', screen: 'invoice_editor' }).opens.invoice_editor).toBe(2);
   });
 
-  it('counts the times the page shows again, after the last front screen closed', () => {
-    const two = run({ type: 'open', screen: 'business_detail', record: business }, { type: 'open', screen: 'expense_editor', record: null });
-    const one = frameReducer(two, { type: 'close', screen: 'expense_editor' });
-    expect(one.uncovered).toBe(0);
-    expect(frameReducer(one, { type: 'close', screen: 'business_detail' }).uncovered).toBe(1);
-  });
-
   it('opening a quote also selects the quotes page', () => {
     expect(run({ type: 'open', screen: 'offerte_editor', record: null }).page).toBe('offertes');
   });

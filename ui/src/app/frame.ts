@@ -37,8 +37,6 @@ export interface FrameState {
   /** How often each front screen was opened, so an open screen sees a second "new" too. */
   opens: Partial<Record<FrontScreen, number>>;
   refresh: Record<ListPage, number>;
-  /** Grows each time the page shows again after front screens covered it. */
-  uncovered: number;
 }
 
 export const initialFrame: FrameState = {
@@ -46,7 +44,6 @@ export const initialFrame: FrameState = {
   front: {},
   opens: {},
   refresh: { businesses: 0, offertes: 0, invoices: 0, expenses: 0 },
-  uncovered: 0,
 };
 
 /** Which list reloads when a front screen saves or closes. */
@@ -101,10 +98,8 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
       if (action.screen === 'contact_editor') return renewDetails(without(refreshed, 'contact_editor'));
       return refreshed;
     }
-    case 'close': {
-      const closed = bump(without(state, action.screen), LIST_OF[action.screen]?.close);
-      return activeFront(closed.front) === null ? { ...closed, uncovered: closed.uncovered + 1 } : closed;
-    }
+    case 'close':
+      return bump(without(state, action.screen), LIST_OF[action.screen]?.close);
     case 'refresh':
       return bump(state, action.page);
   }
