@@ -177,11 +177,24 @@ export async function saveScreenshot(driver, name) {
   fs.writeFileSync(path.join(artifactsDir, `${name}.png`), await driver.takeScreenshot(), 'base64');
 }
 
-// The element with this data-testid, once it is shown.
+// The shown element with this data-testid. Covered screens stay in the page,
+// hidden, and a screen may be drawn anew while it is looked at (a list built
+// again, "Laden..." giving way to the form): then it is looked for again.
 export async function byTestId(driver, id, timeoutMs = 10000) {
-  const element = await driver.wait(until.elementLocated(By.css(`[data-testid="${id}"]`)), timeoutMs, `[data-testid="${id}"]`);
-  await driver.wait(until.elementIsVisible(element), timeoutMs, `[data-testid="${id}"] visible`);
-  return element;
+  return waitFor(
+    `[data-testid="${id}"] shown`,
+    async () => {
+      for (const element of await driver.findElements(By.css(`[data-testid="${id}"]`))) {
+        try {
+          if (await element.isDisplayed()) return element;
+        } catch (e) {
+          if (e.name !== 'StaleElementReferenceError') throw e;
+        }
+      }
+      return false;
+    },
+    timeoutMs,
+  );
 }
 
 // The button whose text is exactly this label.

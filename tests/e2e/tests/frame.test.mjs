@@ -117,13 +117,6 @@ describe('a screen covered by another', () => {
 
   const stale = (e) => (e.name === 'StaleElementReferenceError' ? false : Promise.reject(e));
 
-  // Waits until the screen is shown; one that swaps "Laden..." for its form meanwhile is searched again.
-  const shownScreen = (testId) =>
-    waitFor(testId, async () => {
-      const [element] = await session.driver.findElements(By.css(`[data-testid="${testId}"]`));
-      return element?.isDisplayed().then((shown) => shown && element, stale);
-    });
-
   // Clicks the first element found; a list that redraws meanwhile is searched again.
   const clickFound = (xpath) =>
     waitFor(xpath, async () => {
@@ -134,7 +127,7 @@ describe('a screen covered by another', () => {
   // Covers the screen shown with a new screen from the menu, then leaves that one again.
   async function coverAndReturn(keys, front, leave) {
     pressKeys(session.pid, keys);
-    await shownScreen(front);
+    await byTestId(session.driver, front);
     await (await buttonNamed(session.driver, leave)).click();
     await waitFor(`${front} to close`, async () => (await session.driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
   }
@@ -175,7 +168,7 @@ describe('a screen covered by another', () => {
     await (await byTestId(driver, 'nav-invoices')).click();
     const page = await byTestId(driver, 'page-invoices');
     await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
-    await shownScreen('front-invoice_customization');
+    await byTestId(driver, 'front-invoice_customization');
     const before = await valueOf('Selecteer Template');
     await choose(driver, 'Selecteer Template', 'Klassiek');
     const chosen = await valueOf('Selecteer Template');
@@ -223,13 +216,13 @@ describe('a screen covered by another', () => {
 
     await (await byTestId(driver, 'nav-invoices')).click();
     await clickFound(`//tr/td[contains(., ${JSON.stringify(invoice.invoice_number)})]`);
-    await shownScreen('front-invoice_editor');
+    await byTestId(driver, 'front-invoice_editor');
     await buttonNamed(driver, 'Markeer betaald');
     await clickFound(`//button[contains(., ${JSON.stringify(note.credit_note_number)})]`);
 
     // "Laden..." first, then the failure in its place.
     const editor = await waitFor('the failure', async () => {
-      const shown = await shownScreen('front-credit_note_editor');
+      const shown = await byTestId(driver, 'front-credit_note_editor');
       return shown.getText().then((text) => text.includes('Laden mislukt. Probeer opnieuw.') && shown, stale);
     });
     const buttons = await editor.findElements(By.css('button'));

@@ -50,6 +50,7 @@ describe('page frame state', () => {
     ['invoice_editor', 'saved', 'invoices'],
     ['expense_editor', 'saved', 'expenses'],
     ['expense_editor', 'close', null],
+    ['expense_categories', 'close', 'expenses'],
     ['business_editor', 'saved', 'businesses'],
     ['business_editor', 'close', null],
     ['business_detail', 'close', null],

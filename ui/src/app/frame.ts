@@ -52,6 +52,8 @@ const LIST_OF: Partial<Record<FrontScreen, { save?: ListPage; close?: ListPage }
   credit_note_editor: { save: 'invoices', close: 'invoices' },
   invoice_editor: { save: 'invoices', close: 'invoices' },
   expense_editor: { save: 'expenses' },
+  // The list under it stays mounted, and shows the category names as they are now.
+  expense_categories: { close: 'expenses' },
   business_editor: { save: 'businesses' },
 };
 

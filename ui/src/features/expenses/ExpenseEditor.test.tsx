@@ -11,6 +11,8 @@ import { category, expense } from './testData';
 
 // An expense stored without lines opens with one row derived from its totals;
 // its stored amount and VAT are what a save keeps until the user changes a row.
+// A load that fails offers nothing that writes, and the receipts the editor
+// copies into the data folder stay only when a saved expense refers to them.
 
 const company = { id: 'c', currency_symbol: '€', decimal_separator: ',', thousands_separator: '.', date_format: 'DD-MM-YYYY' } as Company;
 const stored = expense({ description: 'Oude bon', amount: 10000, vat_amount: 1500, category: 'Kantoorbenodigdheden' });
@@ -68,13 +70,10 @@ describe('an expense stored without lines', () => {
   });
 });
 
-// What only the mounted editor shows: a load that fails, and the receipts it
-// copies into the data folder, which stay only when a saved expense refers to them.
-
 const line: ExpenseLine = { id: 'l1', expense_id: 'e1', description: 'Papier', quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 };
 const withReceipt = expense({ receipt_path: 'attachments/old.pdf' });
 
-function answers(extra: Record<string, unknown> = {}) {
+function receiptAnswers(extra: Record<string, unknown> = {}) {
   let copies = 0;
   return installBridge({
     get_company: testCompany,
@@ -107,7 +106,7 @@ describe('a failed load', () => {
     ['the lines of a stored expense', withReceipt, 'get_expense_lines'],
     ['the company of a new expense', null, 'get_company'],
   ])('of %s shows the failure and Terug, and offers nothing that writes', async (_what, record, command) => {
-    answers({ [command]: () => Promise.reject('malformed row') });
+    receiptAnswers({ [command]: () => Promise.reject('malformed row') });
     const dispatch = await openEditor(record);
     expect(byText('div', 'Laden mislukt. Probeer opnieuw.')).not.toBeNull();
     for (const label of ['Opslaan', 'Markeer betaald', 'Verwijderen', 'Bestand toevoegen']) expect(byText('button', label)).toBeNull();
@@ -118,14 +117,14 @@ describe('a failed load', () => {
 
 describe('receipts copied during an edit', () => {
   it('one added and removed again before saving is deleted at once; the stored one stays', async () => {
-    const bridge = answers({ get_expense_lines: [line] });
+    const bridge = receiptAnswers({ get_expense_lines: [line] });
     await openEditor(expense());
     await addReceipt();
     await removeReceipt('copy-1.pdf');
     expect(deleted(bridge)).toEqual(['attachments/copy-1.pdf']);
     // Replacing the stored receipt: the old one goes only with the save.
     unmountAll();
-    const again = answers();
+    const again = receiptAnswers();
     await openEditor(withReceipt);
     await removeReceipt('old.pdf');
     await addReceipt();
@@ -140,7 +139,7 @@ describe('receipts copied during an edit', () => {
   });
 
   it('one added to an edit that is left unsaved is deleted; a saved one is kept', async () => {
-    const bridge = answers();
+    const bridge = receiptAnswers();
     const dispatch = await openEditor(null);
     await addReceipt();
     await click(byText('button', 'Terug'));
@@ -150,7 +149,7 @@ describe('receipts copied during an edit', () => {
     await settle();
     expect(deleted(bridge)).toEqual(['attachments/copy-1.pdf']);
 
-    const again = answers();
+    const again = receiptAnswers();
     await openEditor(expense());
     await addReceipt();
     await click(byText('button', 'Opslaan'));
@@ -161,9 +160,9 @@ describe('receipts copied during an edit', () => {
   });
 
   it('a save that stored the expense but failed afterwards keeps its receipt', async () => {
-    // The expense is stored; reading its lines back afterwards fails.
     let reads = 0;
-    const bridge = answers({ get_expense_lines: () => (++reads === 1 ? [line] : Promise.reject('disk full')) });
+    // The lines read back after the stored header fail.
+    const bridge = receiptAnswers({ get_expense_lines: () => (++reads === 1 ? [line] : Promise.reject('disk full')) });
     await openEditor(expense());
     await addReceipt();
     await click(byText('button', 'Opslaan'));

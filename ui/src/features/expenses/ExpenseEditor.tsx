@@ -3,8 +3,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
-import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
+import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import {
   copyAttachment,
   createExpenseWithLines,
@@ -60,16 +60,6 @@ function blankForm(): Form {
   return { header, rows: [newLine()], attachments: [], snapshot: { header, rows: [newLine()], attachments: [] } };
 }
 
-const PRICE_LABEL = 'Prijs per stuk';
-const LINE_TEXTS: LineTableTexts = {
-  heads: ['OMSCHRIJVING', 'AANTAL', 'PRIJS PER STUK', 'BTW', 'TOTAAL'],
-  price: PRICE_LABEL,
-  remove: (n) => `Regel ${n} verwijderen`,
-  descriptionPlaceholder: 'Bijv. Kantoorartikelen',
-};
-/** An expense row's "TOTAAL" includes its VAT. */
-const rowTotal = (row: EditorLine) => rowMoney(row).total;
-
 /** Deletes receipts from the data folder one after the other; a failure only goes to the console. */
 async function deleteReceipts(paths: readonly string[]): Promise<void> {
   for (const path of paths) {
@@ -80,6 +70,16 @@ async function deleteReceipts(paths: readonly string[]): Promise<void> {
     }
   }
 }
+
+const PRICE_LABEL = 'Prijs per stuk';
+const LINE_TEXTS: LineTableTexts = {
+  heads: ['OMSCHRIJVING', 'AANTAL', 'PRIJS PER STUK', 'BTW', 'TOTAAL'],
+  price: PRICE_LABEL,
+  remove: (n) => `Regel ${n} verwijderen`,
+  descriptionPlaceholder: 'Bijv. Kantoorartikelen',
+};
+/** An expense row's "TOTAAL" includes its VAT. */
+const rowTotal = (row: EditorLine) => rowMoney(row).total;
 
 const labelClass = 'mb-1 block text-sm font-medium text-text-primary';
 const fieldClass = 'w-full px-3 py-2 text-sm';

@@ -15,8 +15,8 @@ import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
-import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import { LOAD_FAILED, LoadFailedScreen } from '../../components/LoadFailedScreen';
+import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import {
   archiveOfferte,
   convertOfferteToInvoice,
