@@ -160,7 +160,7 @@ describe('notification bell', () => {
   it('counts unread invoices, marks them read and opens one', async () => {
     working({
       get_invoice_notifications: [due('1', 3), due('2', -1)],
-      get_invoices: [{ id: '2', invoice_number: 'INV-2025-0002' }],
+      get_invoices: [{ id: '2', invoice_number: 'INV-2025-0002', invoice_date: '2025-01-10', status: 'sent', total: 0 }],
     });
     await render(<App />);
     const bell = byTestId('notification-bell')!;

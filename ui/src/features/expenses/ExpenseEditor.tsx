@@ -1,8 +1,9 @@
-import { CircleCheck, FileText, List, Plus, Save, Trash2, Upload, X } from 'lucide-react';
+import { CircleCheck, FileText, List, Save, Trash2, Upload, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import {
   copyAttachment,
   createExpenseWithLines,
@@ -20,6 +21,8 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
+import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
+import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
@@ -32,36 +35,39 @@ import {
   derivedRow,
   hasUnsavedChanges,
   initialHeader,
-  isValidRow,
   linesFromRows,
-  newRow,
   receiptOpenRefusal,
   RECEIPT_EXTENSIONS,
   rowMoney,
-  rowsFromLines,
-  rowsTotals,
   storedHeader,
   updatedExpense,
-  VAT_RATES,
   type ExpenseHeader,
-  type ExpenseRow,
   type Snapshot,
 } from './expenseForm';
 import { deleteQuestion } from './listRules';
-import { LineNumberField } from './LineNumberField';
 import { errorText } from './texts';
 
 interface Form {
   header: ExpenseHeader;
-  rows: ExpenseRow[];
+  rows: EditorLine[];
   attachments: string[];
   snapshot: Snapshot;
 }
 
 function blankForm(): Form {
   const header = initialHeader(null, todayIso());
-  return { header, rows: [newRow()], attachments: [], snapshot: { header, rows: [newRow()], attachments: [] } };
+  return { header, rows: [newLine()], attachments: [], snapshot: { header, rows: [newLine()], attachments: [] } };
 }
+
+const PRICE_LABEL = 'Prijs per stuk';
+const LINE_TEXTS: LineTableTexts = {
+  heads: ['OMSCHRIJVING', 'AANTAL', 'PRIJS PER STUK', 'BTW', 'TOTAAL'],
+  price: PRICE_LABEL,
+  remove: (n) => `Regel ${n} verwijderen`,
+  descriptionPlaceholder: 'Bijv. Kantoorartikelen',
+};
+/** An expense row's "TOTAAL" includes its VAT. */
+const rowTotal = (row: EditorLine) => rowMoney(row).total;
 
 const labelClass = 'mb-1 block text-sm font-medium text-text-primary';
 const fieldClass = 'w-full px-3 py-2 text-sm';
@@ -96,7 +102,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     setLoading(true);
     const header = initialHeader(expense, todayIso());
     const attachments = expense?.receipt_path ? [expense.receipt_path] : [];
-    let rows = [newRow()];
+    let rows = [newLine()];
     let snapshotRows = rows;
     try {
       const comp = await getCompany();
@@ -113,7 +119,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         setCategories(cats.value);
         header.category = startingCategory(header.category, cats.value, expense === null);
       }
-      if (lines.status === 'fulfilled' && lines.value.length > 0) rows = snapshotRows = rowsFromLines(lines.value);
+      if (lines.status === 'fulfilled' && lines.value.length > 0) rows = snapshotRows = lines.value.map(fromStored);
       else if (expense && lines.status === 'fulfilled') rows = snapshotRows = [derivedRow(expense)];
       for (const r of [businesses, lines, cats]) if (r.status === 'rejected') throw r.reason;
     } catch (e) {
@@ -150,14 +156,19 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   const setHeader = <K extends keyof ExpenseHeader>(key: K, value: ExpenseHeader[K]) =>
     setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
-  const setRow = (index: number, change: Partial<ExpenseRow>) =>
-    setForm((f) => ({ ...f, rows: f.rows.map((r, i) => (i === index ? { ...r, ...change } : r)) }));
+  const setRows = (rows: EditorLine[]) => setForm((f) => ({ ...f, rows }));
 
   /** Stores the form; false when nothing could be stored or a step failed. */
   const save = async (): Promise<boolean> => {
     const { form: f, company: comp, removed: gone } = latest.current;
     let current = latest.current.record;
-    const valid = f.rows.filter(isValidRow);
+    // Everything the lines command needs is checked before the expense is written.
+    const refusal = linesRefusal(f.rows, PRICE_LABEL, comp);
+    if (refusal) {
+      setError(refusal);
+      return false;
+    }
+    const valid = keptLines(f.rows);
     if (valid.length === 0) {
       setError('Voeg ten minste één uitgaveregel toe met omschrijving, aantal en prijs.');
       return false;
@@ -166,8 +177,13 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     setError(null);
     try {
       if (current) {
-        await updateExpense(updatedExpense(current, f.header, valid, f.attachments));
-        await updateExpenseLines(current.id, linesFromRows(valid, current.id));
+        // Rows left as they were are not written again, and the stored amount and VAT stay.
+        const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
+        const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
+        await updateExpense(sent);
+        // The next save lays its form over what is stored now.
+        setRecord(sent);
+        if (rowsChanged) await updateExpenseLines(current.id, linesFromRows(valid, current.id));
       } else {
         current = await createExpenseWithLines({
           expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
@@ -178,7 +194,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         setRecord(current);
       }
       const back = await getExpenseLines(current.id);
-      const rows = back.length > 0 ? rowsFromLines(back) : valid;
+      const rows = back.length > 0 ? back.map(fromStored) : valid;
       setForm((now) => ({
         ...now,
         rows: back.length > 0 ? rows : now.rows,
@@ -329,7 +345,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   ];
 
   const { header, rows, attachments } = form;
-  const totals = rowsTotals(rows);
+  const totals = documentTotals(rows);
   const entries = categoryEntries(categories, isNew ? null : form.snapshot.header.category);
 
   return (
@@ -431,93 +447,19 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                 <List size={18} />
                 Uitgaveregels
               </h2>
-              {!paid && (
-                <button
-                  type="button"
-                  className="btn-secondary px-3 py-1.5 text-sm"
-                  onClick={() => setForm((f) => ({ ...f, rows: [...f.rows, newRow()] }))}
-                >
-                  <Plus size={16} />
-                  Regel toevoegen
-                </button>
-              )}
+              {!paid && <AddLineButton onClick={() => setRows([...rows, newLine()])} />}
             </div>
-            <table className="w-full text-sm">
-              <thead>
-                <tr className="text-left text-xs font-semibold uppercase text-text-secondary">
-                  <th className="pb-2">OMSCHRIJVING</th>
-                  <th className="w-24 pb-2 text-right">AANTAL</th>
-                  <th className="w-32 pb-2 text-right">PRIJS PER STUK</th>
-                  <th className="w-24 pb-2 pl-2">BTW</th>
-                  <th className="w-32 pb-2 text-right">TOTAAL</th>
-                  <th className="w-10 pb-2" />
-                </tr>
-              </thead>
-              <tbody>
-                {rows.map((row, i) => (
-                  <tr key={i} className="border-t border-border">
-                    <td className="py-2 pr-2">
-                      <input
-                        type="text"
-                        aria-label={`Omschrijving regel ${i + 1}`}
-                        placeholder="Bijv. Kantoorartikelen"
-                        className="w-full px-2 py-1.5 text-sm"
-                        disabled={paid}
-                        value={row.description}
-                        onChange={(e) => setRow(i, { description: e.target.value })}
-                      />
-                    </td>
-                    <td className="py-2 pr-2">
-                      <LineNumberField
-                        label={`Aantal regel ${i + 1}`}
-                        value={row.quantity}
-                        disabled={paid}
-                        settings={company}
-                        onCommit={(quantity) => setRow(i, { quantity })}
-                      />
-                    </td>
-                    <td className="py-2 pr-2">
-                      <LineNumberField
-                        label={`Prijs per stuk regel ${i + 1}`}
-                        value={row.unit_price}
-                        disabled={paid}
-                        settings={company}
-                        onCommit={(unit_price) => setRow(i, { unit_price })}
-                      />
-                    </td>
-                    <td className="py-2 pr-2">
-                      <select
-                        aria-label={`BTW regel ${i + 1}`}
-                        className="w-full px-2 py-1.5 text-sm"
-                        disabled={paid}
-                        value={row.vat_rate}
-                        onChange={(e) => setRow(i, { vat_rate: Number(e.target.value) })}
-                      >
-                        {VAT_RATES.map((rate) => (
-                          <option key={rate} value={rate}>{`${rate}%`}</option>
-                        ))}
-                      </select>
-                    </td>
-                    <td className="py-2 text-right font-medium text-text-primary">
-                      {formatCurrency(rowMoney(row).total, company)}
-                    </td>
-                    <td className="py-2 text-right">
-                      {rows.length > 1 && !paid && (
-                        <button
-                          type="button"
-                          aria-label={`Regel ${i + 1} verwijderen`}
-                          title="Verwijderen"
-                          className="rounded p-1 text-danger hover:bg-danger/10"
-                          onClick={() => setForm((f) => ({ ...f, rows: f.rows.filter((_, j) => j !== i) }))}
-                        >
-                          <Trash2 size={16} />
-                        </button>
-                      )}
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <LineTable
+              lines={rows}
+              onChange={setRows}
+              editable={!paid}
+              settings={company}
+              onRefuse={setError}
+              texts={LINE_TEXTS}
+              multilineDescription={false}
+              zeroShown={false}
+              totalOf={rowTotal}
+            />
             <div className="mt-4 ml-auto w-full max-w-xs space-y-1 text-sm">
               <div className="flex justify-between text-text-secondary">
                 <span>Subtotaal:</span>

@@ -18,18 +18,18 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
+import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
 import type { FrontProps, FrontRecords } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice } from '../../lib/types';
 import { alreadyCredited, overLimitText, overLimitWarning, remainingCredit } from './creditLimit';
-import { Field, NotesCard, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
-import { fromStored, keptLines, newLine, storedFields } from './editorLines';
+import { creditLineRefusal } from './editorLines';
 import { errorText } from './errors';
-import { LineTable } from './LineTable';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useLineForm } from './useLineForm';
@@ -117,9 +117,20 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;
+    const refusal = linesRefusal(lines, PRICE_LABEL, company);
+    if (refusal) {
+      setError(refusal);
+      return false;
+    }
     const kept = keptLines(lines);
     if (kept.length === 0) {
       setError('Voeg ten minste één regel toe met omschrijving, aantal en prijs.');
+      return false;
+    }
+    // What the lines command would refuse is refused before the date and notes are written.
+    const lineRefusal = creditLineRefusal(kept);
+    if (lineRefusal) {
+      setError(lineRefusal);
       return false;
     }
     const keptTotal = documentTotals(kept).total;
@@ -352,13 +363,14 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         <AlertBanner variant="warning">{overLimitWarning(shownTotal, invoice.invoice_number, remaining)}</AlertBanner>
       )}
 
-      <LineTable
+      <LinesCard
         title="Creditnotaregels"
         lines={lines}
         onChange={setLines}
         editable={editable}
         settings={company}
         descriptionPlaceholder="Bijv. Korting op werkzaamheden"
+        onRefuse={setError}
       />
       <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
       <TotalsCard lines={lines} totalLabel="Totaal te crediteren" footer={footer} />

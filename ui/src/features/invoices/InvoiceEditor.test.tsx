@@ -6,11 +6,12 @@ import type { FrameAction } from '../../lib/navigation';
 import { ToastContext } from '../../lib/toast';
 import type { Business, Company, Invoice, InvoiceLine } from '../../lib/types';
 import { installBridge } from '../../test/fakeBridge';
-import { byText, click, settle } from '../../test/render';
+import { byLabel, byText, click, passThrough, settle, typeText } from '../../test/render';
 import { InvoiceEditor } from './InvoiceEditor';
 
 // What only a component test can reach: a save that fails between its two
-// commands, and the frame opening the editor again while it holds input.
+// commands, a save refused before its first command, the lines as the editor
+// opens them, and the frame opening the editor again while it holds input.
 
 const invoice = {
   id: 'inv-1', company_id: 'co', business_id: 'b1', contact_id: null, invoice_number: 'INV-2025-0001',
@@ -52,14 +53,7 @@ async function show(record: Invoice | null, opened: number) {
   await settle();
 }
 
-async function typeNotes(text: string) {
-  const notes = document.getElementById('document-notes') as HTMLTextAreaElement;
-  const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
-  await act(async () => {
-    setValue.call(notes, text);
-    notes.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
+const typeNotes = (text: string) => typeText(document.getElementById('document-notes') as HTMLTextAreaElement, text);
 
 const saveButton = () => byText('button', 'Opslaan') as HTMLButtonElement;
 const notesValue = () => (document.getElementById('document-notes') as HTMLTextAreaElement).value;
@@ -114,5 +108,39 @@ describe('invoice editor', () => {
     // Nothing typed in the new one: opening again asks nothing.
     await show(null, 4);
     expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(2);
+  });
+
+  it('opens lines exactly as stored, and passing through their fields changes nothing', async () => {
+    answers({ get_invoice_lines: [{ ...line, quantity: 2.125 }] });
+    await show(invoice, 1);
+    const quantity = byLabel('Aantal regel 1') as HTMLInputElement;
+    expect(quantity.value).toBe('2,125');
+    await passThrough(quantity);
+    await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement);
+    expect(quantity.value).toBe('2,125');
+    expect(byText('td', '€ 212,50')).not.toBeNull();
+    expect(saveButton().disabled).toBe(true);
+  });
+
+  it('an invoice stored without lines at an odd rate shows that rate in the VAT choice', async () => {
+    answers({ get_invoice_lines: [] });
+    await show({ ...invoice, subtotal: 10000, vat_total: 1050, total: 11050 }, 1);
+    expect((byLabel('BTW regel 1') as HTMLSelectElement).selectedOptions[0].textContent).toBe('11%');
+    expect(document.querySelector('[data-testid="totals"]')?.textContent).toContain('BTW (11%)€ 11,00');
+  });
+
+  it.each([
+    ['Aantal regel 1', '1e400', 'Aantal regel 1: 1e400 is te groot.'],
+    ['Prijs per stuk regel 1', '1e20', 'Prijs per stuk regel 1: 1e20 is te groot.'],
+  ])('refuses %s given %j, before any command of a save runs', async (label, typed, refusal) => {
+    const bridge = answers();
+    await show(invoice, 1);
+    await passThrough(byLabel(label) as HTMLInputElement, typed);
+    expect(document.body.textContent).toContain(refusal);
+    expect((byLabel(label) as HTMLInputElement).value).toBe(typed);
+
+    await click(saveButton());
+    expect(document.body.textContent).toContain(refusal);
+    expect(bridge.names().filter((n) => n.startsWith('update_'))).toEqual([]);
   });
 });

@@ -21,6 +21,7 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency, formatDate } from '../../lib/format';
+import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
@@ -29,12 +30,11 @@ import { recordFeature } from '../../lib/telemetry';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice, OfferteOrigin } from '../../lib/types';
 import { creditNoteStatusBadges } from '../../lib/vocab';
-import { Field, NotesCard, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
-import { creditNoteSource, fromStored, keptLines, newLine, placeholderLine, storedFields } from './editorLines';
+import { creditNoteSource, placeholderLine } from './editorLines';
 import { errorText } from './errors';
-import { LineTable } from './LineTable';
 import { daysBetween, PAYMENT_TERMS, termDate, termOf, type PaymentTerm } from './paymentTerms';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
@@ -164,6 +164,12 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     if (!editable) return false;
     if (header.business_id === '') {
       setError('Selecteer een klant.');
+      return false;
+    }
+    // Everything the lines command needs is checked before the header is written.
+    const refusal = linesRefusal(lines, PRICE_LABEL, company);
+    if (refusal) {
+      setError(refusal);
       return false;
     }
     const kept = keptLines(lines);
@@ -482,13 +488,14 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         </div>
       </Card>
 
-      <LineTable
+      <LinesCard
         title="Factuurregels"
         lines={lines}
         onChange={setLines}
         editable={editable}
         settings={company}
         descriptionPlaceholder="Bijv. Werkzaamheden April"
+        onRefuse={setError}
       />
       <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
       <TotalsCard lines={lines} totalLabel="Totaal" footer={footer} />
