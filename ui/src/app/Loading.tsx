@@ -3,7 +3,7 @@ export function LoadingScreen() {
   return <div className="flex min-h-screen items-center justify-center bg-bg text-text-secondary">Laden...</div>;
 }
 
-/** A page's area while the page is not there yet, as a page shows its own first load. */
+/** The page's area while the page's code is not there yet, as a page shows its own first load. */
 export function LoadingPage() {
-  return <p className="text-text-secondary">Laden...</p>;
+  return <p className="p-6 text-text-secondary">Laden...</p>;
 }

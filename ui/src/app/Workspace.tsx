@@ -1,10 +1,11 @@
-import type { ComponentType, Dispatch, ReactNode } from 'react';
+import { Suspense, type ComponentType, type Dispatch, type ReactNode } from 'react';
 import { getInvoices } from '../lib/commands';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
 import { ScreenShownContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
 import { activeFront, FRONT_ORDER, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { FrontPlaceholder } from './FrontPlaceholder';
+import { LoadingPage } from './Loading';
 import { fronts, pages } from './screens';
 import { Sidebar } from './Sidebar';
 
@@ -72,13 +73,16 @@ export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Di
           <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
           <div className="flex min-w-0 flex-1 flex-col">
             <AppHeader onOpenInvoiceById={(id) => void openInvoiceById(id, dispatch)} />
-            <main
-              key={isListPage(page) ? `${page}-${frame.refresh[page]}` : page}
-              data-testid={`page-${page}`}
-              className="min-h-0 flex-1 overflow-y-auto p-6"
-            >
-              {Page && <Page dispatch={dispatch} />}
-            </main>
+            {/* The page's area appears once the page's code is there. */}
+            <Suspense fallback={<LoadingPage />}>
+              <main
+                key={isListPage(page) ? `${page}-${frame.refresh[page]}` : page}
+                data-testid={`page-${page}`}
+                className="min-h-0 flex-1 overflow-y-auto p-6"
+              >
+                {Page && <Page dispatch={dispatch} />}
+              </main>
+            </Suspense>
           </div>
         </div>
       </Layer>

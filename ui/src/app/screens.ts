@@ -1,7 +1,7 @@
 import { createElement, lazy, Suspense, type ComponentType, type ReactNode } from 'react';
 import * as dashboard from '../features/dashboard';
 import type { FrontScreen, FrontScreens, PageId, Pages } from '../lib/navigation';
-import { LoadingPage, LoadingScreen } from './Loading';
+import { LoadingScreen } from './Loading';
 
 interface Feature {
   pages: Pages;
@@ -9,19 +9,21 @@ interface Feature {
 }
 
 /**
- * A screen whose code arrives later: "Laden..." until it is there. A load that
- * fails throws while drawing, so the frame's error boundary shows it.
+ * A screen whose code arrives later: the fallback until it is there (without
+ * one, the nearest Suspense boundary shows its own). A load that fails throws
+ * while drawing, so the frame's error boundary shows it.
  */
 export function lazyScreen<P extends object>(
   load: () => Promise<ComponentType<P> | undefined>,
   screen: string,
-  fallback: ReactNode,
+  fallback?: ReactNode,
 ): ComponentType<P> {
   const Loaded = lazy(async () => {
     const Screen = await load();
     if (!Screen) throw new Error(`The loaded feature draws no screen "${screen}"`);
     return { default: Screen };
   });
+  if (fallback === undefined) return Loaded as ComponentType<P>;
   return function LazyScreen(props: P) {
     return createElement(Suspense, { fallback }, createElement(Loaded, props));
   };
@@ -35,7 +37,7 @@ function onFirstShow<M extends Feature>(
   load: () => Promise<M>,
   names: { pages: readonly (keyof M['pages'] & PageId)[]; fronts: readonly (keyof M['fronts'] & FrontScreen)[] },
 ): Feature {
-  const screens = (kind: 'pages' | 'fronts', ids: readonly string[], fallback: ReactNode) =>
+  const screens = (kind: 'pages' | 'fronts', ids: readonly string[], fallback?: ReactNode) =>
     Object.fromEntries(
       ids.map((id) => [
         id,
@@ -43,7 +45,8 @@ function onFirstShow<M extends Feature>(
       ]),
     );
   return {
-    pages: screens('pages', names.pages, createElement(LoadingPage)) as Pages,
+    // A page waits in the frame's boundary around the page's area.
+    pages: screens('pages', names.pages) as Pages,
     fronts: screens('fronts', names.fronts, createElement(LoadingScreen)) as FrontScreens,
   };
 }
