@@ -18,10 +18,17 @@ const artifactsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// An element that goes while the driver looks at it (a screen drawn anew)
+// counts as not there yet: the next look finds the new one.
 export async function waitFor(what, fn, timeoutMs = 10000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
-    const value = await fn();
+    let value;
+    try {
+      value = await fn();
+    } catch (e) {
+      if (e.name !== 'StaleElementReferenceError') throw e;
+    }
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await sleep(50);

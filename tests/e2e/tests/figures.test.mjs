@@ -103,7 +103,8 @@ describe('the figures pages', () => {
     // Seeded after the dashboard loaded: leave and come back to read it afresh.
     await (await byTestId(driver, 'nav-invoices')).click();
     await (await byTestId(driver, 'nav-dashboard')).click();
-    assert.match(await cardText(driver, 'Openstaande Facturen'), /€ 1\.139,00/);
+    // The cards fill in once the figures are read.
+    await waitFor('the open invoices figure', async () => /€ 1\.139,00/.test(await cardText(driver, 'Openstaande Facturen')));
     assert.match(await cardText(driver, 'Omzet deze Maand'), /€ 2\.450,00 excl\. BTW/);
     assert.match(await cardText(driver, 'Uitgaven deze Maand'), /€ 1\.250,00 excl\. BTW/);
     const recent = await cardText(driver, 'Recente Facturen');

@@ -56,6 +56,7 @@ export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Di
   const shown = activeFront(frame.front);
   const page = pageToShow(frame.page);
   const Page = pages[page];
+  const pageKey = isListPage(page) ? `${page}-${frame.refresh[page]}` : page;
   return (
     <>
       {FRONT_ORDER.filter((screen) => frame.front[screen] !== undefined).map((screen) => (
@@ -73,10 +74,10 @@ export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Di
           <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
           <div className="flex min-w-0 flex-1 flex-col">
             <AppHeader onOpenInvoiceById={(id) => void openInvoiceById(id, dispatch)} />
-            {/* The page's area appears once the page's code is there. */}
-            <Suspense fallback={<LoadingPage />}>
+            {/* The page's area appears once the page's code is there; each page
+                has a boundary of its own, so one still loading never holds back the next. */}
+            <Suspense key={pageKey} fallback={<LoadingPage />}>
               <main
-                key={isListPage(page) ? `${page}-${frame.refresh[page]}` : page}
                 data-testid={`page-${page}`}
                 className="min-h-0 flex-1 overflow-y-auto p-6"
               >
