@@ -60,7 +60,9 @@ export function makeUser() {
     LEDGRIN_FONT_URL: 'http://127.0.0.1:9',
   };
   user.log = () => (fs.existsSync(user.logFile) ? fs.readFileSync(user.logFile, 'utf8') : '');
-  user.remove = () => fs.rmSync(root, { recursive: true, force: true });
+  // The engine's helper processes can still be writing their caches into the
+  // home folder for a moment after the program has gone: try again then.
+  user.remove = () => fs.rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   return user;
 }
 
