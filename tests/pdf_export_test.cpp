@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "database/database.h"
-#include "pdf/exports.h"
+#include "commands/documents/exports.h"
 #include "pdf/loaders.h"
 #include "pdf/render_inputs.h"
 #include "support/pdf_documents.h"
@@ -241,10 +241,10 @@ namespace {
 
 TEST(PdfRenderJob, AJobThatEndsByAnExceptionIsAnsweredAsAFailedRenderTask) {
     testing_support::TestApp t;
-    auto failed = pdf::render_off_thread(t.app, []() -> ledgrin::Status { throw std::runtime_error("kapot"); });
+    auto failed = commands::documents::render_off_thread(t.app, []() -> ledgrin::Status { throw std::runtime_error("kapot"); });
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "PDF-render taak mislukt: kapot");
-    auto own = pdf::render_off_thread(t.app, [] { return ledgrin::Status(ledgrin::Err("Failed to write PDF: x")); });
+    auto own = commands::documents::render_off_thread(t.app, [] { return ledgrin::Status(ledgrin::Err("Failed to write PDF: x")); });
     EXPECT_EQ(own.error(), "Failed to write PDF: x");
 }
 

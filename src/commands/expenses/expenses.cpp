@@ -3,7 +3,7 @@
 #include <optional>
 #include <system_error>
 
-#include "commands/data_folder/attachment_paths.h"
+#include "app/attachment_paths.h"
 #include "commands/document_checks.h"
 #include "database/database.h"
 #include "database/row_reader.h"
@@ -36,7 +36,7 @@ namespace {
 
 // Removes the receipt when its path is a safe one; every failure is silent.
 void remove_receipt(const fs::path& data_folder, const std::string& receipt_path) {
-    auto target = data_folder::resolve_attachment(data_folder, receipt_path);
+    auto target = app::resolve_attachment(data_folder, receipt_path);
     if (!target.ok()) return;
     std::error_code ec;
     // Never a folder: a receipt is a file (or a link, which goes by itself).
@@ -64,14 +64,14 @@ ledgrin::Status delete_expense(const app::AppHandle& app, database::DatabaseStat
     if (!receipt.ok()) return std::move(receipt).take_error();
     if (!*receipt) return Ok();
     if (!app.config_dir()) return ledgrin::Err(database::kNoConfigDir);
-    auto folder = data_folder::find_data_folder(app);
+    auto folder = app::find_data_folder(app);
     if (folder.ok()) remove_receipt(*folder, **receipt);
     return Ok();
 }
 
 ledgrin::Status check_expense(const types::Expense& expense) {
     LEDGRIN_CHECK(require_real_date(expense.date, "Datum"));
-    if (expense.receipt_path) LEDGRIN_CHECK(data_folder::check_stored_path(*expense.receipt_path));
+    if (expense.receipt_path) LEDGRIN_CHECK(app::check_stored_path(*expense.receipt_path));
     return Ok();
 }
 
