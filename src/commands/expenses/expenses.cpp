@@ -17,9 +17,8 @@ using ledgrin::Result;
 
 Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state) {
     return state.with_db([](db::Connection& conn) -> Result<std::vector<types::Expense>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, company_id, business_id, date, description, amount, "
-                                            "vat_amount, category, payment_method, receipt_path, notes, paid_at, "
-                                            "created_at FROM expenses ORDER BY date DESC"));
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<types::Expense>() +
+                                            " FROM expenses ORDER BY date DESC"));
         return db::read_rows<types::Expense>(stmt);
     });
 }
