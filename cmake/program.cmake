@@ -43,14 +43,22 @@ p { color: #6b7280; }
 ]=] @ONLY)
 endif()
 
-set(LEDGRIN_ASSETS_CPP ${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets.cpp)
-add_custom_command(OUTPUT ${LEDGRIN_ASSETS_CPP}
-  COMMAND ledgrin_embed_assets ${LEDGRIN_ASSET_DIR} ${LEDGRIN_ASSETS_CPP}
-  DEPENDS ledgrin_embed_assets ${LEDGRIN_ASSET_FILES}
-  COMMENT "Embedding the page assets")
-
+# The window layer and main(), shared by every program built here.
 file(GLOB LEDGRIN_PROGRAM_SOURCES CONFIGURE_DEPENDS src/main/*.cpp src/platform/*.cpp)
-add_executable(ledgrin ${LEDGRIN_PROGRAM_SOURCES} ${LEDGRIN_ASSETS_CPP})
-target_include_directories(ledgrin PRIVATE src)
-target_compile_options(ledgrin PRIVATE ${LEDGRIN_WARNINGS})
-target_link_libraries(ledgrin PRIVATE ledgrin_core PkgConfig::GTK3 PkgConfig::WEBKIT)
+add_library(ledgrin_window OBJECT ${LEDGRIN_PROGRAM_SOURCES})
+target_compile_options(ledgrin_window PRIVATE ${LEDGRIN_WARNINGS})
+target_link_libraries(ledgrin_window PUBLIC ledgrin_core PkgConfig::GTK3 PkgConfig::WEBKIT)
+
+# A program with every file of asset_dir built in as its page; the further
+# arguments are the files whose change embeds the folder again.
+function(ledgrin_program name asset_dir)
+  set(assets_cpp ${CMAKE_CURRENT_BINARY_DIR}/generated/${name}_assets.cpp)
+  add_custom_command(OUTPUT ${assets_cpp}
+    COMMAND ledgrin_embed_assets ${asset_dir} ${assets_cpp}
+    DEPENDS ledgrin_embed_assets ${ARGN}
+    COMMENT "Embedding the page assets of ${name}")
+  add_executable(${name} ${assets_cpp})
+  target_link_libraries(${name} PRIVATE ledgrin_window)
+endfunction()
+
+ledgrin_program(ledgrin ${LEDGRIN_ASSET_DIR} ${LEDGRIN_ASSET_FILES})

@@ -80,7 +80,7 @@ const std::vector<Expected> kInterface = {
         {"update_expense_lines", Mode::Sync, {"database"}, {{"expenseId", true}, {"lines", true}}},
         {"mark_expense_as_paid", Mode::Sync, {"database"}, {{"expenseId", true}}},
         {"delete_expense", Mode::Async, {"app", "database"}, {{"id", true}}},
-        {"get_expense_categories", Mode::Sync, {"database"}, {{"companyId", true}}},
+        {"get_expense_categories", Mode::Sync, {"database"}, {{"companyId", true}, {"includeInactive", false}}},
         {"create_expense_category", Mode::Sync, {"database"}, {{"category", true}}},
         {"update_expense_category", Mode::Sync, {"database"}, {{"category", true}}},
         {"delete_expense_category", Mode::Sync, {"database"}, {{"id", true}}},

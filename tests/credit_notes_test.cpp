@@ -143,10 +143,10 @@ TEST_F(CreditNoteTest, LineValidationNamesTheFirstFaultAndStoresNothing) {
          "Elke regel moet een prijs groter dan 0 hebben."},
         {"unknown invoice", Json::array({line("Werk", 1, 100, 21)}), "missing",
          "Oorspronkelijke factuur niet gevonden."},
-        {"line total beyond cents", Json::array({line("Werk", 1e300, 100, 21)}), "",
-         "Het bedrag is te groot om te verwerken."},
-        {"sum beyond cents", Json::array({line("Een", 1, huge, 0), line("Twee", 1, huge, 0)}), "",
-         "Het bedrag is te groot om te verwerken."},
+        {"line total beyond the bounds", Json::array({line("Werk", 1e300, 100, 21)}), "",
+         "Totaal in regel 1 valt buiten het bereik van € -1.000.000.000.000,00 tot € 1.000.000.000.000,00."},
+        {"price beyond the bounds", Json::array({line("Een", 1, huge, 0), line("Twee", 1, huge, 0)}), "",
+         "Prijs in regel 1 valt buiten het bereik van € -1.000.000.000.000,00 tot € 1.000.000.000.000,00."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

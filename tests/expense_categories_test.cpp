@@ -100,4 +100,46 @@ TEST_F(Categories, UpdateAndDeleteToggleActivityAndKeepNamesUnique) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM expense_categories"), 2);
 }
 
+TEST_F(Categories, ARenameTakesTheCompanysExpensesAlongAndRemovedCategoriesStayReadable) {
+    add_company("c2");
+    auto lunches = create("Lunches", {{"is_vat_deductible", false}});
+    create("Lunches", {{"company_id", "c2"}});
+    auto kantoor = create("Kantoor");
+    auto add_expense = [&](const std::string& id, const std::string& company, const std::string& category) {
+        sql("INSERT INTO expenses (id, company_id, date, description, amount, vat_amount, category, payment_method) "
+            "VALUES (?, ?, '2026-03-01', 'bon', 1000, 90, ?, 'card')",
+            id, company, category);
+    };
+    add_expense("e1", kCompany, "Lunches");
+    add_expense("e2", kCompany, "Lunches");
+    add_expense("e3", "c2", "Lunches");
+    add_expense("e4", kCompany, "Kantoor");
+    auto expenses_where = [&](const std::string& where) {
+        return count("SELECT COUNT(*) FROM expenses WHERE " + where);
+    };
+
+    ok("update_expense_category", {{"category", category_json("Lunch", {{"id", lunches["id"]},
+                                                                         {"is_vat_deductible", false}})}});
+    EXPECT_EQ(expenses_where("category = 'Lunch' AND company_id = '" + std::string(kCompany) + "'"), 2);
+    EXPECT_EQ(expenses_where("category = 'Lunches' AND company_id = 'c2'"), 1);
+    EXPECT_EQ(expenses_where("category = 'Kantoor'"), 1);
+
+    // A refused rename moves no expense either.
+    EXPECT_NE(error("update_expense_category", {{"category", category_json("Lunch", {{"id", kantoor["id"]}})}})
+                  .find("UNIQUE constraint failed"),
+              std::string::npos);
+    EXPECT_EQ(expenses_where("category = 'Kantoor'"), 1);
+    EXPECT_EQ(expenses_where("category = 'Lunch'"), 2);
+
+    // A removed category leaves the list of choices but not the figures.
+    ok("delete_expense_category", {{"id", lunches["id"]}});
+    EXPECT_EQ(names(), (std::vector<std::string>{"Kantoor"}));
+    auto all = ok("get_expense_categories", {{"companyId", kCompany}, {"includeInactive", true}});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1]["name"], "Lunch");
+    EXPECT_FALSE(all[1]["is_active"].get<bool>());
+    EXPECT_FALSE(all[1]["is_vat_deductible"].get<bool>());
+    EXPECT_EQ(ok("get_expense_categories", {{"companyId", kCompany}, {"includeInactive", false}}).size(), 1u);
+}
+
 }  // namespace

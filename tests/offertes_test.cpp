@@ -408,15 +408,18 @@ TEST_F(OfferteTest, UpdateRefusalsComeInOrderAndAFailureLeavesTheOfferteAsItWas)
 
 // ---- default texts -------------------------------------------------------------
 
-TEST_F(OfferteTest, DefaultTextsStoreEmptyAsNullKeepBlanksAndClearWhenMissing) {
+TEST_F(OfferteTest, DefaultTextsKeepEmptyAndBlanksAndClearWhenMissing) {
     const OJson none = {{"intro_text", nullptr}, {"outro_text", nullptr}};
     EXPECT_EQ(ok("get_offerte_defaults"), none);
     ok("update_offerte_defaults", {{"introText", "Beste klant,"}, {"outroText", "   "}});
     EXPECT_EQ(ok("get_offerte_defaults"), (OJson{{"intro_text", "Beste klant,"}, {"outro_text", "   "}}));
+    // An emptied text stays empty, apart from an absent one (the built-in text).
     ok("update_offerte_defaults", {{"introText", ""}, {"outroText", "Groet"}});
-    EXPECT_EQ(ok("get_offerte_defaults"), (OJson{{"intro_text", nullptr}, {"outro_text", "Groet"}}));
+    EXPECT_EQ(ok("get_offerte_defaults"), (OJson{{"intro_text", ""}, {"outro_text", "Groet"}}));
+    EXPECT_EQ(rows("SELECT DISTINCT default_offerte_intro, default_offerte_outro FROM companies"), (Rows{{"", "Groet"}}));
     ok("update_offerte_defaults", {{"introText", nullptr}});
     EXPECT_EQ(ok("get_offerte_defaults"), none);
+    EXPECT_EQ(rows("SELECT DISTINCT default_offerte_intro, default_offerte_outro FROM companies"), (Rows{{"NULL", "NULL"}}));
     db.exec("DELETE FROM companies");
     EXPECT_EQ(error("get_offerte_defaults"), "Query returned no rows");
 }

@@ -49,6 +49,15 @@ int image_count(const fs::path& file) {
     return lines - 2;
 }
 
+// One field of `pdfinfo`, without the padding after its name.
+std::string info_field(const fs::path& file, const std::string& name) {
+    const std::string info = pdf_testing::poppler("pdfinfo", file);
+    const auto at = info.find(name + ":");
+    if (at == std::string::npos) return "";
+    const auto from = info.find_first_not_of(' ', at + name.size() + 1);
+    return info.substr(from, info.find('\n', from) - from);
+}
+
 using PdfExport = PdfDocuments;
 
 TEST_F(PdfExport, EveryDocumentKindBecomesAPdfWithItsNumberAndTotalAndAnswersThePath) {
@@ -223,9 +232,11 @@ TEST_F(PdfExport, TheContactNameKeepsItsNonBlankPartsAndABlankNameIsNone) {
     }
 }
 
-TEST_F(PdfExport, AnInvoiceWithoutContactAndARelationWithoutTermPrintNoNameAndTheCompanyTerm) {
-    db.exec("UPDATE invoices SET contact_id = NULL; UPDATE businesses SET payment_term = NULL; "
-            "UPDATE companies SET default_payment_term = 30");
+TEST_F(PdfExport, AnInvoiceWithoutContactPrintsNoNameAndStatesItsOwnTerm) {
+    // "1 maand" chosen in the editor: the days to the due date, not the
+    // relation's or the company's term.
+    db.exec("UPDATE invoices SET contact_id = NULL, due_date = '2025-07-01'; UPDATE businesses SET payment_term = 14; "
+            "UPDATE companies SET default_payment_term = 21");
     TempDir out;
     const fs::path path = out / "f.pdf";
     auto r = call(d, "export_invoice_pdf", {{"invoiceId", "inv-1"}, {"path", path.string()}});
@@ -233,6 +244,23 @@ TEST_F(PdfExport, AnInvoiceWithoutContactAndARelationWithoutTermPrintNoNameAndTh
     const std::string text = pdf_testing::pdf_text(path);
     EXPECT_EQ(text.find("Anna"), std::string::npos) << text;
     EXPECT_NE(text.find("30 dagen"), std::string::npos) << text;
+    EXPECT_EQ(text.find("14 dagen"), std::string::npos) << text;
+    EXPECT_EQ(text.find("21 dagen"), std::string::npos) << text;
+}
+
+TEST_F(PdfExport, EveryDocumentDeclaresDutchAndCarriesItsTitle) {
+    TempDir out;
+    const std::vector<std::string> titles = {std::string("Factuur ") + pdf_testing::kInvoiceNumber,
+                                             std::string("Creditnota ") + pdf_testing::kCreditNoteNumber,
+                                             std::string("Offerte ") + pdf_testing::kOfferteNumber};
+    for (size_t i = 0; i < kExports.size(); ++i) {
+        const auto& c = kExports[i];
+        const fs::path path = out / (std::string(c.id) + ".pdf");
+        auto r = call(d, c.command, {{c.id_key, c.id}, {"path", path.string()}});
+        ASSERT_TRUE(r.ok()) << c.command << ": " << r.error();
+        EXPECT_EQ(info_field(path, "Title"), titles[i]) << c.command;
+        EXPECT_NE(testing_support::read_text(path.string()).find("/Lang (nl)"), std::string::npos) << c.command;
+    }
 }
 
 // ---- line order --------------------------------------------------------------

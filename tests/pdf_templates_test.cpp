@@ -545,9 +545,13 @@ TEST(PdfTemplateDesigns, FontLineOnlyWithALoadedFont) {
     const Documents docs;
     for (Kind kind : kKinds) {
         for (const std::string design : kDesigns) {
-            const std::string with = docs.markup(kind, design, std::nullopt, std::string("Inter"));
-            EXPECT_EQ(with.rfind("#set text(font: \"Inter\")\n#set page(", 0), 0u) << design;
-            EXPECT_EQ(docs.markup(kind, design).rfind("#set page(", 0), 0u) << design;
+            // What comes before the design's own page setup.
+            const auto head = [](const std::string& m) { return m.substr(0, m.find("#set page(")); };
+            const std::string with = head(docs.markup(kind, design, std::nullopt, std::string("Inter")));
+            const std::string without = head(docs.markup(kind, design));
+            EXPECT_TRUE(with.ends_with("#set text(lang: \"nl\")\n#set text(font: \"Inter\")\n")) << design << with;
+            EXPECT_TRUE(without.ends_with("#set text(lang: \"nl\")\n")) << design << without;
+            EXPECT_EQ(without.find("font:"), std::string::npos) << design;
         }
     }
 }

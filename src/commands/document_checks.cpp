@@ -1,7 +1,5 @@
 #include "commands/document_checks.h"
 
-#include <cmath>
-
 #include "util/clock.h"
 
 namespace commands {
@@ -28,14 +26,6 @@ ledgrin::Result<int64_t> checked_add_cents(int64_t a, int64_t b) {
     int64_t out = 0;
     if (__builtin_add_overflow(a, b, &out)) return Err(kAmountTooLarge);
     return out;
-}
-
-ledgrin::Result<int64_t> round_to_cents(double value) {
-    if (!std::isfinite(value)) return Err(kAmountTooLarge);
-    const double r = std::round(value);  // half away from zero
-    // 2^63 is exactly representable; anything at or beyond it doesn't fit.
-    if (r >= 9223372036854775808.0 || r < -9223372036854775808.0) return Err(kAmountTooLarge);
-    return static_cast<int64_t>(r);
 }
 
 }  // namespace commands

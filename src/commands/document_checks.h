@@ -25,8 +25,5 @@ inline constexpr const char* kAmountTooLarge = "Het bedrag is te groot om te ver
 
 // Money in cents never wraps: an overflow is refused with kAmountTooLarge.
 ledgrin::Result<int64_t> checked_add_cents(int64_t a, int64_t b);
-// Rounds half away from zero to whole cents; refuses non-finite values and
-// values outside the 64-bit range.
-ledgrin::Result<int64_t> round_to_cents(double value);
 
 }  // namespace commands

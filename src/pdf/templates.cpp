@@ -693,4 +693,9 @@ std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view d
     return with_font_line(ctx.font_family, std::move(markup));
 }
 
+std::string with_document_metadata(std::string_view title, std::string markup) {
+    return "#set document(title: \"" + format::typst_escape_string(title) + "\")\n#set text(lang: \"nl\")\n" +
+           markup;
+}
+
 }  // namespace pdf::templates

@@ -194,4 +194,10 @@ struct OfferteContext {
 
 std::string generate_offerte_typst(const OfferteContext& ctx, std::string_view design);
 
+// ---- every document ------------------------------------------------------------
+
+// The markup with the document's metadata set before it: its title (such as
+// "Factuur INV-2026-0002") and Dutch as its language.
+std::string with_document_metadata(std::string_view title, std::string markup);
+
 }  // namespace pdf::templates

@@ -3,12 +3,16 @@
 #include <cstring>
 #include <memory>
 
+#include "shell/page_call.h"
+
 namespace platform {
 
 namespace {
 
 // Installed before the page's own scripts. A call is one JSON text posted
-// with this page's token and a call id; its answer comes back as a script
+// with this page's token and a call id, written first so that a call whose
+// arguments can't be read is still answered (see shell/page_call.h); its
+// answer comes back as a script
 // `__ledgrinAnswer({"page":…,"id":…,"ok":true,"value":…})` (or
 // `"ok":false,"error":"…"`), which settles that call's own promise. The
 // answer is a plain call with one JSON argument, which the engine reads with
@@ -123,24 +127,19 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
     // nowhere else, and this ignores a message from anything that slipped in.
     if (!is_own_uri(webkit_web_view_get_uri(self->view_))) return;
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    types::Json message = nullptr;
-    if (jsc_value_is_string(value)) {
-        char* text = jsc_value_to_string(value);
-        message = types::Json::parse(text, nullptr, false);
-        g_free(text);
-    }
+    if (!jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    auto message = shell::read_page_call(text ? text : "");
+    g_free(text);
     // Without its page and id a call can't be answered at all.
-    if (message.is_discarded() || !message.is_object() || !message.contains("page") || !message["page"].is_string() ||
-        !message.contains("id") || !message["id"].is_number_integer())
-        return;
-    Call call{message["page"].get<std::string>(), message["id"].get<int64_t>()};
-    if (!message.contains("name") || !message["name"].is_string()) {
-        self->answer(call, ledgrin::Err("invalid message"));
+    if (!message) return;
+    Call call{std::move(message->page), message->id};
+    if (!message->command.ok()) {
+        self->answer(call, ledgrin::Err(message->command.error()));
         return;
     }
-    const std::string name = message["name"].get<std::string>();
-    types::Json args = message.contains("args") ? message["args"] : types::Json::object();
-    self->handler_(name, std::move(args), [self, call](ledgrin::Result<types::JsonText> result) {
+    shell::CommandCall& command = *message->command;
+    self->handler_(command.name, std::move(command.args), [self, call](ledgrin::Result<types::JsonText> result) {
         auto shared = std::make_shared<ledgrin::Result<types::JsonText>>(std::move(result));
         on_main_thread([self, call, shared] { self->answer(call, *shared); });
     });

@@ -220,11 +220,12 @@ void Services::message(const Json& args, const shell::Completion& done, bool ask
         return done(ask ? OJson(answer.is_boolean() && answer.get<bool>()) : OJson(nullptr));
     }
     const GtkMessageType type = kind->value_or("info") == "warning" ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO;
-    const bool labelled = ask && (*ok_label || *cancel_label);
-    const GtkButtonsType buttons = !ask ? GTK_BUTTONS_OK : labelled ? GTK_BUTTONS_NONE : GTK_BUTTONS_YES_NO;
+    // A question's buttons carry our own Dutch labels: the toolkit's stock
+    // Yes/No would follow the system's language.
+    const GtkButtonsType buttons = ask ? GTK_BUTTONS_NONE : GTK_BUTTONS_OK;
     GtkWidget* dialog = gtk_message_dialog_new(window_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                type, buttons, "%s", text->c_str());
-    if (labelled) {
+    if (ask) {
         gtk_dialog_add_button(GTK_DIALOG(dialog), cancel_label->value_or("Nee").c_str(), GTK_RESPONSE_NO);
         gtk_dialog_add_button(GTK_DIALOG(dialog), ok_label->value_or("Ja").c_str(), GTK_RESPONSE_YES);
     }

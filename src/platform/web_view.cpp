@@ -147,6 +147,10 @@ WebKitWebContext* create_context(const WebViewOptions& options) {
     g_list_free(allowed);
     webkit_security_origin_unref(own);
     webkit_web_context_set_automation_allowed(context, options.automation);
+    // The interface is Dutch whatever the system's language: the date fields
+    // show and take dd-mm-jjjj.
+    const char* const languages[] = {"nl-NL", nullptr};
+    webkit_web_context_set_preferred_languages(context, languages);
     return context;
 }
 

@@ -169,7 +169,7 @@ std::vector<CommandEntry> command_table() {
         command("delete_expense", Mode::Async, &commands::expenses::delete_expense, App{}, Db{},
                 Req<std::string>{"id"}),
         command("get_expense_categories", Mode::Sync, &commands::expenses::get_expense_categories, Db{},
-                Req<std::string>{"companyId"}),
+                Req<std::string>{"companyId"}, Opt<bool>{"includeInactive"}),
         command("create_expense_category", Mode::Sync, &commands::expenses::create_expense_category,
                 Db{}, Req<types::ExpenseCategory>{"category"}),
         command("update_expense_category", Mode::Sync, &commands::expenses::update_expense_category,

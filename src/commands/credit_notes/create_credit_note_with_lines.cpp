@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "commands/amount_checks.h"
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
@@ -56,7 +57,7 @@ Result<types::CreditNote> create_credit_note_with_lines(database::DatabaseState&
         LEDGRIN_CHECK(require_real_date(request.credit_note_date, "Creditnotadatum"));
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
         LEDGRIN_TRY(auto parties, read_parties(conn, request.original_invoice_id));
-        LEDGRIN_TRY(auto amounts, credit_notes::compute_amounts(request.lines));
+        LEDGRIN_TRY(auto amounts, document_figures(line_values(request.lines)));
         LEDGRIN_CHECK(credit_notes::ensure_credit_note_date_not_before_invoice(conn, request.original_invoice_id,
                                                                                request.credit_note_date));
         LEDGRIN_CHECK(credit_notes::ensure_credit_within_invoice_total(conn, request.original_invoice_id,

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "commands/amount_checks.h"
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
 #include "database/row_reader.h"
@@ -16,10 +17,6 @@ using ledgrin::Result;
 using ledgrin::Status;
 
 namespace {
-
-Result<int64_t> line_total(const types::CreditNoteLine& line) {
-    return round_to_cents(line.quantity * static_cast<double>(line.unit_price));
-}
 
 Result<int64_t> subtract_cents(int64_t a, int64_t b) {
     if (b == INT64_MIN) return Err(kAmountTooLarge);
@@ -47,33 +44,19 @@ std::string format_euro(int64_t cents) {
 
 Status validate_credit_note_lines(const std::vector<types::CreditNoteLine>& lines) {
     if (lines.empty()) return Err("Minimaal één regel is verplicht.");
-    for (const auto& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& line = lines[i];
         auto description = types::require_non_empty(line.description, "Omschrijving");
         if (!description.ok()) return Err("Elke regel moet een omschrijving hebben.");
         if (line.quantity <= 0) return Err("Elke regel moet een aantal groter dan 0 hebben.");
         if (line.unit_price <= 0) return Err("Elke regel moet een prijs groter dan 0 hebben.");
-        LEDGRIN_TRY(int64_t total, line_total(line));
+        LEDGRIN_TRY(int64_t total, commands::line_total(line.quantity, line.unit_price, i + 1));
         if (total <= 0)
             return Err("De regel \"" + *description + "\" komt uit op € 0,00. Verhoog het aantal of de prijs.");
         if (!(line.vat_rate >= 0 && line.vat_rate <= 100))
             return Err("Elke regel moet een btw-percentage tussen 0 en 100 hebben.");
     }
     return Ok();
-}
-
-Result<CreditNoteAmounts> compute_amounts(const std::vector<types::CreditNoteLine>& lines) {
-    CreditNoteAmounts out;
-    out.line_totals.reserve(lines.size());
-    for (const auto& line : lines) {
-        LEDGRIN_TRY(int64_t total, line_total(line));
-        // Multiply first, then divide, as the VAT rule says.
-        LEDGRIN_TRY(int64_t vat, round_to_cents(static_cast<double>(total) * line.vat_rate / 100.0));
-        LEDGRIN_TRY(out.subtotal, checked_add_cents(out.subtotal, total));
-        LEDGRIN_TRY(out.vat_total, checked_add_cents(out.vat_total, vat));
-        out.line_totals.push_back(total);
-    }
-    LEDGRIN_TRY(out.total, checked_add_cents(out.subtotal, out.vat_total));
-    return out;
 }
 
 Status ensure_credit_within_invoice_total(db::Connection& conn, const std::string& invoice_id,

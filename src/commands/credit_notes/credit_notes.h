@@ -27,17 +27,8 @@ ledgrin::Status delete_credit_note(database::DatabaseState& state, const std::st
 
 // The lines are complete, each comes to more than zero, and each VAT rate
 // lies between 0 and 100. The first fault of the first faulty line decides.
+// Their amounts come from commands::document_figures, which bounds them too.
 ledgrin::Status validate_credit_note_lines(const std::vector<types::CreditNoteLine>& lines);
-
-// Line total = quantity x unit price, line VAT = total x rate / 100, each
-// rounded half away from zero per line; the sums never wrap.
-struct CreditNoteAmounts {
-    std::vector<int64_t> line_totals;
-    int64_t subtotal = 0;
-    int64_t vat_total = 0;
-    int64_t total = 0;
-};
-ledgrin::Result<CreditNoteAmounts> compute_amounts(const std::vector<types::CreditNoteLine>& lines);
 
 // All credit notes of the invoice, drafts included, leaving out `excluded`,
 // plus `new_total` may not exceed the invoice total.

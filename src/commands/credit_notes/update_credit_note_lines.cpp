@@ -1,5 +1,6 @@
 #include "commands/credit_notes/update_credit_note_lines.h"
 
+#include "commands/amount_checks.h"
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
 #include "database/row_reader.h"
@@ -16,7 +17,7 @@ Status update_credit_note_lines(database::DatabaseState& state, const std::strin
         LEDGRIN_TRY(std::string status, credit_notes::stored_status(conn, credit_note_id));
         if (status == CreditNoteStatus::kSent) return Err("De regels van een verzonden creditnota kunnen niet meer worden bewerkt.");
         LEDGRIN_CHECK(credit_notes::validate_credit_note_lines(lines));
-        LEDGRIN_TRY(auto amounts, credit_notes::compute_amounts(lines));
+        LEDGRIN_TRY(auto amounts, document_figures(line_values(lines)));
         std::string invoice_id;
         {
             LEDGRIN_TRY(auto stmt, db::single_row(conn, "SELECT original_invoice_id FROM credit_notes WHERE id = ?",

@@ -1,5 +1,6 @@
 #include "commands/expenses/create_expense_with_lines.h"
 
+#include "commands/amount_checks.h"
 #include "commands/expenses/expense_lines.h"
 #include "commands/expenses/expenses.h"
 #include "util/clock.h"
@@ -10,6 +11,7 @@ namespace commands::expenses {
 ledgrin::Result<types::Expense> create_expense_with_lines(database::DatabaseState& state,
                                                           const CreateExpenseRequest& request) {
     LEDGRIN_CHECK(expenses::check_expense(request.expense));
+    LEDGRIN_CHECK(check_sent_lines(line_values(request.lines)));
     return state.with_db([&](db::Connection& conn) -> ledgrin::Result<types::Expense> {
         types::Expense stored = request.expense;
         stored.id = util::new_uuid_v4();

@@ -12,12 +12,13 @@ using ledgrin::Err;
 using ledgrin::Result;
 
 Result<std::vector<types::ExpenseCategory>> get_expense_categories(database::DatabaseState& state,
-                                                                   const std::string& company_id) {
+                                                                   const std::string& company_id,
+                                                                   std::optional<bool> include_inactive) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::ExpenseCategory>> {
         LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, company_id, name, description, is_vat_deductible, "
                                             "is_active, created_at FROM expense_categories "
-                                            "WHERE company_id = ? AND is_active = 1 ORDER BY name ASC"));
-        stmt.bind(1, company_id);
+                                            "WHERE company_id = ? AND (is_active = 1 OR ?) ORDER BY name ASC"));
+        stmt.bind_all(company_id, include_inactive.value_or(false));
         return db::read_rows<types::ExpenseCategory>(stmt);
     });
 }
@@ -87,11 +88,20 @@ Result<types::ExpenseCategory> create_expense_category(database::DatabaseState& 
 Result<types::ExpenseCategory> update_expense_category(database::DatabaseState& state,
                                                        const types::ExpenseCategory& category) {
     return state.with_db([&](db::Connection& conn) -> Result<types::ExpenseCategory> {
+        LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
+        // Expenses hold their category by name: a rename takes the company's
+        // expenses of the old name along, so they keep the category's VAT rule.
+        LEDGRIN_TRY(auto carry, conn.prepare("UPDATE expenses SET category = ? WHERE category = ("
+                                             "SELECT name FROM expense_categories WHERE id = ?) AND company_id = ("
+                                             "SELECT company_id FROM expense_categories WHERE id = ?)"));
+        carry.bind_all(category.name, category.id, category.id);
+        LEDGRIN_CHECK(carry.run());
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE expense_categories SET name = ?, description = ?, "
                                             "is_vat_deductible = ?, is_active = ? WHERE id = ?"));
         stmt.bind_all(category.name, category.description, category.is_vat_deductible, category.is_active,
                       category.id);
         LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_CHECK(tx.commit());
         return category;
     });
 }

@@ -3,6 +3,7 @@
 // brings that row back.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@
 namespace commands::expenses {
 
 // `get_expense_categories`: the company's active categories by name, in
-// byte order.
-ledgrin::Result<std::vector<types::ExpenseCategory>> get_expense_categories(database::DatabaseState& state,
-                                                                             const std::string& company_id);
+// byte order; with `include_inactive` the removed ones too, for the figures
+// of expenses booked in them.
+ledgrin::Result<std::vector<types::ExpenseCategory>> get_expense_categories(
+    database::DatabaseState& state, const std::string& company_id, std::optional<bool> include_inactive);
 
 // `create_expense_category`: reactivates the company's inactive namesake
 // (same id and creation time, new description and VAT flag), refuses the
@@ -24,7 +26,8 @@ ledgrin::Result<types::ExpenseCategory> create_expense_category(database::Databa
                                                                 const types::ExpenseCategory& category);
 
 // `update_expense_category`: writes name, description and both flags by id
-// and answers the category as sent.
+// and answers the category as sent; a new name carries over to the company's
+// expenses stored under the old one, in the same transaction.
 ledgrin::Result<types::ExpenseCategory> update_expense_category(database::DatabaseState& state,
                                                                 const types::ExpenseCategory& category);
 

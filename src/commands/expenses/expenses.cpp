@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/attachment_paths.h"
+#include "commands/amount_checks.h"
 #include "commands/document_checks.h"
 #include "database/database.h"
 #include "database/row_reader.h"
@@ -70,6 +71,8 @@ ledgrin::Status delete_expense(const app::AppHandle& app, database::DatabaseStat
 
 ledgrin::Status check_expense(const types::Expense& expense) {
     LEDGRIN_CHECK(require_real_date(expense.date, "Datum"));
+    LEDGRIN_CHECK(require_amount(expense.amount, "Bedrag"));
+    LEDGRIN_CHECK(require_amount(expense.vat_amount, "Btw-bedrag"));
     if (expense.receipt_path) LEDGRIN_CHECK(app::check_stored_path(*expense.receipt_path));
     return Ok();
 }

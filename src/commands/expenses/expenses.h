@@ -25,7 +25,8 @@ ledgrin::Status mark_expense_as_paid(database::DatabaseState& state, const std::
 ledgrin::Status delete_expense(const app::AppHandle& app, database::DatabaseState& state, const std::string& id);
 
 // What create and update refuse before writing: a date that is no real
-// "YYYY-MM-DD" date, and a receipt path outside the attachments folder.
+// "YYYY-MM-DD" date, an amount or VAT amount beyond the bounds of
+// commands::require_amount, and a receipt path outside the attachments folder.
 ledgrin::Status check_expense(const types::Expense& expense);
 
 }  // namespace commands::expenses

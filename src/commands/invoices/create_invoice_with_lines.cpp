@@ -1,5 +1,6 @@
 #include "commands/invoices/create_invoice_with_lines.h"
 
+#include "commands/amount_checks.h"
 #include "commands/document_checks.h"
 #include "commands/invoices/invoice_lines.h"
 #include "commands/invoices/invoice_numbering.h"
@@ -14,6 +15,9 @@ Result<types::Invoice> create_invoice_with_lines(database::DatabaseState& state,
     return state.with_db([&](db::Connection& conn) -> Result<types::Invoice> {
         LEDGRIN_CHECK(require_real_date(request.invoice.invoice_date, "Factuurdatum"));
         LEDGRIN_CHECK(require_real_date(request.invoice.due_date, "Vervaldatum"));
+        LEDGRIN_CHECK(require_document_amounts(request.invoice.subtotal, request.invoice.vat_total,
+                                               request.invoice.total));
+        LEDGRIN_CHECK(check_sent_lines(line_values(request.lines)));
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
         types::Invoice inv = request.invoice;
         LEDGRIN_TRY(inv.invoice_number, next_invoice_number(conn));

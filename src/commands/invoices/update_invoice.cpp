@@ -1,5 +1,6 @@
 #include "commands/invoices/update_invoice.h"
 
+#include "commands/amount_checks.h"
 #include "commands/document_checks.h"
 #include "commands/invoices/invoices.h"
 #include "commands/invoices/status.h"
@@ -22,6 +23,7 @@ Status update_invoice(database::DatabaseState& state, const types::Invoice& invo
     return state.with_db([&](db::Connection& conn) -> Status {
         LEDGRIN_CHECK(require_real_date(invoice.invoice_date, "Factuurdatum"));
         LEDGRIN_CHECK(require_real_date(invoice.due_date, "Vervaldatum"));
+        LEDGRIN_CHECK(require_document_amounts(invoice.subtotal, invoice.vat_total, invoice.total));
         LEDGRIN_TRY(bool frozen, is_sent_or_paid(conn, invoice.id));
         if (frozen) return Err(kInvoiceSentOrPaid);
         LEDGRIN_TRY(auto stmt, conn.prepare(

@@ -1,5 +1,6 @@
 #include "commands/invoices/update_invoice_lines.h"
 
+#include "commands/amount_checks.h"
 #include "commands/invoices/invoice_lines.h"
 #include "commands/invoices/update_invoice.h"
 
@@ -14,6 +15,7 @@ Status update_invoice_lines(database::DatabaseState& state, const std::string& i
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
         LEDGRIN_TRY(bool frozen, invoices::is_sent_or_paid(conn, invoice_id));
         if (frozen) return Err(kLinesSentOrPaid);
+        LEDGRIN_CHECK(check_sent_lines(line_values(lines)));
         LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM invoice_lines WHERE invoice_id = ?"));
         LEDGRIN_CHECK(del.bind(1, invoice_id).run());
         LEDGRIN_CHECK(invoices::insert_invoice_lines(conn, invoice_id, lines));

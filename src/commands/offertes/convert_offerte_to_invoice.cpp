@@ -1,5 +1,6 @@
 #include "commands/offertes/convert_offerte_to_invoice.h"
 
+#include "commands/amount_checks.h"
 #include "commands/document_checks.h"
 #include "commands/invoices/invoice_numbering.h"
 #include "commands/invoices/status.h"
@@ -86,6 +87,10 @@ Result<types::Invoice> convert_offerte_to_invoice(database::DatabaseState& state
         inv.status = invoices::InvoiceStatus::kDraft;
         inv.created_at = now.timestamp;
         LEDGRIN_TRY(auto lines, offertes::lines_of(conn, offerte_id));
+        // The invoice takes the quote's figures as they are stored; one kept
+        // from before the bounds held would make an invoice no editor can save.
+        LEDGRIN_CHECK(require_document_amounts(inv.subtotal, inv.vat_total, inv.total));
+        LEDGRIN_CHECK(check_sent_lines(line_values(lines)));
         LEDGRIN_CHECK(insert_invoice(conn, inv, lines));
 
         // Takes only a quote that is still accepted and unlinked, so the

@@ -9,15 +9,6 @@ using ledgrin::Err;
 using ledgrin::Result;
 using ledgrin::Status;
 
-namespace {
-
-types::OptText empty_as_absent(const std::optional<std::string>& text) {
-    if (text && text->empty()) return std::nullopt;
-    return text;
-}
-
-}  // namespace
-
 Result<OfferteDefaults> get_offerte_defaults(database::DatabaseState& state) {
     return state.with_db([&](db::Connection& conn) -> Result<OfferteDefaults> {
         LEDGRIN_TRY(auto stmt,
@@ -34,7 +25,7 @@ Status update_offerte_defaults(database::DatabaseState& state, const std::option
     return state.with_db([&](db::Connection& conn) -> Status {
         LEDGRIN_TRY(auto stmt,
                     conn.prepare("UPDATE companies SET default_offerte_intro = ?1, default_offerte_outro = ?2"));
-        return stmt.bind_all(empty_as_absent(intro_text), empty_as_absent(outro_text)).run();
+        return stmt.bind_all(intro_text, outro_text).run();
     });
 }
 

@@ -21,7 +21,8 @@ struct OfferteDefaults {
 // Without a company row: "Query returned no rows".
 ledgrin::Result<OfferteDefaults> get_offerte_defaults(database::DatabaseState& state);
 
-// Writes both texts; an empty text (or an absent one) clears its default.
+// Writes both texts as sent; an absent one clears its default, so the editor
+// offers the built-in text, while an empty one is kept and offered empty.
 // Nothing is trimmed.
 ledgrin::Status update_offerte_defaults(database::DatabaseState& state, const std::optional<std::string>& intro_text,
                                         const std::optional<std::string>& outro_text);

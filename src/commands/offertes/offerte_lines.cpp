@@ -1,6 +1,6 @@
 #include "commands/offertes/offerte_lines.h"
 
-#include "commands/document_checks.h"
+#include "commands/amount_checks.h"
 #include "commands/offertes/offertes.h"
 #include "database/row_reader.h"
 #include "util/clock.h"
@@ -13,15 +13,9 @@ using ledgrin::Result;
 using ledgrin::Status;
 
 Result<OfferteAmounts> compute_amounts(const std::vector<types::OfferteLine>& lines) {
-    OfferteAmounts out;
-    out.lines = lines;
-    for (auto& line : out.lines) {
-        LEDGRIN_TRY(line.total, round_to_cents(line.quantity * static_cast<double>(line.unit_price)));
-        LEDGRIN_TRY(int64_t vat, round_to_cents(static_cast<double>(line.total) * line.vat_rate / 100.0));
-        LEDGRIN_TRY(out.subtotal, checked_add_cents(out.subtotal, line.total));
-        LEDGRIN_TRY(out.vat_total, checked_add_cents(out.vat_total, vat));
-    }
-    LEDGRIN_TRY(out.total, checked_add_cents(out.subtotal, out.vat_total));
+    LEDGRIN_TRY(DocumentFigures figures, document_figures(line_values(lines)));
+    OfferteAmounts out{lines, figures.subtotal, figures.vat_total, figures.total};
+    for (size_t i = 0; i < out.lines.size(); ++i) out.lines[i].total = figures.line_totals[i];
     return out;
 }
 

@@ -16,15 +16,14 @@ namespace commands::offertes {
 inline constexpr const char* kLinesRequired = "Minimaal één offerteregel is verplicht.";
 
 // The lines with their totals computed from quantity, unit price and VAT
-// rate (a sent total is replaced), and the quote's amounts. VAT is rounded
-// per line, never per rate.
+// rate (a sent total is replaced), and the quote's amounts, as
+// commands::document_figures computes and bounds them.
 struct OfferteAmounts {
     std::vector<types::OfferteLine> lines;
     int64_t subtotal = 0;
     int64_t vat_total = 0;
     int64_t total = 0;
 };
-// Refuses amounts that do not fit in cents with commands::kAmountTooLarge.
 ledgrin::Result<OfferteAmounts> compute_amounts(const std::vector<types::OfferteLine>& lines);
 
 // Inserts the lines in order under the quote, each with a new id and its own

@@ -1,7 +1,8 @@
 // The page bridge under load in the real window: long runs of large answers,
-// thousands of calls at once, and a big logo again and again; every answer
-// must be the right one, in its own promise, and the program must live on
-// and end normally. It checks survival and correctness, never time.
+// thousands of calls at once, a big logo again and again, and calls whose
+// text can't be read; every answer must be the right one, in its own
+// promise, and the program must live on and end normally. It checks
+// survival and correctness, never time.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
@@ -44,6 +45,8 @@ describe('the page bridge under load', () => {
   let session;
   let statusFile;
   let invoices; // [{ id, k, size }]
+  let company;
+  let biz;
 
   before(async () => {
     user = makeUser();
@@ -54,8 +57,8 @@ describe('the page bridge under load', () => {
     fs.writeFileSync(wrapper, `#!/bin/sh\n"${binary}" "$@"\necho $? > "${statusFile}"\n`, { mode: 0o755 });
     session = await startDriven(user, { program: wrapper });
     await session.driver.manage().setTimeouts({ script: 10 * 60 * 1000 });
-    const company = await onboard(session.driver, user);
-    const biz = await call(session.driver, 'create_business', { business: business(company.id) });
+    company = await onboard(session.driver, user);
+    biz = await call(session.driver, 'create_business', { business: business(company.id) });
     invoices = [];
     for (const [k, size] of SIZES.entries()) {
       const inv = await call(session.driver, 'create_invoice_with_lines', {
@@ -139,6 +142,71 @@ describe('the page bridge under load', () => {
     );
     assert.equal(summary.failed, undefined, summary.failed);
     assert.deepEqual(summary.digests, Array(20).fill(digest));
+  });
+
+  test('calls with texts that are no valid UTF-16, or a message that does not parse, settle with an error and store nothing', async () => {
+    const summary = await inPage(
+      session.driver,
+      `const [request] = args;
+       const high = String.fromCharCode(0xd800);
+       const low = String.fromCharCode(0xdc00);
+       const invoke = window.__ledgrin.invoke;
+       // A promise still pending after 10 s counts as never settled.
+       const settle = (p) => Promise.race([
+         p.then((value) => ({ value }), (error) => ({ error: String(error) })),
+         new Promise((resolve) => setTimeout(() => resolve({ pending: true }), 10000)),
+       ]);
+       const stored = async () => ({
+         invoices: (await invoke('get_invoices')).length,
+         defaults: await invoke('get_offerte_defaults'),
+       });
+       const before = await stored();
+       const withLine = (description) => ({ request: { ...request, lines: [{ ...request.lines[0], description }] } });
+       const results = {};
+       const cases = {
+         'a lone high surrogate': ['get_invoice_lines', { invoiceId: 'x' + high + 'y' }],
+         'a lone low surrogate deep in a new invoice': ['create_invoice_with_lines', withLine('Werk ' + low)],
+         'a pair in the wrong order': ['update_offerte_defaults', { introText: low + high, outroText: 'Groet' }],
+         'a surrogate at the end': ['update_offerte_defaults', { introText: 'Hallo', outroText: 'Groet ' + high }],
+         'a surrogate in a key': ['get_company', { ['k' + high]: 1 }],
+         'a surrogate in the name': ['get_' + high, {}],
+       };
+       for (const [what, [name, callArgs]] of Object.entries(cases)) results[what] = await settle(invoke(name, callArgs));
+       // What reaches the channel is changed on its way, as a hostile page could.
+       const proto = Object.getPrototypeOf(window.webkit.messageHandlers.ledgrin);
+       const post = proto.postMessage;
+       const mangled = {
+         'a message that does not parse': (m) => m.slice(0, -2),
+         'a raw lone surrogate in the message': (m) => m.replace('"get_company"', '"get_' + high + '"'),
+       };
+       try {
+         for (const [what, mangle] of Object.entries(mangled)) {
+           proto.postMessage = function (m) { return post.call(this, mangle(m)); };
+           results[what] = await settle(invoke('get_company'));
+         }
+       } finally {
+         proto.postMessage = post;
+       }
+       return { results, before, after: await stored() };`,
+      invoiceRequest(company.id, biz.id, 'Werk'),
+    );
+    assert.equal(summary.failed, undefined, summary.failed);
+    const illFormed =
+      'Een tekst in de aanvraag bevat ongeldige tekens (geen geldige Unicode) en kan niet worden verwerkt; er is niets opgeslagen.';
+    const expected = {
+      'a lone high surrogate': { error: illFormed },
+      'a lone low surrogate deep in a new invoice': { error: illFormed },
+      'a pair in the wrong order': { error: illFormed },
+      'a surrogate at the end': { error: illFormed },
+      'a surrogate in a key': { error: illFormed },
+      'a surrogate in the name': { error: illFormed },
+      'a message that does not parse': { error: 'De aanvraag kon niet worden gelezen; er is niets opgeslagen.' },
+    };
+    for (const [what, result] of Object.entries(expected)) assert.deepEqual(summary.results[what], result, what);
+    // However the engine hands such a text over, the call is answered with an error.
+    const raw = summary.results['a raw lone surrogate in the message'];
+    assert.ok(typeof raw.error === 'string' && raw.error.length > 0, JSON.stringify(raw));
+    assert.deepEqual(summary.after, summary.before);
   });
 
   test('afterwards the program still answers and ends with status 0', async () => {

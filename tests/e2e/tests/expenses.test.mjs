@@ -49,9 +49,10 @@ const bodyText = (driver) => driver.executeScript('return document.body.innerTex
 const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
 const answer = (user, ...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
 const answersLeft = (user) => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
+// A title that goes while the editor redraws (it shows "Laden..." while it loads) counts as none yet.
 const title = async (driver) => {
   const [h1] = await driver.findElements(By.css('[data-testid="front-expense_editor"] h1'));
-  return h1 ? h1.getText() : null;
+  return h1 ? h1.getText().catch((e) => (e.name === 'StaleElementReferenceError' ? null : Promise.reject(e))) : null;
 };
 
 async function openExpensesPage(driver) {

@@ -1,8 +1,13 @@
 // The working frame: sidebar pages, the menu's navigation shortcuts as real
-// key presses, and the colour theme across a restart.
+// key presses, the colour theme across a restart, and screens that another
+// one covers for a while.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { byTestId, makeUser, onboard, pressKeys, startDriven, waitFor } from '../lib/harness.mjs';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { By } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, startDriven, waitFor } from '../lib/harness.mjs';
+import { choose, field, typeInto } from '../lib/settings.mjs';
 
 const PAGES = ['dashboard', 'businesses', 'offertes', 'invoices', 'expenses', 'vat', 'reports', 'settings'];
 
@@ -81,5 +86,161 @@ describe('the working frame', () => {
     driver = session.driver;
     await byTestId(driver, 'page-dashboard');
     assert.deepEqual(await rootTheme(driver), ['dark']);
+  });
+});
+
+describe('a screen covered by another', () => {
+  let user;
+  let session;
+  let company;
+  let relation;
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    company = await onboard(session.driver, user);
+    relation = await call(session.driver, 'create_business', {
+      business: {
+        id: '', company_id: company.id, name: 'Drukwerk Noord', trade_name: null, legal_form: null, address: null, country: 'NL',
+        vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+        is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
+      },
+    });
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  const valueOf = async (label) => (await field(session.driver, label)).getAttribute('value');
+
+  const stale = (e) => (e.name === 'StaleElementReferenceError' ? false : Promise.reject(e));
+
+  // Waits until the screen is shown; one that swaps "Laden..." for its form meanwhile is searched again.
+  const shownScreen = (testId) =>
+    waitFor(testId, async () => {
+      const [element] = await session.driver.findElements(By.css(`[data-testid="${testId}"]`));
+      return element?.isDisplayed().then((shown) => shown && element, stale);
+    });
+
+  // Clicks the first element found; a list that redraws meanwhile is searched again.
+  const clickFound = (xpath) =>
+    waitFor(xpath, async () => {
+      const [element] = await session.driver.findElements(By.xpath(xpath));
+      return element?.click().then(() => true, stale);
+    });
+
+  // Covers the screen shown with a new screen from the menu, then leaves that one again.
+  async function coverAndReturn(keys, front, leave) {
+    pressKeys(session.pid, keys);
+    await shownScreen(front);
+    await (await buttonNamed(session.driver, leave)).click();
+    await waitFor(`${front} to close`, async () => (await session.driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
+  }
+
+  test('a new relation keeps its name and street under a new invoice', async () => {
+    const { driver } = session;
+    pressKeys(session.pid, 'ctrl+shift+b');
+    await byTestId(driver, 'front-business_editor');
+    await typeInto(driver, 'Bedrijfsnaam', 'Vrylo Studio');
+    await typeInto(driver, 'Straat', 'Keizersgracht');
+    await coverAndReturn('ctrl+shift+i', 'front-invoice_editor', 'Terug');
+    await byTestId(driver, 'front-business_editor');
+    assert.deepEqual([await valueOf('Bedrijfsnaam'), await valueOf('Straat')], ['Vrylo Studio', 'Keizersgracht']);
+    await (await buttonNamed(driver, 'Annuleren')).click();
+    await byTestId(driver, 'page-dashboard');
+  });
+
+  test('the contact editor keeps both names under a new relation', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await clickFound('//td[normalize-space(.)="Drukwerk Noord"]');
+    await byTestId(driver, 'front-business_detail');
+    await (await buttonNamed(driver, 'Voeg eerste contact toe')).click();
+    await byTestId(driver, 'front-contact_editor');
+    await typeInto(driver, 'Voornaam', 'Anna');
+    await typeInto(driver, 'Achternaam', 'Jansen');
+    await coverAndReturn('ctrl+shift+b', 'front-business_editor', 'Annuleren');
+    await byTestId(driver, 'front-contact_editor');
+    assert.deepEqual([await valueOf('Voornaam'), await valueOf('Achternaam')], ['Anna', 'Jansen']);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'front-business_detail');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-businesses');
+  });
+
+  test('the design screen keeps the chosen design under a new invoice', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-invoices')).click();
+    const page = await byTestId(driver, 'page-invoices');
+    await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+    await shownScreen('front-invoice_customization');
+    const before = await valueOf('Selecteer Template');
+    await choose(driver, 'Selecteer Template', 'Klassiek');
+    const chosen = await valueOf('Selecteer Template');
+    assert.notEqual(chosen, before);
+    await coverAndReturn('ctrl+shift+i', 'front-invoice_editor', 'Terug');
+    await byTestId(driver, 'front-invoice_customization');
+    assert.equal(await valueOf('Selecteer Template'), chosen);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+  });
+
+  test('Settings keep a typed company name under a new invoice', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-settings')).click();
+    await byTestId(driver, 'page-settings');
+    await typeInto(driver, 'Bedrijfsnaam *', 'Bakkerij De Korrel');
+    await coverAndReturn('ctrl+shift+i', 'front-invoice_editor', 'Terug');
+    await byTestId(driver, 'page-settings');
+    assert.equal(await valueOf('Bedrijfsnaam *'), 'Bakkerij De Korrel');
+  });
+
+  test('a credit note whose line row is damaged shows the failure and saves nothing; its invoice shows again as left', async () => {
+    const { driver } = session;
+    const invoice = await call(driver, 'create_invoice_with_lines', {
+      request: {
+        invoice: {
+          id: '', company_id: company.id, business_id: relation.id, contact_id: null, invoice_number: '',
+          invoice_date: '2026-01-15', due_date: '2026-02-14', status: 'draft', subtotal: 10000, vat_total: 2100,
+          total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: [{ description: 'Folders', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
+      },
+    });
+    await call(driver, 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
+    const note = await call(driver, 'create_credit_note_with_lines', {
+      request: {
+        original_invoice_id: invoice.id,
+        credit_note_date: '2026-01-20',
+        notes: 'Drukfout',
+        lines: [{ description: 'Folders', quantity: 1, unit_price: 2000, vat_rate: 21, total: 2000 }],
+      },
+    });
+    const database = path.join(user.home, 'Administratie', 'ledgrin.db');
+    execFileSync('sqlite3', [database, "UPDATE credit_note_lines SET quantity = 'veel'"]);
+
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await clickFound(`//tr/td[contains(., ${JSON.stringify(invoice.invoice_number)})]`);
+    await shownScreen('front-invoice_editor');
+    await buttonNamed(driver, 'Markeer betaald');
+    await clickFound(`//button[contains(., ${JSON.stringify(note.credit_note_number)})]`);
+
+    // "Laden..." first, then the failure in its place.
+    const editor = await waitFor('the failure', async () => {
+      const shown = await shownScreen('front-credit_note_editor');
+      return shown.getText().then((text) => text.includes('Laden mislukt. Probeer opnieuw.') && shown, stale);
+    });
+    const buttons = await editor.findElements(By.css('button'));
+    assert.deepEqual(await Promise.all(buttons.map((b) => b.getText())), ['Terug']);
+    await buttons[0].click();
+
+    await byTestId(driver, 'front-invoice_editor');
+    await buttonNamed(driver, 'Markeer betaald');
+    const [stored] = await call(driver, 'get_credit_notes');
+    assert.deepEqual([stored.credit_note_date, stored.notes], ['2026-01-20', 'Drukfout']);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
   });
 });

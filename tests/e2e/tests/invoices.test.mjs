@@ -108,9 +108,9 @@ describe('invoices in the screens', () => {
     await type(await byAria(driver, 'Prijs per stuk regel 2'), '0,125');
     await choose(await byAria(driver, 'BTW regel 2'), '9%');
 
-    // The price stays as typed and shows in whole cents; the amount follows the shown price.
-    assert.equal(await (await byAria(driver, 'Prijs per stuk regel 2')).getAttribute('value'), '0,13');
-    const lineTotals = await Promise.all((await driver.findElements(By.css('[data-testid="line-total"]'))).map((e) => e.getText()));
+    // The price stays and shows as typed; the amount follows the price in whole cents.
+    assert.equal(await (await byAria(driver, 'Prijs per stuk regel 2')).getAttribute('value'), '0,125');
+    const lineTotals = await Promise.all((await driver.findElements(By.css('[data-testid^="line-total-"]'))).map((e) => e.getText()));
     assert.deepEqual(lineTotals, ['€ 59,97', '€ 1,04']);
     const totals = await (await byTestId(driver, 'totals')).getText();
     for (const part of ['Subtotaal € 61,01', 'BTW (Gemengd) € 12,68', 'Totaal € 73,69'])

@@ -121,7 +121,7 @@ describe('quotes from concept to invoice', () => {
     await typeNumber(driver, 'Prijs regel 1', '0,335');
     // The unit price counts in whole cents, as stored: 3 × 0,34.
     assert.equal(await (await byTestId(driver, 'line-total-1')).getText(), '€ 1,02');
-    assert.equal(await (await byLabel(driver, 'Prijs regel 1')).getAttribute('value'), '0,34');
+    assert.equal(await (await byLabel(driver, 'Prijs regel 1')).getAttribute('value'), '0,335');
 
     await (await buttonNamed(driver, 'Regel toevoegen')).click();
     await (await byLabel(driver, 'Omschrijving regel 2')).sendKeys('Hosting');

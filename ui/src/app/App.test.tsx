@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBridge } from '../test/fakeBridge';
 import { byTestId, byText, click, render, settle, unmountAll } from '../test/render';
 import type { InvoiceNotification } from '../lib/types';
@@ -21,6 +21,10 @@ async function emit(bridge: ReturnType<typeof installBridge>, event: string, pay
 
 const screenViews = (bridge: ReturnType<typeof installBridge>) =>
   bridge.calls.filter((c) => c.name === 'telemetry_record_screen_view').map((c) => c.args.screen);
+
+// The features' chunks are loaded once up front, so a screen opened here
+// arrives within the settling of one step, as it does in the window.
+beforeAll(() => Promise.all(Object.values(import.meta.glob('../features/*/index.ts')).map((load) => load())));
 
 beforeEach(() => {
   localStorage.clear();
@@ -73,6 +77,35 @@ describe('menu events', () => {
     await click(byText('button', 'Terug'));
     expect(byTestId('page-settings')).not.toBeNull();
     expect(screenViews(bridge)).toEqual(['dashboard', 'invoice_editor', 'settings']);
+  });
+
+  it('a screen covered by another keeps what was typed in it, hidden, and the search shortcut skips it', async () => {
+    const bridge = working();
+    await render(<App />);
+    await emit(bridge, 'menu:navigate', 'invoices');
+    await emit(bridge, 'menu:new_business');
+    const name = document.getElementById('business-name') as HTMLInputElement;
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(name, 'Vrylo');
+      name.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+
+    await emit(bridge, 'menu:new_invoice');
+    expect(byTestId('front-invoice_editor')!.closest('[hidden]')).toBeNull();
+    expect(byTestId('front-business_editor')!.closest('[hidden]')).not.toBeNull();
+    expect(byTestId('page-invoices')!.closest('[hidden]')).not.toBeNull();
+    await emit(bridge, 'menu:focus_search');
+    expect(document.activeElement?.hasAttribute('data-search-input')).toBe(false);
+
+    await click(byText('button', 'Terug'));
+    expect(byTestId('front-invoice_editor')).toBeNull();
+    expect(byTestId('front-business_editor')!.closest('[hidden]')).toBeNull();
+    expect((document.getElementById('business-name') as HTMLInputElement).value).toBe('Vrylo');
+    expect(bridge.names()).not.toContain('dialog_ask');
+
+    await click(byText('button', 'Annuleren'));
+    await emit(bridge, 'menu:focus_search');
+    expect(document.activeElement?.hasAttribute('data-search-input')).toBe(true);
   });
 
   it('refresh rebuilds a list page and leaves the Dashboard alone', async () => {
@@ -156,7 +189,13 @@ describe('notification bell', () => {
   it('counts unread invoices, marks them read and opens one', async () => {
     working({
       get_invoice_notifications: [due('1', 3), due('2', -1)],
-      get_invoices: [{ id: '2', invoice_number: 'INV-2025-0002' }],
+      get_invoices: [
+        {
+          id: '2', company_id: 'co', business_id: 'b1', contact_id: null, invoice_number: 'INV-2025-0002',
+          invoice_date: '2025-02-01', due_date: '2025-03-01', status: 'sent', subtotal: 10000, vat_total: 2100,
+          total: 12100, paid_at: null, sent_at: '2025-02-01T10:00:00Z', notes: null, created_at: '2025-02-01T10:00:00Z',
+        },
+      ],
     });
     await render(<App />);
     const bell = byTestId('notification-bell')!;

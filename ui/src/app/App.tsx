@@ -10,8 +10,8 @@ import { setFormattingSettings } from '../lib/format';
 import { recordScreenView } from '../lib/telemetry';
 import { chooseNewDatabaseFolder, openOtherDatabase } from './databaseFlows';
 import { frameReducer, initialFrame, isListPage, screenName, type FrameMode } from './frame';
+import { LoadingScreen } from './Loading';
 import { MenuThemeBridge } from './MenuThemeBridge';
-import { openFront } from './openFront';
 import { useMenuEvents } from './useMenuEvents';
 import { Workspace } from './Workspace';
 
@@ -72,10 +72,10 @@ export function App() {
 
   useMenuEvents({
     navigate: (page) => dispatch({ type: 'navigate', page }),
-    newInvoice: () => void openFront(frame.front, { type: 'open', screen: 'invoice_editor', record: null }, dispatch),
-    newOfferte: () => void openFront(frame.front, { type: 'open', screen: 'offerte_editor', record: null }, dispatch),
-    newExpense: () => void openFront(frame.front, { type: 'open', screen: 'expense_editor', record: null }, dispatch),
-    newBusiness: () => void openFront(frame.front, { type: 'open', screen: 'business_editor', record: null }, dispatch),
+    newInvoice: () => dispatch({ type: 'open', screen: 'invoice_editor', record: null }),
+    newOfferte: () => dispatch({ type: 'open', screen: 'offerte_editor', record: null }),
+    newExpense: () => dispatch({ type: 'open', screen: 'expense_editor', record: null }),
+    newBusiness: () => dispatch({ type: 'open', screen: 'business_editor', record: null }),
     refresh: () => {
       if (isListPage(frame.page)) dispatch({ type: 'refresh', page: frame.page });
     },
@@ -114,9 +114,7 @@ export function App() {
     <ThemeProvider>
       <ToastProvider>
         <MenuThemeBridge />
-        {mode === 'loading' && (
-          <div className="flex min-h-screen items-center justify-center bg-bg text-text-secondary">Laden...</div>
-        )}
+        {mode === 'loading' && <LoadingScreen />}
         {mode === 'onboarding' && <OnboardingScreen key={presetFolder ?? ''} presetFolder={presetFolder} />}
         {mode === 'working' && <Workspace frame={frame} dispatch={dispatch} />}
         {info && <UpdateBanner info={info} />}

@@ -1,8 +1,9 @@
-import type { ComponentType, Dispatch } from 'react';
+import type { ComponentType, Dispatch, ReactNode } from 'react';
 import { getInvoices } from '../lib/commands';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
+import { ScreenShownContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
-import { activeFront, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
+import { activeFront, FRONT_ORDER, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { FrontPlaceholder } from './FrontPlaceholder';
 import { fronts, pages } from './screens';
 import { Sidebar } from './Sidebar';
@@ -36,35 +37,51 @@ function Front<K extends FrontScreen>({
   return <Screen record={record} opened={opened} dispatch={dispatch} />;
 }
 
-/** The working state: a front screen over everything, or sidebar, header and page. */
-export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Dispatch<FrameAction> }) {
-  const front = activeFront(frame.front);
-  if (front)
-    return (
-      <Front
-        key={front}
-        screen={front}
-        record={frame.front[front] as FrontRecords[typeof front]}
-        opened={frame.opens[front] ?? 0}
-        dispatch={dispatch}
-      />
-    );
+/** A screen that stays mounted while covered, hidden so that neither eye nor search finds it. */
+function Layer({ shown, children }: { shown: boolean; children: ReactNode }) {
+  return (
+    <div hidden={!shown}>
+      <ScreenShownContext.Provider value={shown}>{children}</ScreenShownContext.Provider>
+    </div>
+  );
+}
 
+/**
+ * The working state: the first open front screen over everything, else
+ * sidebar, header and page. Every open screen and the page stay mounted in the
+ * frame's order, the shown one first, so a screen shows again as it was left.
+ */
+export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Dispatch<FrameAction> }) {
+  const shown = activeFront(frame.front);
   const page = pageToShow(frame.page);
   const Page = pages[page];
   return (
-    <div className="flex h-screen overflow-hidden bg-bg">
-      <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
-      <div className="flex min-w-0 flex-1 flex-col">
-        <AppHeader onOpenInvoiceById={(id) => void openInvoiceById(id, dispatch)} />
-        <main
-          key={isListPage(page) ? `${page}-${frame.refresh[page]}` : page}
-          data-testid={`page-${page}`}
-          className="min-h-0 flex-1 overflow-y-auto p-6"
-        >
-          {Page && <Page dispatch={dispatch} />}
-        </main>
-      </div>
-    </div>
+    <>
+      {FRONT_ORDER.filter((screen) => frame.front[screen] !== undefined).map((screen) => (
+        <Layer key={screen} shown={screen === shown}>
+          <Front
+            screen={screen}
+            record={frame.front[screen] as FrontRecords[typeof screen]}
+            opened={frame.opens[screen] ?? 0}
+            dispatch={dispatch}
+          />
+        </Layer>
+      ))}
+      <Layer shown={shown === null}>
+        <div className="flex h-screen overflow-hidden bg-bg">
+          <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
+          <div className="flex min-w-0 flex-1 flex-col">
+            <AppHeader onOpenInvoiceById={(id) => void openInvoiceById(id, dispatch)} />
+            <main
+              key={isListPage(page) ? `${page}-${frame.refresh[page]}` : page}
+              data-testid={`page-${page}`}
+              className="min-h-0 flex-1 overflow-y-auto p-6"
+            >
+              {Page && <Page dispatch={dispatch} />}
+            </main>
+          </div>
+        </div>
+      </Layer>
+    </>
   );
 }

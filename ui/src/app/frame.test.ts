@@ -65,6 +65,17 @@ describe('page frame state', () => {
     expect(state.page).toBe('businesses');
   });
 
+  it('a relation saved from its detail hands the detail a fresh copy, so it reads the saved values', () => {
+    const before = run(
+      { type: 'open', screen: 'business_detail', record: business },
+      { type: 'open', screen: 'business_editor', record: business },
+    );
+    const after = frameReducer(before, { type: 'saved', screen: 'business_editor' });
+    expect(after.front.business_editor).toBeUndefined();
+    expect(after.front.business_detail).toEqual(business);
+    expect(after.front.business_detail).not.toBe(business);
+  });
+
   it('a saved contact closes its editor and hands the detail screens fresh copies', () => {
     const before = run(
       { type: 'open', screen: 'business_detail', record: business },

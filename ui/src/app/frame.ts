@@ -65,6 +65,21 @@ function without(state: FrameState, screen: FrontScreen): FrameState {
   return { ...state, front };
 }
 
+/** Fresh copies make the detail screens behind an editor read their data again. */
+function renewDetails(state: FrameState): FrameState {
+  const { contact_detail, business_detail } = state.front;
+  return {
+    ...state,
+    front: {
+      ...state.front,
+      ...(contact_detail && {
+        contact_detail: { contact: { ...contact_detail.contact }, business: { ...contact_detail.business } },
+      }),
+      ...(business_detail && { business_detail: { ...business_detail } }),
+    },
+  };
+}
+
 export function frameReducer(state: FrameState, action: FrameAction): FrameState {
   switch (action.type) {
     case 'navigate':
@@ -79,22 +94,8 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
     }
     case 'saved': {
       const refreshed = bump(state, LIST_OF[action.screen]?.save);
-      if (action.screen === 'business_editor') return { ...without(refreshed, 'business_editor'), page: 'businesses' };
-      if (action.screen === 'contact_editor') {
-        // Fresh copies make the detail screens behind the editor load again.
-        const closed = without(refreshed, 'contact_editor');
-        const { contact_detail, business_detail } = closed.front;
-        return {
-          ...closed,
-          front: {
-            ...closed.front,
-            ...(contact_detail && {
-              contact_detail: { contact: { ...contact_detail.contact }, business: { ...contact_detail.business } },
-            }),
-            ...(business_detail && { business_detail: { ...business_detail } }),
-          },
-        };
-      }
+      if (action.screen === 'business_editor') return { ...renewDetails(without(refreshed, 'business_editor')), page: 'businesses' };
+      if (action.screen === 'contact_editor') return renewDetails(without(refreshed, 'contact_editor'));
       return refreshed;
     }
     case 'close':

@@ -15,9 +15,9 @@ export interface MenuActions {
   checkUpdates: () => Promise<void>;
 }
 
-/** Focuses the page's search box, if it has one. */
+/** Focuses the search box of the screen shown, if it has one; covered screens are hidden and skipped. */
 function focusSearch(): void {
-  const input = document.querySelector<HTMLElement>('[data-search-input]');
+  const input = [...document.querySelectorAll<HTMLElement>('[data-search-input]')].find((el) => !el.closest('[hidden]'));
   if (!input) return;
   input.focus();
   if (input instanceof HTMLInputElement || input instanceof HTMLTextAreaElement) input.select();

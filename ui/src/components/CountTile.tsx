@@ -2,7 +2,8 @@ import { Card } from './Card';
 
 interface CountTileProps {
   label: string;
-  count: number;
+  /** A number, or a mark when the count did not load. */
+  count: number | string;
   /** The colour of the number. */
   tone?: string;
   testId?: string;

@@ -97,7 +97,7 @@ export interface CommandTable {
   update_expense_lines: Cmd<{ expenseId: string; lines: ExpenseLine[] }, null>;
   mark_expense_as_paid: Cmd<{ expenseId: string }, null>;
   delete_expense: Cmd<{ id: string }, null>;
-  get_expense_categories: Cmd<{ companyId: string }, ExpenseCategory[]>;
+  get_expense_categories: Cmd<{ companyId: string; includeInactive?: boolean }, ExpenseCategory[]>;
   create_expense_category: Cmd<{ category: ExpenseCategory }, ExpenseCategory>;
   update_expense_category: Cmd<{ category: ExpenseCategory }, ExpenseCategory>;
   delete_expense_category: Cmd<{ id: string }, null>;

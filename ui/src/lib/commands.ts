@@ -110,7 +110,9 @@ export const updateExpenseLines = (expenseId: string, lines: ExpenseLine[]) =>
   call('update_expense_lines', { expenseId, lines });
 export const markExpenseAsPaid = (expenseId: string) => call('mark_expense_as_paid', { expenseId });
 export const deleteExpense = (id: string) => call('delete_expense', { id });
-export const getExpenseCategories = (companyId: string) => call('get_expense_categories', { companyId });
+/** The active categories; with `includeInactive` the removed ones too, which the figures still need. */
+export const getExpenseCategories = (companyId: string, includeInactive = false) =>
+  call('get_expense_categories', includeInactive ? { companyId, includeInactive } : { companyId });
 export const createExpenseCategory = (category: ExpenseCategory) => call('create_expense_category', { category });
 export const updateExpenseCategory = (category: ExpenseCategory) => call('update_expense_category', { category });
 export const deleteExpenseCategory = (id: string) => call('delete_expense_category', { id });

@@ -15,3 +15,24 @@ export function addDays(date: string, days: number): string {
   const moved = new Date(Date.UTC(y, m - 1, d + days));
   return iso(moved.getUTCFullYear(), moved.getUTCMonth() + 1, moved.getUTCDate());
 }
+
+/**
+ * The moment a stored time stamp denotes. The database's own "YYYY-MM-DD HH:MM:SS"
+ * is UTC without a zone, so it is read as UTC rather than as local time.
+ */
+export function instantOf(text: string | null | undefined): number {
+  if (!text) return Number.NaN;
+  const plain = /^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)$/.exec(text);
+  return Date.parse(plain ? `${plain[1]}T${plain[2]}Z` : text);
+}
+
+/**
+ * The local calendar day "YYYY-MM-DD" of a stored time stamp, so a record made
+ * just after local midnight shows the day it was made; a plain date, or a text
+ * that names no moment, is given back as it is.
+ */
+export function localDayOf(timestamp: string): string {
+  if (/^\d{4}-\d{2}-\d{2}$/.test(timestamp)) return timestamp;
+  const t = instantOf(timestamp);
+  return Number.isNaN(t) ? timestamp : todayIso(new Date(t));
+}

@@ -29,6 +29,8 @@ describe('formatCurrency', () => {
     [12345678, ungrouped, '€ 123456,78'],
     [123456, us, '$ 1,234.56'],
     [100000, spaced, '€ 1 000,00'],
+    // Past 1e21 euros a double has no exponent-free toFixed; the digits still show.
+    [1e24, undefined, '€ 10.000.000.000.000.000.000.000,00'],
   ])('%d cents with %o gives %s', (cents, settings, expected) => {
     expect(formatCurrency(cents, settings)).toBe(expected);
   });

@@ -39,7 +39,11 @@ function groupDigits(digits: string, separator: string): string {
 
 /** A fixed-decimals text with grouping that never separates the sign from the first digit. */
 function fixed(value: number, decimals: number, decimal: string, thousands: string): string {
-  const text = value.toFixed(decimals);
+  // From 1e21 on toFixed writes an exponent; such a double is a whole number.
+  const text =
+    Number.isFinite(value) && Math.abs(value) >= 1e21
+      ? BigInt(value).toString() + (decimals > 0 ? '.' + '0'.repeat(decimals) : '')
+      : value.toFixed(decimals);
   const negative = text.startsWith('-');
   const [intPart, frac] = (negative ? text.slice(1) : text).split('.');
   const grouped = (negative ? '-' : '') + groupDigits(intPart, thousands);
@@ -54,6 +58,18 @@ export function formatCurrency(cents: number, settings?: FormatSettings | null):
 export function formatNumber(value: number, decimals = 2, settings?: FormatSettings | null): string {
   const s = separators(settings);
   return fixed(value, decimals, s.decimal, s.thousands);
+}
+
+/** How many decimals a number has in its shortest exact writing: 2.125 has 3, 1e-7 has 7. */
+function decimalsOf(value: number): number {
+  const [digits, exponent = '0'] = Math.abs(value).toString().split('e');
+  return Math.min(100, Math.max(0, (digits.split('.')[1]?.length ?? 0) - Number(exponent)));
+}
+
+/** A number with every decimal it has, and at least `minDecimals`: nothing it holds is rounded away. */
+export function formatExactNumber(value: number, minDecimals: number, settings?: FormatSettings | null): string {
+  const s = separators(settings);
+  return fixed(value, Math.max(minDecimals, decimalsOf(value)), s.decimal, s.thousands);
 }
 
 const LEADING_NUMBER = /^\s*[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?/;
@@ -98,3 +114,8 @@ export function formatCompactCurrency(euros: number): string {
 export function joinNonEmpty(...texts: (string | null | undefined)[]): string {
   return texts.filter((t): t is string => !!t).join(' ');
 }
+
+// Shown in place of a figure or a list that did not load (the page says why
+// above it), so a failure never reads as an empty bookkeeping.
+export const NOT_LOADED = '—';
+export const NOT_LOADED_TEXT = 'Niet geladen';

@@ -39,7 +39,7 @@ export function unitPriceCents(unitPrice: number): number {
   return round(unitPrice * 100);
 }
 
-export function documentTotals(lines: MoneyLine[]): DocumentTotals {
+export function documentTotals(lines: readonly MoneyLine[]): DocumentTotals {
   let subtotal = 0;
   let vatTotal = 0;
   for (const line of lines) {

@@ -1,5 +1,4 @@
 import { useEffect, useRef } from 'react';
-import type { FrontScreen } from './navigation';
 import { askDialog } from './services';
 
 // The editors' guard against losing typed input: the question before leaving,
@@ -18,22 +17,12 @@ export async function mayDiscard(unsaved: boolean): Promise<boolean> {
   }
 }
 
-// The editors on screen, each with the check of its own unsaved input.
-const editors = new Map<FrontScreen, () => boolean>();
-
-/** Whether the editor drawn for a front screen holds input that isn't saved. */
-export function holdsUnsavedInput(screen: FrontScreen): boolean {
-  return editors.get(screen)?.() ?? false;
-}
-
 /**
  * Calls `adopt` when the frame opens the editor again (another record, or a
  * second "new", which `opened` tells apart), after asking first when input
- * would be lost. Declining keeps the form as it is. While mounted, the editor's
- * unsaved input is known to the frame (`holdsUnsavedInput`).
+ * would be lost. Declining keeps the form as it is.
  */
 export function useReopen<R>(
-  screen: FrontScreen,
   record: R,
   opened: number | undefined,
   isUnsaved: () => boolean,
@@ -43,12 +32,6 @@ export function useReopen<R>(
   const latest = useRef({ isUnsaved, adopt });
   const asking = useRef(false);
   latest.current = { isUnsaved, adopt };
-  useEffect(() => {
-    editors.set(screen, () => latest.current.isUnsaved());
-    return () => {
-      editors.delete(screen);
-    };
-  }, [screen]);
   useEffect(() => {
     if (seen.current.record === record && seen.current.opened === opened) return;
     seen.current = { record, opened };

@@ -72,9 +72,9 @@ export const expenseCategoryLabels: Record<string, string> = {
   other: 'Overig',
 };
 
-/** The category text an expense stands under, given the user's active categories. */
-export function resolveExpenseCategory(stored: string, activeCategories: ExpenseCategory[]): string {
-  const names = new Set(activeCategories.map((c) => c.name));
+/** The category text an expense stands under, given the user's categories. */
+export function resolveExpenseCategory(stored: string, categories: ExpenseCategory[]): string {
+  const names = new Set(categories.map((c) => c.name));
   if (names.has(stored)) return stored;
   const dutch = Object.hasOwn(expenseCategoryLabels, stored) ? expenseCategoryLabels[stored] : undefined;
   return dutch !== undefined && names.has(dutch) ? dutch : stored;

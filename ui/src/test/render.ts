@@ -44,3 +44,27 @@ export function byTestId(id: string): HTMLElement | null {
 export function byText(selector: string, text: string): HTMLElement | null {
   return [...document.querySelectorAll<HTMLElement>(selector)].find((el) => el.textContent?.trim() === text) ?? null;
 }
+
+export function byLabel(label: string): HTMLInputElement | HTMLSelectElement {
+  const el = document.querySelector<HTMLInputElement | HTMLSelectElement>(`[aria-label="${label}"]`);
+  if (!el) throw new Error(`no field labelled ${label}`);
+  return el;
+}
+
+/** Types into a field as React sees a user do it. */
+export async function typeText(field: HTMLInputElement | HTMLTextAreaElement, text: string): Promise<void> {
+  const prototype = field instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+  const setValue = Object.getOwnPropertyDescriptor(prototype, 'value')!.set!;
+  await act(async () => {
+    setValue.call(field, text);
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+/** Gives a field the focus, types the text into it (when there is one), and leaves it. */
+export async function passThrough(field: HTMLInputElement, typed?: string): Promise<void> {
+  await act(async () => field.focus());
+  if (typed !== undefined) await typeText(field, typed);
+  await act(async () => field.blur());
+  await settle();
+}

@@ -3,13 +3,14 @@ import { useEffect, useState } from 'react';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { getBusinesses } from '../../lib/commands';
-import { formatCurrency, formatDate } from '../../lib/format';
+import { formatCurrency, formatDate, NOT_LOADED_TEXT } from '../../lib/format';
 import type { Invoice } from '../../lib/types';
 import { invoiceStatusBadges } from '../../lib/vocab';
 import { rowDate } from './dashboardFigures';
 
+/** `invoices` is null when they did not load. */
 export function RecentInvoices({ invoices, onOpenInvoice, onNavigateToInvoices }: {
-  invoices: Invoice[];
+  invoices: Invoice[] | null;
   onOpenInvoice: (invoice: Invoice) => void;
   onNavigateToInvoices: () => void;
 }) {
@@ -30,13 +31,17 @@ export function RecentInvoices({ invoices, onOpenInvoice, onNavigateToInvoices }
       <div className="mb-4 flex items-start justify-between gap-4">
         <div>
           <h2 className="font-semibold text-text-primary">Recente Facturen</h2>
-          <p className="text-sm text-text-secondary">{invoices.length === 0 ? 'Geen facturen' : `Laatste ${invoices.length} facturen`}</p>
+          {invoices !== null && (
+            <p className="text-sm text-text-secondary">{invoices.length === 0 ? 'Geen facturen' : `Laatste ${invoices.length} facturen`}</p>
+          )}
         </div>
         <button type="button" onClick={onNavigateToInvoices} className="text-sm font-medium text-accent-primary hover:underline">
           Bekijk alle
         </button>
       </div>
-      {invoices.length === 0 ? (
+      {invoices === null ? (
+        <p className="py-8 text-center text-sm text-danger">{NOT_LOADED_TEXT}</p>
+      ) : invoices.length === 0 ? (
         <div className="flex flex-col items-center py-8 text-text-muted">
           <FileText size={48} />
           <p className="mt-3 text-sm">Geen facturen gevonden</p>

@@ -1,7 +1,7 @@
 import { Area, AreaChart, CartesianGrid, Legend, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { Card } from '../../components/Card';
 import { chartAxisTick, themeColor } from '../../lib/figureCharts';
-import { formatCompactCurrency, formatCurrency } from '../../lib/format';
+import { formatCompactCurrency, formatCurrency, NOT_LOADED_TEXT } from '../../lib/format';
 import { hasChartData, type ChartPoint } from './dashboardFigures';
 
 const SERIES = [
@@ -37,12 +37,15 @@ function ChartTooltip({ active, label, payload }: TooltipProps) {
   );
 }
 
-export function RevenueExpensesChart({ points }: { points: ChartPoint[] }) {
+/** `points` is null when the figures did not load. */
+export function RevenueExpensesChart({ points }: { points: ChartPoint[] | null }) {
   return (
     <Card>
       <h2 className="font-semibold text-text-primary">Omzet &amp; Uitgaven</h2>
       <p className="mb-4 text-sm text-text-secondary">Laatste 12 maanden</p>
-      {!hasChartData(points) ? (
+      {points === null ? (
+        <div className="flex h-[300px] items-center justify-center text-sm text-danger">{NOT_LOADED_TEXT}</div>
+      ) : !hasChartData(points) ? (
         <div className="flex h-[300px] items-center justify-center text-sm text-text-muted">
           Nog geen omzet of uitgaven in de laatste 12 maanden
         </div>

@@ -29,7 +29,7 @@ const inv = (fields: Partial<Invoice>) => ({ status: 'sent', paid_at: null, due_
 
 describe('rowDate', () => {
   test.each([
-    [{ status: 'paid', paid_at: '2025-01-20T10:00:00Z' }, '2025-01-20T10:00:00Z', false],
+    [{ status: 'paid', paid_at: '2025-01-20T10:00:00Z' }, '2025-01-20', false],
     [{ status: 'paid' }, '2025-01-01', false],
     [{ status: 'sent' }, '2025-02-01', false],
     [{ status: 'overdue' }, '2025-02-01', true],

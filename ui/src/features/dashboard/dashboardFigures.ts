@@ -1,3 +1,4 @@
+import { localDayOf } from '../../lib/dates';
 import { twoDigitMonth } from '../../lib/figureCharts';
 import type { Invoice, MonthlyExpenses, MonthlyRevenue } from '../../lib/types';
 import { monthAbbreviations } from '../../lib/vocab';
@@ -46,7 +47,7 @@ export const hasChartData = (points: readonly ChartPoint[]) => points.some((p) =
 
 /** The date a recent-invoice row shows: when it was paid, when it falls due, or its own date. */
 export function rowDate(invoice: Pick<Invoice, 'status' | 'paid_at' | 'due_date' | 'invoice_date'>): { date: string; overdue: boolean } {
-  if (invoice.status === 'paid' && invoice.paid_at) return { date: invoice.paid_at, overdue: false };
+  if (invoice.status === 'paid' && invoice.paid_at) return { date: localDayOf(invoice.paid_at), overdue: false };
   if ((invoice.status === 'sent' || invoice.status === 'overdue') && invoice.due_date) {
     return { date: invoice.due_date, overdue: invoice.status === 'overdue' };
   }

@@ -1,8 +1,10 @@
-import { CircleCheck, FileText, List, Plus, Save, Trash2, Upload, X } from 'lucide-react';
+import { CircleCheck, FileText, List, Save, Trash2, Upload, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
+import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import {
   copyAttachment,
   createExpenseWithLines,
@@ -20,6 +22,8 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
+import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
+import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
@@ -32,35 +36,49 @@ import {
   derivedRow,
   hasUnsavedChanges,
   initialHeader,
-  isValidRow,
   linesFromRows,
-  newRow,
   receiptOpenRefusal,
   RECEIPT_EXTENSIONS,
   rowMoney,
-  rowsFromLines,
-  rowsTotals,
   storedHeader,
   updatedExpense,
-  VAT_RATES,
   type ExpenseHeader,
-  type ExpenseRow,
   type Snapshot,
 } from './expenseForm';
 import { deleteQuestion } from './listRules';
-import { LineNumberField } from './LineNumberField';
 import { errorText } from './texts';
 
 interface Form {
   header: ExpenseHeader;
-  rows: ExpenseRow[];
+  rows: EditorLine[];
   attachments: string[];
   snapshot: Snapshot;
 }
 
 function blankForm(): Form {
   const header = initialHeader(null, todayIso());
-  return { header, rows: [newRow()], attachments: [], snapshot: { header, rows: [newRow()], attachments: [] } };
+  return { header, rows: [newLine()], attachments: [], snapshot: { header, rows: [newLine()], attachments: [] } };
+}
+
+const PRICE_LABEL = 'Prijs per stuk';
+const LINE_TEXTS: LineTableTexts = {
+  heads: ['OMSCHRIJVING', 'AANTAL', 'PRIJS PER STUK', 'BTW', 'TOTAAL'],
+  price: PRICE_LABEL,
+  remove: (n) => `Regel ${n} verwijderen`,
+  descriptionPlaceholder: 'Bijv. Kantoorartikelen',
+};
+/** An expense row's "TOTAAL" includes its VAT. */
+const rowTotal = (row: EditorLine) => rowMoney(row).total;
+
+/** Deletes receipts from the data folder one after the other; a failure only goes to the console. */
+async function deleteReceipts(paths: readonly string[]): Promise<void> {
+  for (const path of paths) {
+    try {
+      await deleteAttachment(path);
+    } catch (e) {
+      console.error('Failed to delete attachment:', e);
+    }
+  }
 }
 
 const labelClass = 'mb-1 block text-sm font-medium text-text-primary';
@@ -74,18 +92,27 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const [suppliers, setSuppliers] = useState<Business[]>([]);
   const [categories, setCategories] = useState<ExpenseCategory[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
   const isNew = record === null;
   const paid = !!record?.paid_at;
-  const unsaved = hasUnsavedChanges({ isNew, ...form });
+  const unsaved = !failed && hasUnsavedChanges({ isNew, ...form });
 
   // The async flows read the form as it is when they get to it, not as it was
   // when they started.
   const latest = useRef({ record, form, removed, company, unsaved, paid });
   latest.current = { record, form, removed, company, unsaved, paid };
   const loadRun = useRef(0);
+  // Receipts copied into the data folder during this edit that no saved
+  // expense refers to yet; the edit abandoned, they are deleted again.
+  const copied = useRef<string[]>([]);
+
+  const discardCopies = useCallback((paths: readonly string[]) => {
+    copied.current = copied.current.filter((p) => !paths.includes(p));
+    return deleteReceipts(paths);
+  }, []);
 
   const onSave = useCallback(() => dispatch({ type: 'saved', screen: 'expense_editor' }), [dispatch]);
   const onClose = useCallback(() => dispatch({ type: 'close', screen: 'expense_editor' }), [dispatch]);
@@ -94,9 +121,10 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const load = useCallback(async (expense: Expense | null) => {
     const run = ++loadRun.current;
     setLoading(true);
+    setFailed(false);
     const header = initialHeader(expense, todayIso());
     const attachments = expense?.receipt_path ? [expense.receipt_path] : [];
-    let rows = [newRow()];
+    let rows = [newLine()];
     let snapshotRows = rows;
     try {
       const comp = await getCompany();
@@ -113,11 +141,12 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         setCategories(cats.value);
         header.category = startingCategory(header.category, cats.value, expense === null);
       }
-      if (lines.status === 'fulfilled' && lines.value.length > 0) rows = snapshotRows = rowsFromLines(lines.value);
+      if (lines.status === 'fulfilled' && lines.value.length > 0) rows = snapshotRows = lines.value.map(fromStored);
       else if (expense && lines.status === 'fulfilled') rows = snapshotRows = [derivedRow(expense)];
       for (const r of [businesses, lines, cats]) if (r.status === 'rejected') throw r.reason;
     } catch (e) {
       console.error('Failed to load expense data:', e);
+      if (run === loadRun.current) setFailed(true);
     } finally {
       if (run === loadRun.current) {
         setForm({
@@ -134,63 +163,76 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   const start = useCallback(
     (expense: Expense | null) => {
+      void discardCopies(copied.current);
       setRecord(expense);
       setError(null);
       void load(expense);
     },
-    [load],
+    [load, discardCopies],
   );
 
   const initial = useRef(opened);
   useEffect(() => {
     start(initial.current);
   }, [start]);
+  // Leaving the editor abandons what it did not save.
+  useEffect(() => () => void discardCopies(copied.current), [discardCopies]);
   // Opening the editor again, from the frame, asks before unsaved input goes.
-  useReopen('expense_editor', opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
+  useReopen(opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
 
   const setHeader = <K extends keyof ExpenseHeader>(key: K, value: ExpenseHeader[K]) =>
     setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
-  const setRow = (index: number, change: Partial<ExpenseRow>) =>
-    setForm((f) => ({ ...f, rows: f.rows.map((r, i) => (i === index ? { ...r, ...change } : r)) }));
+  const setRows = (rows: EditorLine[]) => setForm((f) => ({ ...f, rows }));
 
   /** Stores the form; false when nothing could be stored or a step failed. */
   const save = async (): Promise<boolean> => {
     const { form: f, company: comp, removed: gone } = latest.current;
     let current = latest.current.record;
-    const valid = f.rows.filter(isValidRow);
+    // Everything the lines command needs is checked before the expense is written.
+    const refusal = linesRefusal(f.rows, PRICE_LABEL, comp);
+    if (refusal) {
+      setError(refusal);
+      return false;
+    }
+    const valid = keptLines(f.rows);
     if (valid.length === 0) {
       setError('Voeg ten minste één uitgaveregel toe met omschrijving, aantal en prijs.');
       return false;
     }
     setSaving(true);
     setError(null);
+    // Once the expense is stored, the receipts it refers to are kept, whatever fails after.
+    const keepSaved = () => {
+      copied.current = copied.current.filter((p) => !f.attachments.includes(p));
+    };
     try {
       if (current) {
-        await updateExpense(updatedExpense(current, f.header, valid, f.attachments));
-        await updateExpenseLines(current.id, linesFromRows(valid, current.id));
+        // Rows left as they were are not written again, and the stored amount and VAT stay.
+        const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
+        const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
+        await updateExpense(sent);
+        keepSaved();
+        // The next save lays its form over what is stored now.
+        setRecord(sent);
+        if (rowsChanged) await updateExpenseLines(current.id, linesFromRows(valid, current.id));
       } else {
         current = await createExpenseWithLines({
           expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
           lines: linesFromRows(valid, ''),
         });
+        keepSaved();
         // At once: should a later step fail, the next save updates this
         // expense instead of creating a second one.
         setRecord(current);
       }
       const back = await getExpenseLines(current.id);
-      const rows = back.length > 0 ? rowsFromLines(back) : valid;
+      const rows = back.length > 0 ? back.map(fromStored) : valid;
       setForm((now) => ({
         ...now,
         rows: back.length > 0 ? rows : now.rows,
         snapshot: { header: f.header, rows, attachments: f.attachments },
       }));
-      for (const path of gone) {
-        try {
-          await deleteAttachment(path);
-        } catch (e) {
-          console.error('Failed to delete attachment:', e);
-        }
-      }
+      await deleteReceipts(gone);
       setRemoved((now) => now.filter((p) => !gone.includes(p)));
       onSave();
       return true;
@@ -262,6 +304,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     if (!path) return;
     try {
       const relative = await copyAttachment(path);
+      copied.current = [...copied.current, relative];
       setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
     } catch (e) {
       console.error('Failed to copy file:', e);
@@ -283,7 +326,9 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   const removeReceipt = (relative: string) => {
     setForm((f) => ({ ...f, attachments: f.attachments.filter((p) => p !== relative) }));
-    setRemoved((r) => [...r, relative]);
+    // A copy no saved expense refers to goes at once; a stored receipt only with the save.
+    if (copied.current.includes(relative)) void discardCopies([relative]);
+    else setRemoved((r) => [...r, relative]);
   };
 
   if (loading) {
@@ -293,6 +338,9 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       </div>
     );
   }
+
+  const title = isNew ? 'Nieuwe Uitgave' : 'Uitgave Bewerken';
+  if (failed) return <LoadFailedScreen screen="expense_editor" title={title} onBack={onClose} />;
 
   const canSave = !paid && unsaved;
   const actions: ActionBarAction[] = [
@@ -329,7 +377,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   ];
 
   const { header, rows, attachments } = form;
-  const totals = rowsTotals(rows);
+  const totals = documentTotals(rows);
   const entries = categoryEntries(categories, isNew ? null : form.snapshot.header.category);
 
   return (
@@ -337,7 +385,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       <ActionBar actions={actions} busy={saving} onBack={() => void back()} />
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-5xl space-y-6 p-6">
-          <h1 className="text-2xl font-bold text-text-primary">{isNew ? 'Nieuwe Uitgave' : 'Uitgave Bewerken'}</h1>
+          <h1 className="text-2xl font-bold text-text-primary">{title}</h1>
           {error && (
             <AlertBanner variant="error" onDismiss={() => setError(null)}>
               {error}
@@ -431,93 +479,19 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                 <List size={18} />
                 Uitgaveregels
               </h2>
-              {!paid && (
-                <button
-                  type="button"
-                  className="btn-secondary px-3 py-1.5 text-sm"
-                  onClick={() => setForm((f) => ({ ...f, rows: [...f.rows, newRow()] }))}
-                >
-                  <Plus size={16} />
-                  Regel toevoegen
-                </button>
-              )}
+              {!paid && <AddLineButton onClick={() => setRows([...rows, newLine()])} />}
             </div>
-            <table className="w-full text-sm">
-              <thead>
-                <tr className="text-left text-xs font-semibold uppercase text-text-secondary">
-                  <th className="pb-2">OMSCHRIJVING</th>
-                  <th className="w-24 pb-2 text-right">AANTAL</th>
-                  <th className="w-32 pb-2 text-right">PRIJS PER STUK</th>
-                  <th className="w-24 pb-2 pl-2">BTW</th>
-                  <th className="w-32 pb-2 text-right">TOTAAL</th>
-                  <th className="w-10 pb-2" />
-                </tr>
-              </thead>
-              <tbody>
-                {rows.map((row, i) => (
-                  <tr key={i} className="border-t border-border">
-                    <td className="py-2 pr-2">
-                      <input
-                        type="text"
-                        aria-label={`Omschrijving regel ${i + 1}`}
-                        placeholder="Bijv. Kantoorartikelen"
-                        className="w-full px-2 py-1.5 text-sm"
-                        disabled={paid}
-                        value={row.description}
-                        onChange={(e) => setRow(i, { description: e.target.value })}
-                      />
-                    </td>
-                    <td className="py-2 pr-2">
-                      <LineNumberField
-                        label={`Aantal regel ${i + 1}`}
-                        value={row.quantity}
-                        disabled={paid}
-                        settings={company}
-                        onCommit={(quantity) => setRow(i, { quantity })}
-                      />
-                    </td>
-                    <td className="py-2 pr-2">
-                      <LineNumberField
-                        label={`Prijs per stuk regel ${i + 1}`}
-                        value={row.unit_price}
-                        disabled={paid}
-                        settings={company}
-                        onCommit={(unit_price) => setRow(i, { unit_price })}
-                      />
-                    </td>
-                    <td className="py-2 pr-2">
-                      <select
-                        aria-label={`BTW regel ${i + 1}`}
-                        className="w-full px-2 py-1.5 text-sm"
-                        disabled={paid}
-                        value={row.vat_rate}
-                        onChange={(e) => setRow(i, { vat_rate: Number(e.target.value) })}
-                      >
-                        {VAT_RATES.map((rate) => (
-                          <option key={rate} value={rate}>{`${rate}%`}</option>
-                        ))}
-                      </select>
-                    </td>
-                    <td className="py-2 text-right font-medium text-text-primary">
-                      {formatCurrency(rowMoney(row).total, company)}
-                    </td>
-                    <td className="py-2 text-right">
-                      {rows.length > 1 && !paid && (
-                        <button
-                          type="button"
-                          aria-label={`Regel ${i + 1} verwijderen`}
-                          title="Verwijderen"
-                          className="rounded p-1 text-danger hover:bg-danger/10"
-                          onClick={() => setForm((f) => ({ ...f, rows: f.rows.filter((_, j) => j !== i) }))}
-                        >
-                          <Trash2 size={16} />
-                        </button>
-                      )}
-                    </td>
-                  </tr>
-                ))}
-              </tbody>
-            </table>
+            <LineTable
+              lines={rows}
+              onChange={setRows}
+              editable={!paid}
+              settings={company}
+              onRefuse={setError}
+              texts={LINE_TEXTS}
+              multilineDescription={false}
+              zeroShown={false}
+              totalOf={rowTotal}
+            />
             <div className="mt-4 ml-auto w-full max-w-xs space-y-1 text-sm">
               <div className="flex justify-between text-text-secondary">
                 <span>Subtotaal:</span>

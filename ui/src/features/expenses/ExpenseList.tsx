@@ -4,7 +4,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
 import { deleteExpense, getCompany, getExpenseCategories, getExpenses } from '../../lib/commands';
-import { formatCurrency, formatDate } from '../../lib/format';
+import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
@@ -31,9 +31,11 @@ const COLUMNS: { key: SortKey; label: string; right?: boolean }[] = [
   { key: 'amount', label: 'Bedrag', right: true },
 ];
 
+const LOAD_FAILED = 'Kon uitgaven niet laden. Probeer de pagina te vernieuwen.';
+
 export function ExpenseList({ dispatch }: PageProps) {
-  const [expenses, setExpenses] = useState<Expense[]>([]);
-  const [categories, setCategories] = useState<ExpenseCategory[]>([]);
+  const [expenses, setExpenses] = useState<Expense[] | null>(null);
+  const [categories, setCategories] = useState<ExpenseCategory[] | null>(null);
   const [search, setSearch] = useState('');
   const [category, setCategory] = useState('all');
   const [sort, setSort] = useState<SortState>({ key: 'date', direction: 'desc' });
@@ -43,18 +45,20 @@ export function ExpenseList({ dispatch }: PageProps) {
 
   const load = useCallback(async () => {
     setLoading(true);
-    try {
-      const company = await getCompany();
-      const [list, cats] = await Promise.all([getExpenses(), getExpenseCategories(company.id)]);
-      setExpenses(list);
-      setCategories(cats);
-      setError(null);
-    } catch (e) {
+    // The list and the categories land apart: a failure of one keeps the other.
+    let failed = false;
+    const fail = (e: unknown) => {
       console.error('Failed to load expenses:', e);
-      setError('Kon uitgaven niet laden. Probeer de pagina te vernieuwen.');
-    } finally {
-      setLoading(false);
-    }
+      failed = true;
+    };
+    // Removed categories too: an expense booked in one keeps its VAT rule.
+    const categoriesLoaded = getCompany()
+      .then((company) => getExpenseCategories(company.id, true))
+      .then(setCategories, fail);
+    const listLoaded = getExpenses().then(setExpenses, fail);
+    await Promise.all([categoriesLoaded, listLoaded]);
+    setError(failed ? LOAD_FAILED : null);
+    setLoading(false);
   }, []);
 
   useEffect(() => {
@@ -74,8 +78,9 @@ export function ExpenseList({ dispatch }: PageProps) {
     await load();
   };
 
-  const summary = expenseSummary(expenses, categories);
-  const shown = sortExpenses(filterExpenses(expenses, search, category), sort);
+  const list = expenses ?? [];
+  const summary = expenseSummary(list, categories ?? []);
+  const shown = sortExpenses(filterExpenses(list, search, category), sort);
   const pages = pageCount(shown.length);
   const current = clampPage(page, pages);
   useEffect(() => {
@@ -116,15 +121,15 @@ export function ExpenseList({ dispatch }: PageProps) {
       <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
         <Card>
           <p className="text-sm text-text-secondary">Totaal Uitgaven</p>
-          <p className="mt-2 text-2xl font-bold text-text-primary">{formatCurrency(summary.total)}</p>
+          <p className="mt-2 text-2xl font-bold text-text-primary">{expenses ? formatCurrency(summary.total) : NOT_LOADED}</p>
         </Card>
         <Card>
           <p className="text-sm text-text-secondary">BTW Voorbelasting</p>
-          <p className="mt-2 text-2xl font-bold text-accent-teal">{formatCurrency(summary.deductibleVat)}</p>
+          <p className="mt-2 text-2xl font-bold text-accent-teal">{expenses && categories ? formatCurrency(summary.deductibleVat) : NOT_LOADED}</p>
         </Card>
         <Card>
           <p className="text-sm text-text-secondary">Aantal Uitgaven</p>
-          <p className="mt-2 text-2xl font-bold text-text-primary">{summary.count}</p>
+          <p className="mt-2 text-2xl font-bold text-text-primary">{expenses ? summary.count : NOT_LOADED}</p>
         </Card>
       </div>
 
@@ -153,7 +158,7 @@ export function ExpenseList({ dispatch }: PageProps) {
             setPage(1);
           }}
         >
-          {categoryFilterOptions(expenses).map((o) => (
+          {categoryFilterOptions(list).map((o) => (
             <option key={o.value} value={o.value}>
               {o.label}
             </option>
@@ -163,6 +168,8 @@ export function ExpenseList({ dispatch }: PageProps) {
 
       {loading ? (
         <Card className="text-center text-text-secondary">Laden...</Card>
+      ) : expenses === null ? (
+        <Card className="text-center text-danger">{NOT_LOADED_TEXT}</Card>
       ) : shown.length === 0 ? (
         <Card className="text-center text-text-secondary">Geen uitgaven gevonden</Card>
       ) : (

@@ -55,6 +55,7 @@ describe('deductible VAT of a category', () => {
     ['equipment', true, cats],
     ['Onbekend', true, cats],
     ['travel', true, []],
+    ['Lunch', false, [{ ...category('Lunch', false), is_active: false }]],
   ] as [string, boolean, typeof cats][])('%s counts as deductible: %s', (stored, expected, list) => {
     expect(isVatDeductible(stored, list)).toBe(expected);
   });

@@ -1,8 +1,9 @@
 import { expenseCategoryLabels, resolveExpenseCategory } from '../../lib/vocab';
 import type { ExpenseCategory } from '../../lib/types';
 
-// How a stored category text meets the user's active categories, in the list
-// (label, deductible VAT) and in the editor (the choice and what it starts on).
+// How a stored category text meets the user's categories: in the list (label,
+// deductible VAT, removed categories included) and in the editor (the active
+// choice and what it starts on).
 
 /** The Dutch name of a fixed key, else the stored text itself. */
 export function categoryLabel(stored: string): string {
@@ -11,11 +12,12 @@ export function categoryLabel(stored: string): string {
 
 /**
  * Whether an expense's VAT counts as input VAT: yes unless its category
- * resolves to an active category that is marked not deductible.
+ * resolves to a category, removed ones included, that is marked not
+ * deductible.
  */
-export function isVatDeductible(stored: string, active: ExpenseCategory[]): boolean {
-  const name = resolveExpenseCategory(stored, active);
-  const category = active.find((c) => c.name === name);
+export function isVatDeductible(stored: string, categories: ExpenseCategory[]): boolean {
+  const name = resolveExpenseCategory(stored, categories);
+  const category = categories.find((c) => c.name === name);
   return !category || category.is_vat_deductible;
 }
 

@@ -1,26 +1,25 @@
 import { describe, expect, it } from 'vitest';
+import { newLine, type EditorLine } from '../../lib/lines';
+import { documentTotals } from '../../lib/money';
 import {
   createdExpense,
   derivedRow,
   hasUnsavedChanges,
   initialHeader,
   linesFromRows,
-  newRow,
   receiptOpenRefusal,
   rowMoney,
-  rowsTotals,
   storedHeader,
   updatedExpense,
-  type ExpenseRow,
   type FormState,
 } from './expenseForm';
 import { expense } from './testData';
 
-const row = (description: string, quantity: number, unit_price: number, vat_rate = 21): ExpenseRow => ({
+const row = (description: string, quantity: number, unitPrice: number, vatRate = 21): EditorLine => ({
   description,
   quantity,
-  unit_price,
-  vat_rate,
+  unitPrice,
+  vatRate,
 });
 
 describe('line amounts', () => {
@@ -37,7 +36,7 @@ describe('line amounts', () => {
 
   it('rounds VAT per row before the sum, and stores each line with its amount and price in cents', () => {
     const rows = [row('Koffie', 1, 0.5, 9), row('Thee', 1, 0.5, 9)];
-    expect(rowsTotals(rows)).toEqual({ subtotal: 100, vatTotal: 10, total: 110 });
+    expect(documentTotals(rows)).toEqual({ subtotal: 100, vatTotal: 10, total: 110 });
     expect(linesFromRows([{ ...row('Pennen', 8, 0.125), id: 'l1' }], 'e1')).toEqual([
       { id: 'l1', expense_id: 'e1', description: 'Pennen', quantity: 8, unit_price: 13, vat_rate: 21, total: 104 },
     ]);
@@ -57,8 +56,8 @@ describe('the row of an expense stored without lines', () => {
     expect(derivedRow(expense({ description: 'Oud', amount, vat_amount }))).toEqual({
       description: 'Oud',
       quantity: 1,
-      unit_price: amount / 100,
-      vat_rate: rate,
+      unitPrice: amount / 100,
+      vatRate: rate,
     });
   });
 });
@@ -78,14 +77,14 @@ describe('unsaved changes', () => {
     ['the notes', { header: { ...saved.header, notes: '' } }, true],
     ['the category', { header: { ...saved.header, category: 'Reiskosten' } }, true],
     ['a row', { rows: [row('Papier', 2, 10)] }, true],
-    ['a row added', { rows: [row('Papier', 1, 10), newRow()] }, true],
+    ['a row added', { rows: [row('Papier', 1, 10), newLine()] }, true],
     ['the receipt removed', { attachments: [] }, true],
   ] as [string, Partial<FormState>, boolean][])('an existing expense: %s', (_, change, expected) => {
     expect(hasUnsavedChanges({ ...saved, ...change })).toBe(expected);
   });
 
   it.each([
-    [[newRow()], '2026-03-01', false],
+    [[newLine()], '2026-03-01', false],
     [[row('Papier', 1, 10)], '2026-03-01', true],
     [[row('Papier', 1, 10)], '', false],
     [[row(' ', 1, 10), row('Inkt', 0, 5)], '2026-03-01', false],
@@ -119,8 +118,14 @@ describe('what a save sends', () => {
 
   it('an existing expense keeps its identity and drops a removed receipt', () => {
     const record = expense({ id: 'e9', created_at: 'then', receipt_path: 'attachments/old.pdf' });
-    const sent = updatedExpense(record, { ...header, business_id: 'b1', notes: 'x' }, valid, []);
+    const sent = updatedExpense(record, { ...header, business_id: 'b1', notes: 'x' }, valid, [], true);
     expect(sent).toMatchObject({ id: 'e9', created_at: 'then', business_id: 'b1', notes: 'x', receipt_path: null, amount: 2500 });
+  });
+
+  it('an existing expense whose rows were left alone keeps its description, amount and VAT', () => {
+    const record = expense({ description: 'Oude bon', amount: 10000, vat_amount: 1500 });
+    const sent = updatedExpense(record, { ...header, notes: 'x' }, [row('Oude bon', 1, 100, 9)], [], false);
+    expect(sent).toMatchObject({ description: 'Oude bon', amount: 10000, vat_amount: 1500, notes: 'x', category: 'Apparatuur' });
   });
 });
 

@@ -1,4 +1,5 @@
-import { documentTotals, lineTotalCents, lineVatCents, unitPriceCents, type DocumentTotals } from '../../lib/money';
+import { keptLines, linesEqual, sameFields, storedFields, type EditorLine } from '../../lib/lines';
+import { documentTotals, lineTotalCents, lineVatCents } from '../../lib/money';
 import { fileNameOf } from '../../lib/pdfExport';
 import type { Expense, ExpenseLine, PaymentMethodValue } from '../../lib/types';
 
@@ -12,25 +13,11 @@ export interface ExpenseHeader {
   notes: string;
 }
 
-export interface ExpenseRow {
-  /** Only for lines read back from the database. */
-  id?: string | null;
-  description: string;
-  quantity: number;
-  /** Euros. */
-  unit_price: number;
-  vat_rate: number;
-}
-
 export interface Snapshot {
   header: ExpenseHeader;
-  rows: ExpenseRow[];
+  rows: EditorLine[];
   attachments: string[];
 }
-
-export const VAT_RATES = [21, 9, 0] as const;
-
-export const newRow = (): ExpenseRow => ({ description: '', quantity: 1, unit_price: 0, vat_rate: 21 });
 
 export function initialHeader(expense: Expense | null, today: string): ExpenseHeader {
   if (!expense) return { business_id: '', date: today, category: 'other', payment_method: 'bank_transfer', notes: '' };
@@ -54,16 +41,6 @@ export function storedHeader(expense: Expense): ExpenseHeader {
   };
 }
 
-export function rowsFromLines(lines: ExpenseLine[]): ExpenseRow[] {
-  return lines.map((l) => ({
-    id: l.id ?? null,
-    description: l.description,
-    quantity: l.quantity,
-    unit_price: l.unit_price / 100,
-    vat_rate: l.vat_rate,
-  }));
-}
-
 /** The rate of 0, 9 and 21 nearest to the stored VAT share; a tie takes the lower rate. */
 export function nearestVatRate(amount: number, vatAmount: number): number {
   if (!(amount > 0 && vatAmount > 0)) return 0;
@@ -74,73 +51,39 @@ export function nearestVatRate(amount: number, vatAmount: number): number {
 }
 
 /** The one row that stands for an expense stored without lines. */
-export function derivedRow(expense: Expense): ExpenseRow {
+export function derivedRow(expense: Expense): EditorLine {
   return {
     description: expense.description,
     quantity: 1,
-    unit_price: expense.amount / 100,
-    vat_rate: nearestVatRate(expense.amount, expense.vat_amount),
+    unitPrice: expense.amount / 100,
+    vatRate: nearestVatRate(expense.amount, expense.vat_amount),
   };
 }
 
-const asMoneyLine = (r: ExpenseRow) => ({ quantity: r.quantity, unitPrice: r.unit_price, vatRate: r.vat_rate });
-
 /** A row's amount excluding VAT, its VAT, and what its "TOTAAL" cell shows (both together). */
-export function rowMoney(row: ExpenseRow): { amount: number; vat: number; total: number } {
-  const amount = lineTotalCents(asMoneyLine(row));
-  const vat = lineVatCents(amount, row.vat_rate);
+export function rowMoney(row: EditorLine): { amount: number; vat: number; total: number } {
+  const amount = lineTotalCents(row);
+  const vat = lineVatCents(amount, row.vatRate);
   return { amount, vat, total: amount + vat };
 }
 
-export function rowsTotals(rows: ExpenseRow[]): DocumentTotals {
-  return documentTotals(rows.map(asMoneyLine));
-}
-
-/** Rows that are saved: a description, a quantity and a price; the others are dropped. */
-export function isValidRow(row: ExpenseRow): boolean {
-  return row.description.trim() !== '' && row.quantity > 0 && row.unit_price > 0;
-}
-
-export function linesFromRows(rows: ExpenseRow[], expenseId: string): ExpenseLine[] {
-  return rows.map((r) => ({
-    id: r.id ?? '',
-    expense_id: expenseId,
-    description: r.description,
-    quantity: r.quantity,
-    unit_price: unitPriceCents(r.unit_price),
-    vat_rate: r.vat_rate,
-    total: rowMoney(r).amount,
-  }));
-}
-
-function sameRows(a: ExpenseRow[], b: ExpenseRow[]): boolean {
-  const norm = (rows: ExpenseRow[]) => rows.map((r) => ({ ...r, id: r.id ?? null }));
-  return JSON.stringify(norm(a)) === JSON.stringify(norm(b));
-}
-
-function sameHeader(a: ExpenseHeader, b: ExpenseHeader): boolean {
-  return (
-    a.business_id === b.business_id &&
-    a.date === b.date &&
-    a.category === b.category &&
-    a.payment_method === b.payment_method &&
-    a.notes === b.notes
-  );
+export function linesFromRows(rows: readonly EditorLine[], expenseId: string): ExpenseLine[] {
+  return rows.map((r) => ({ id: r.id ?? '', expense_id: expenseId, ...storedFields(r) }));
 }
 
 export interface FormState {
   isNew: boolean;
   header: ExpenseHeader;
-  rows: ExpenseRow[];
+  rows: EditorLine[];
   attachments: string[];
   snapshot: Snapshot;
 }
 
 export function hasUnsavedChanges(f: FormState): boolean {
-  if (f.isNew) return f.rows.some(isValidRow) && f.header.date !== '';
+  if (f.isNew) return keptLines(f.rows).length > 0 && f.header.date !== '';
   return (
-    !sameHeader(f.header, f.snapshot.header) ||
-    !sameRows(f.rows, f.snapshot.rows) ||
+    !sameFields(f.header, f.snapshot.header) ||
+    !linesEqual(f.rows, f.snapshot.rows) ||
     f.attachments.join('\n') !== f.snapshot.attachments.join('\n')
   );
 }
@@ -148,8 +91,8 @@ export function hasUnsavedChanges(f: FormState): boolean {
 const orNull = (text: string) => (text === '' ? null : text);
 
 /** The expense fields a save writes, from the header, the valid rows and the receipt. */
-function savedFields(header: ExpenseHeader, valid: ExpenseRow[], attachments: string[]) {
-  const totals = rowsTotals(valid);
+function savedFields(header: ExpenseHeader, valid: readonly EditorLine[], attachments: string[]) {
+  const totals = documentTotals(valid);
   return {
     business_id: orNull(header.business_id),
     date: header.date,
@@ -163,11 +106,24 @@ function savedFields(header: ExpenseHeader, valid: ExpenseRow[], attachments: st
   };
 }
 
-export function updatedExpense(record: Expense, header: ExpenseHeader, valid: ExpenseRow[], attachments: string[]): Expense {
-  return { ...record, ...savedFields(header, valid, attachments) };
+/**
+ * The stored expense with the form laid over it. Its description, amount and
+ * VAT follow the rows only when the user changed them: an expense stored
+ * without lines would otherwise take the VAT of its derived row.
+ */
+export function updatedExpense(
+  record: Expense,
+  header: ExpenseHeader,
+  valid: readonly EditorLine[],
+  attachments: string[],
+  rowsChanged: boolean,
+): Expense {
+  const fields = savedFields(header, valid, attachments);
+  if (rowsChanged) return { ...record, ...fields };
+  return { ...record, ...fields, description: record.description, amount: record.amount, vat_amount: record.vat_amount };
 }
 
-export function createdExpense(companyId: string, header: ExpenseHeader, valid: ExpenseRow[], attachments: string[]): Expense {
+export function createdExpense(companyId: string, header: ExpenseHeader, valid: readonly EditorLine[], attachments: string[]): Expense {
   return { id: '', company_id: companyId, ...savedFields(header, valid, attachments), paid_at: null, created_at: '' };
 }
 

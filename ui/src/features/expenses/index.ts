@@ -4,5 +4,5 @@ import { ExpenseEditor } from './ExpenseEditor';
 import { ExpenseList } from './ExpenseList';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = { expenses: ExpenseList };
-export const fronts: FrontScreens = { expense_editor: ExpenseEditor, expense_categories: ExpenseCategoriesScreen };
+export const pages = { expenses: ExpenseList } satisfies Pages;
+export const fronts = { expense_editor: ExpenseEditor, expense_categories: ExpenseCategoriesScreen } satisfies FrontScreens;

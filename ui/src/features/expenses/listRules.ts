@@ -11,12 +11,12 @@ export interface ExpenseSummary {
 }
 
 /** The three cards: over every loaded expense, whatever the filters. */
-export function expenseSummary(expenses: Expense[], active: ExpenseCategory[]): ExpenseSummary {
+export function expenseSummary(expenses: Expense[], categories: ExpenseCategory[]): ExpenseSummary {
   let total = 0;
   let deductibleVat = 0;
   for (const e of expenses) {
     total += e.amount;
-    if (isVatDeductible(e.category, active)) deductibleVat += e.vat_amount;
+    if (isVatDeductible(e.category, categories)) deductibleVat += e.vat_amount;
   }
   return { total, deductibleVat, count: expenses.length };
 }

@@ -18,18 +18,18 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
+import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
 import type { FrontProps, FrontRecords } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice } from '../../lib/types';
 import { alreadyCredited, overLimitText, overLimitWarning, remainingCredit } from './creditLimit';
-import { Field, NotesCard, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
-import { fromStored, keptLines, newLine, storedFields } from './editorLines';
+import { creditLineRefusal } from './editorLines';
 import { errorText } from './errors';
-import { LineTable } from './LineTable';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useLineForm } from './useLineForm';
@@ -51,6 +51,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const [relation, setRelation] = useState<Business | null>(null);
   const [company, setCompany] = useState<Company | null>(null);
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [marking, setMarking] = useState(false);
@@ -66,6 +67,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       const source = 'invoice' in opening ? opening : null;
       setCurrent(note);
       setError(null);
+      setFailed(false);
       setLoading(true);
       try {
         const [businesses, loaded, invoices, notes] = await Promise.all([
@@ -91,7 +93,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         }
       } catch (e) {
         console.error('Failed to load data:', e);
-        if (live()) setError('Laden mislukt. Probeer opnieuw.');
+        if (live()) setFailed(true);
       } finally {
         if (live()) setLoading(false);
       }
@@ -99,26 +101,38 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     [reset],
   );
 
+  // Only the first opening; later ones come through useReopen.
+  const firstOpening = useRef(record);
   useEffect(() => {
-    void load(record);
-    // Only the first opening; later ones come through useReopen.
-  }, []);
+    void load(firstOpening.current);
+  }, [load]);
 
   const locked = current?.status === 'sent';
   const editable = !locked;
   const dirty = current === null ? keptLines(lines).length > 0 : changed;
-  const unsaved = editable && dirty;
+  const unsaved = !failed && editable && dirty;
   const remaining = invoice ? remainingCredit(invoice.total, credited) : 0;
   const shownTotal = documentTotals(lines).total;
   const overLimit = !!invoice && shownTotal > remaining;
 
-  useReopen('credit_note_editor', record, opened, () => unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => void load(r));
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;
+    const refusal = linesRefusal(lines, PRICE_LABEL, company);
+    if (refusal) {
+      setError(refusal);
+      return false;
+    }
     const kept = keptLines(lines);
     if (kept.length === 0) {
       setError('Voeg ten minste één regel toe met omschrijving, aantal en prijs.');
+      return false;
+    }
+    // What the lines command would refuse is refused before the date and notes are written.
+    const lineRefusal = creditLineRefusal(kept);
+    if (lineRefusal) {
+      setError(lineRefusal);
       return false;
     }
     const keptTotal = documentTotals(kept).total;
@@ -295,6 +309,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     <EditorScreen
       screen="credit_note_editor"
       loading={loading}
+      failed={failed}
       actions={actions}
       busy={saving || marking}
       onBack={() => void leave()}
@@ -351,13 +366,14 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         <AlertBanner variant="warning">{overLimitWarning(shownTotal, invoice.invoice_number, remaining)}</AlertBanner>
       )}
 
-      <LineTable
+      <LinesCard
         title="Creditnotaregels"
         lines={lines}
         onChange={setLines}
         editable={editable}
         settings={company}
         descriptionPlaceholder="Bijv. Korting op werkzaamheden"
+        onRefuse={setError}
       />
       <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
       <TotalsCard lines={lines} totalLabel="Totaal te crediteren" footer={footer} />

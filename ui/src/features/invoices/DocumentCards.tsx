@@ -1,8 +1,50 @@
 import type { ReactNode } from 'react';
 import { Card } from '../../components/Card';
-import { formatCurrency } from '../../lib/format';
+import { AddLineButton, LineTable } from '../../components/LineTable';
+import { formatCurrency, type FormatSettings } from '../../lib/format';
+import { newLine, vatRateLabel, type EditorLine } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
-import { vatRateLabel, type EditorLine } from './editorLines';
+
+/** The price field's name in the line table, its labels and its refusals. */
+export const PRICE_LABEL = 'Prijs per stuk';
+
+interface LinesCardProps {
+  title: string;
+  lines: EditorLine[];
+  onChange: (lines: EditorLine[]) => void;
+  editable: boolean;
+  settings: FormatSettings | null;
+  descriptionPlaceholder: string;
+  onRefuse: (message: string) => void;
+}
+
+/** The lines of an invoice or credit note; a locked one shows them as text. */
+export function LinesCard({ title, lines, onChange, editable, settings, descriptionPlaceholder, onRefuse }: LinesCardProps) {
+  return (
+    <Card>
+      <div className="mb-4 flex items-center justify-between">
+        <h2 className="text-lg font-semibold text-text-primary">{title}</h2>
+        {editable && <AddLineButton onClick={() => onChange([...lines, newLine()])} />}
+      </div>
+      <LineTable
+        lines={lines}
+        onChange={onChange}
+        editable={editable}
+        settings={settings}
+        onRefuse={onRefuse}
+        texts={{
+          heads: ['OMSCHRIJVING', 'AANTAL', 'PRIJS PER STUK', 'BTW', 'TOTAAL'],
+          price: PRICE_LABEL,
+          remove: (n) => `Verwijder regel ${n}`,
+          descriptionPlaceholder,
+        }}
+        multilineDescription
+        zeroShown={false}
+        lockedAsText
+      />
+    </Card>
+  );
+}
 
 export function NotesCard({ value, onChange, disabled }: { value: string; onChange: (v: string) => void; disabled: boolean }) {
   return (

@@ -1,10 +1,13 @@
 import type { ReactNode } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
+import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 
 interface EditorScreenProps {
   screen: 'invoice_editor' | 'credit_note_editor';
   loading: boolean;
+  /** The last load failed: only the failure and "Terug" are shown. */
+  failed: boolean;
   actions: ActionBarAction[];
   busy: boolean;
   onBack: () => void;
@@ -15,13 +18,14 @@ interface EditorScreenProps {
 }
 
 /** The frame of the invoice and credit-note editors: "Laden..." until loaded, then the bar, the title and the error. */
-export function EditorScreen({ screen, loading, actions, busy, onBack, title, error, onDismissError, children }: EditorScreenProps) {
+export function EditorScreen({ screen, loading, failed, actions, busy, onBack, title, error, onDismissError, children }: EditorScreenProps) {
   if (loading)
     return (
       <div data-testid={`front-${screen}`} className="flex h-screen items-center justify-center bg-bg text-text-secondary">
         Laden...
       </div>
     );
+  if (failed) return <LoadFailedScreen screen={screen} title={title} onBack={onBack} />;
   return (
     <div data-testid={`front-${screen}`} className="flex h-screen flex-col bg-bg">
       <ActionBar actions={actions} busy={busy} onBack={onBack} />

@@ -3,14 +3,18 @@ import { act, type Dispatch } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FrameAction } from '../../lib/navigation';
+import { ScreenShownContext } from '../../lib/screenShown';
 import { ToastContext } from '../../lib/toast';
-import type { Business, Company, Invoice, InvoiceLine } from '../../lib/types';
+import type { Business, Company, CreditNote, Invoice, InvoiceLine } from '../../lib/types';
 import { installBridge } from '../../test/fakeBridge';
-import { byText, click, settle } from '../../test/render';
+import { byLabel, byText, click, passThrough, settle, typeText } from '../../test/render';
+import { CreditNoteEditor } from './CreditNoteEditor';
 import { InvoiceEditor } from './InvoiceEditor';
 
 // What only a component test can reach: a save that fails between its two
-// commands, and the frame opening the editor again while it holds input.
+// commands, a save refused before its first command, the lines as the editor
+// opens them, the frame opening the editor again while it holds input, a load
+// that fails, and the editor shown again after a screen covered it.
 
 const invoice = {
   id: 'inv-1', company_id: 'co', business_id: 'b1', contact_id: null, invoice_number: 'INV-2025-0001',
@@ -36,7 +40,7 @@ function answers(extra: Record<string, unknown> = {}) {
 let root: ReturnType<typeof createRoot> | null = null;
 const dispatch = vi.fn() as unknown as Dispatch<FrameAction>;
 
-async function show(record: Invoice | null, opened: number) {
+async function show(record: Invoice | null, opened: number, shown = true) {
   if (!root) {
     const container = document.createElement('div');
     document.body.append(container);
@@ -45,21 +49,16 @@ async function show(record: Invoice | null, opened: number) {
   await act(async () =>
     root!.render(
       <ToastContext.Provider value={() => {}}>
-        <InvoiceEditor record={record} opened={opened} dispatch={dispatch} />
+        <ScreenShownContext.Provider value={shown}>
+          <InvoiceEditor record={record} opened={opened} dispatch={dispatch} />
+        </ScreenShownContext.Provider>
       </ToastContext.Provider>,
     ),
   );
   await settle();
 }
 
-async function typeNotes(text: string) {
-  const notes = document.getElementById('document-notes') as HTMLTextAreaElement;
-  const setValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
-  await act(async () => {
-    setValue.call(notes, text);
-    notes.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-}
+const typeNotes = (text: string) => typeText(document.getElementById('document-notes') as HTMLTextAreaElement, text);
 
 const saveButton = () => byText('button', 'Opslaan') as HTMLButtonElement;
 const notesValue = () => (document.getElementById('document-notes') as HTMLTextAreaElement).value;
@@ -114,5 +113,86 @@ describe('invoice editor', () => {
     // Nothing typed in the new one: opening again asks nothing.
     await show(null, 4);
     expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(2);
+  });
+
+  it('opens lines exactly as stored, and passing through their fields changes nothing', async () => {
+    answers({ get_invoice_lines: [{ ...line, quantity: 2.125 }] });
+    await show(invoice, 1);
+    const quantity = byLabel('Aantal regel 1') as HTMLInputElement;
+    expect(quantity.value).toBe('2,125');
+    await passThrough(quantity);
+    await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement);
+    expect(quantity.value).toBe('2,125');
+    expect(byText('td', '€ 212,50')).not.toBeNull();
+    expect(saveButton().disabled).toBe(true);
+  });
+
+  it('an invoice stored without lines at an odd rate shows that rate in the VAT choice', async () => {
+    answers({ get_invoice_lines: [] });
+    await show({ ...invoice, subtotal: 10000, vat_total: 1050, total: 11050 }, 1);
+    expect((byLabel('BTW regel 1') as HTMLSelectElement).selectedOptions[0].textContent).toBe('11%');
+    expect(document.querySelector('[data-testid="totals"]')?.textContent).toContain('BTW (11%)€ 11,00');
+  });
+
+  it.each([
+    ['Aantal regel 1', '1e400', 'Aantal regel 1: 1e400 is te groot.'],
+    ['Prijs per stuk regel 1', '1e20', 'Prijs per stuk regel 1: 1e20 is te groot.'],
+  ])('refuses %s given %j, before any command of a save runs', async (label, typed, refusal) => {
+    const bridge = answers();
+    await show(invoice, 1);
+    await passThrough(byLabel(label) as HTMLInputElement, typed);
+    expect(document.body.textContent).toContain(refusal);
+    expect((byLabel(label) as HTMLInputElement).value).toBe(typed);
+
+    await click(saveButton());
+    expect(document.body.textContent).toContain(refusal);
+    expect(bridge.names().filter((n) => n.startsWith('update_'))).toEqual([]);
+  });
+});
+
+const creditNote = {
+  id: 'cn-1', company_id: 'co', business_id: 'b1', contact_id: null, original_invoice_id: 'inv-1', credit_note_number: 'CN-2025-0001',
+  credit_note_date: '2025-03-05', status: 'draft', subtotal: -5000, vat_total: -1050, total: -6050, sent_at: null, notes: null,
+  created_at: '2025-03-05T10:00:00Z',
+} as CreditNote;
+
+describe('a failed load', () => {
+  it.each([
+    ['invoice editor', 'get_invoice_lines', 'Factuur INV-2025-0001', () => <InvoiceEditor record={invoice} opened={1} dispatch={dispatch} />],
+    ['credit-note editor', 'get_credit_note_lines', 'Creditnota CN-2025-0001', () => <CreditNoteEditor record={{ creditNote }} opened={1} dispatch={dispatch} />],
+  ])('of the %s shows the failure and Terug, and nothing that writes', async (_what, command, title, editor) => {
+    const bridge = answers({ get_credit_note_lines: [], [command]: () => Promise.reject('invalid line row') });
+    const container = document.createElement('div');
+    document.body.append(container);
+    root = createRoot(container);
+    await act(async () => root!.render(<ToastContext.Provider value={() => {}}>{editor()}</ToastContext.Provider>));
+    await settle();
+
+    expect(byText('h1', title)).not.toBeNull();
+    expect(byText('div', 'Laden mislukt. Probeer opnieuw.')).not.toBeNull();
+    expect([...document.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Terug']);
+    await click(byText('button', 'Terug'));
+    expect(bridge.names()).not.toContain('dialog_ask');
+    expect(dispatch).toHaveBeenCalledWith({ type: 'close', screen: expect.stringMatching(/invoice_editor|credit_note_editor/) });
+  });
+});
+
+describe('shown again after a screen covered it', () => {
+  it('reads the invoice and its credit notes again and keeps what is shown', async () => {
+    const sent = { ...invoice, status: 'sent', sent_at: '2025-03-02T10:00:00Z' } as Invoice;
+    let stored = { invoice: sent, creditNote };
+    answers({ get_invoices: () => [stored.invoice], get_credit_notes: () => [stored.creditNote] });
+    await show(sent, 1);
+    expect(byText('span', 'Concept')).not.toBeNull();
+    expect(byText('button', 'Markeer betaald')).not.toBeNull();
+
+    // Meanwhile, under the credit note: it is sent, and the invoice got paid.
+    await show(sent, 1, false);
+    stored = { invoice: { ...sent, status: 'paid' }, creditNote: { ...creditNote, status: 'sent' } };
+    await show(sent, 1, true);
+
+    expect(byText('span', 'Verzonden')).not.toBeNull();
+    expect(byText('button', 'Betaald')).not.toBeNull();
+    expect(document.body.textContent).not.toContain('Laden...');
   });
 });

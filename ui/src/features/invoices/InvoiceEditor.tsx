@@ -21,6 +21,7 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency, formatDate } from '../../lib/format';
+import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
@@ -29,14 +30,14 @@ import { recordFeature } from '../../lib/telemetry';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice, OfferteOrigin } from '../../lib/types';
 import { creditNoteStatusBadges } from '../../lib/vocab';
-import { Field, NotesCard, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
-import { creditNoteSource, fromStored, keptLines, newLine, placeholderLine, storedFields } from './editorLines';
+import { creditNoteSource, placeholderLine } from './editorLines';
 import { errorText } from './errors';
-import { LineTable } from './LineTable';
 import { daysBetween, PAYMENT_TERMS, termDate, termOf, type PaymentTerm } from './paymentTerms';
 import { sentDateText } from './sentDate';
+import { useShownAgain } from '../../lib/screenShown';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useLineForm } from './useLineForm';
 
@@ -58,6 +59,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const [current, setCurrent] = useState<Invoice | null>(record);
   const [term, setTerm] = useState<PaymentTerm>('1month');
   const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [customers, setCustomers] = useState<Business[]>([]);
   const [company, setCompany] = useState<Company | null>(null);
@@ -81,6 +83,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       const live = () => run === loads.current;
       setCurrent(invoice);
       setError(null);
+      setFailed(false);
       setLoading(true);
       try {
         const [businesses, stored, loaded] = await Promise.all([
@@ -116,7 +119,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         }
       } catch (e) {
         console.error('Failed to load data:', e);
-        if (live()) setError('Laden mislukt. Probeer opnieuw.');
+        if (live()) setFailed(true);
       } finally {
         if (live()) setLoading(false);
       }
@@ -124,10 +127,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     [reset, showLogo],
   );
 
+  // Only the first opening; later ones come through useReopen.
+  const firstOpening = useRef(record);
   useEffect(() => {
-    void load(record);
-    // Only the first opening; later ones come through useReopen.
-  }, []);
+    void load(firstOpening.current);
+  }, [load]);
 
   // The logo may have been changed in the settings meanwhile.
   useEffect(() => {
@@ -146,9 +150,25 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const locked = isLocked(current);
   const editable = !locked;
   const dirty = current === null ? header.business_id !== '' && keptLines(lines).length > 0 : changed;
-  const unsaved = editable && dirty;
+  const unsaved = !failed && editable && dirty;
 
-  useReopen('invoice_editor', record, opened, () => unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => void load(r));
+
+  // A credit note opened over the editor may have been changed or deleted:
+  // read the invoice and its credit notes again, leaving the form as it is.
+  useShownAgain(() => {
+    if (!current || failed) return;
+    const run = loads.current;
+    Promise.all([getInvoices(), getCreditNotes()]).then(
+      ([invoices, notes]) => {
+        if (run !== loads.current) return;
+        const fresh = invoices.find((i) => i.id === current.id);
+        if (fresh) setCurrent(fresh);
+        setCreditNotes(notes.filter((c) => c.original_invoice_id === current.id));
+      },
+      (e: unknown) => console.error('Failed to load data:', e),
+    );
+  });
 
   const setInvoiceDate = (date: string) => {
     setField('invoice_date', date);
@@ -163,6 +183,12 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     if (!editable) return false;
     if (header.business_id === '') {
       setError('Selecteer een klant.');
+      return false;
+    }
+    // Everything the lines command needs is checked before the header is written.
+    const refusal = linesRefusal(lines, PRICE_LABEL, company);
+    if (refusal) {
+      setError(refusal);
       return false;
     }
     const kept = keptLines(lines);
@@ -316,9 +342,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     }
   };
 
-  const openCreditNote = async (creditNote: CreditNote) => {
-    if (await mayDiscard(unsaved)) dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote } });
-  };
+  const openCreditNote = (creditNote: CreditNote) => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote } });
 
   const leave = async () => {
     if (await mayDiscard(unsaved)) dispatch({ type: 'close', screen: 'invoice_editor' });
@@ -402,6 +426,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     <EditorScreen
       screen="invoice_editor"
       loading={loading}
+      failed={failed}
       actions={actions}
       busy={saving || marking}
       onBack={() => void leave()}
@@ -481,13 +506,14 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         </div>
       </Card>
 
-      <LineTable
+      <LinesCard
         title="Factuurregels"
         lines={lines}
         onChange={setLines}
         editable={editable}
         settings={company}
         descriptionPlaceholder="Bijv. Werkzaamheden April"
+        onRefuse={setError}
       />
       <NotesCard value={header.notes} onChange={(v) => setField('notes', v)} disabled={locked} />
       <TotalsCard lines={lines} totalLabel="Totaal" footer={footer} />
@@ -503,7 +529,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                   <button
                     type="button"
                     className="flex w-full items-center justify-between gap-4 px-2 py-3 text-left text-sm hover:bg-bg"
-                    onClick={() => void openCreditNote(c)}
+                    onClick={() => openCreditNote(c)}
                   >
                     <span className="font-medium text-text-primary">{c.credit_note_number}</span>
                     <span className="text-text-secondary">{formatDate(c.credit_note_date, company)}</span>

@@ -7,7 +7,7 @@ import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
 import { SearchField } from '../../components/SearchField';
 import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvoices, updateInvoiceStatus } from '../../lib/commands';
-import { formatCurrency, formatDate } from '../../lib/format';
+import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
@@ -56,6 +56,8 @@ function RowButton({ label, hover, onClick, children }: { label: string; hover: 
   );
 }
 
+const LOAD_FAILED = 'Kon facturen niet laden. Probeer het opnieuw.';
+
 export function InvoiceList({ dispatch }: PageProps) {
   const [tab, setTab] = useState<Tab>('invoices');
   const [invoices, setInvoices] = useState<Invoice[] | null>(null);
@@ -63,6 +65,7 @@ export function InvoiceList({ dispatch }: PageProps) {
   const [relations, setRelations] = useState<Business[]>([]);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
+  const [loadFailed, setLoadFailed] = useState(false);
   const [search, setSearch] = useState('');
   const [filter, setFilter] = useState<StatusFilter>('all');
   const [sort, setSort] = useState<Sort>(INITIAL_SORT);
@@ -70,17 +73,20 @@ export function InvoiceList({ dispatch }: PageProps) {
 
   const load = useCallback(async () => {
     setLoading(true);
-    try {
-      const [i, c, b] = await Promise.all([getInvoices(), getCreditNotes(), getBusinesses()]);
-      // An answer that holds no list shows as an empty one.
-      setInvoices(i ?? []);
-      setCreditNotes(c ?? []);
-      setRelations(b ?? []);
-    } catch (e) {
+    // Each list lands on its own: a failing one keeps what was loaded before,
+    // the others still show. An answer that holds no list shows as an empty one.
+    let failed = false;
+    const fail = (e: unknown) => {
       console.error('Failed to load invoices:', e);
-    } finally {
-      setLoading(false);
-    }
+      failed = true;
+    };
+    await Promise.all([
+      getInvoices().then((i) => setInvoices(i ?? []), fail),
+      getCreditNotes().then((c) => setCreditNotes(c ?? []), fail),
+      getBusinesses().then((b) => setRelations(b ?? []), fail),
+    ]);
+    setLoadFailed(failed);
+    setLoading(false);
   }, []);
 
   useEffect(() => {
@@ -205,6 +211,7 @@ export function InvoiceList({ dispatch }: PageProps) {
           {error}
         </AlertBanner>
       )}
+      {loadFailed && <AlertBanner variant="error">{LOAD_FAILED}</AlertBanner>}
 
       <div role="tablist" className="flex border-b border-border">
         {tabButton('invoices', 'Facturen')}
@@ -242,13 +249,15 @@ export function InvoiceList({ dispatch }: PageProps) {
                 ['Verlopen', counts.overdue],
               ] as const
             ).map(([label, n]) => (
-              <CountTile key={label} label={label} count={n} />
+              <CountTile key={label} label={label} count={invoices === null ? NOT_LOADED : n} />
             ))}
           </div>
 
           <Card className="overflow-hidden !p-0">
             {loading ? (
               <p className="p-8 text-center text-text-secondary">Laden...</p>
+            ) : invoices === null ? (
+              <p className="p-8 text-center text-danger">{NOT_LOADED_TEXT}</p>
             ) : passing.length === 0 ? (
               <p className="p-8 text-center text-text-secondary">Geen facturen gevonden</p>
             ) : (
@@ -337,6 +346,8 @@ export function InvoiceList({ dispatch }: PageProps) {
         <Card className="overflow-hidden !p-0">
           {loading ? (
             <p className="p-8 text-center text-text-secondary">Laden...</p>
+          ) : creditNotes === null ? (
+            <p className="p-8 text-center text-danger">{NOT_LOADED_TEXT}</p>
           ) : notesShown.length === 0 ? (
             <div className="p-8 text-center">
               <p className="text-text-secondary">Geen creditnota&apos;s gevonden</p>

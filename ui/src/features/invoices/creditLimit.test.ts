@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
+import { fromStored } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
 import type { CreditNote } from '../../lib/types';
 import { alreadyCredited, overLimitWarning, remainingCredit } from './creditLimit';
-import { fromStored } from './editorLines';
 
 const note = (id: string, original: string, total: number, status: 'draft' | 'sent' = 'sent') =>
   ({ id, original_invoice_id: original, total, status }) as CreditNote;

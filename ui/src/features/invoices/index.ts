@@ -4,5 +4,5 @@ import { InvoiceEditor } from './InvoiceEditor';
 import { InvoiceList } from './InvoiceList';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = { invoices: InvoiceList };
-export const fronts: FrontScreens = { invoice_editor: InvoiceEditor, credit_note_editor: CreditNoteEditor };
+export const pages = { invoices: InvoiceList } satisfies Pages;
+export const fronts = { invoice_editor: InvoiceEditor, credit_note_editor: CreditNoteEditor } satisfies FrontScreens;

@@ -1,3 +1,5 @@
+import { instantOf } from '../../lib/dates';
+
 const MONTHS = [
   'januari', 'februari', 'maart', 'april', 'mei', 'juni',
   'juli', 'augustus', 'september', 'oktober', 'november', 'december',
@@ -5,7 +7,8 @@ const MONTHS = [
 
 /** The moment a document was sent, as its local calendar day: "5 maart 2025". */
 export function sentDateText(timestamp: string): string {
-  const moment = new Date(timestamp);
-  if (Number.isNaN(moment.getTime())) return timestamp;
+  const t = instantOf(timestamp);
+  if (Number.isNaN(t)) return timestamp;
+  const moment = new Date(t);
   return `${moment.getDate()} ${MONTHS[moment.getMonth()]} ${moment.getFullYear()}`;
 }

@@ -1,12 +1,7 @@
 import { useCallback, useState } from 'react';
-import { linesEqual, newLine, type EditorLine } from './editorLines';
+import { linesEqual, newLine, sameFields, type EditorLine } from '../../lib/lines';
 
 type Header = Record<string, string>;
-
-function sameHeader(a: Header, b: Header): boolean {
-  const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
-  return [...keys].every((k) => a[k] === b[k]);
-}
 
 /**
  * The form of a document editor: header fields and lines, with the snapshot of
@@ -28,7 +23,6 @@ export function useLineForm<H extends Header>(initial: H) {
 
   const setField = useCallback(<K extends keyof H>(key: K, value: H[K]) => setHeader((h) => ({ ...h, [key]: value })), []);
 
-  const changed = !sameHeader(header, snapshot.header) || !linesEqual(lines, snapshot.lines);
+  const changed = !sameFields(header, snapshot.header) || !linesEqual(lines, snapshot.lines);
   return { header, setHeader, setField, lines, setLines, snapshot, reset, markSaved, changed };
 }
-

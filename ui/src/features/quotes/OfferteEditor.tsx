@@ -15,7 +15,6 @@ export function OfferteEditor({ record, opened, dispatch }: FrontProps<'offerte_
     () => ({ offerte: record, count: 0, unsaved: { current: false } }),
   );
   useReopen(
-    'offerte_editor',
     record,
     opened,
     () => opening.unsaved.current,

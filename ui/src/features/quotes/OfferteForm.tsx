@@ -5,7 +5,6 @@ import {
   CircleX,
   Download,
   FileText,
-  Plus,
   RefreshCw,
   Save,
   Send,
@@ -16,6 +15,8 @@ import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
+import { LOAD_FAILED, LoadFailedScreen } from '../../components/LoadFailedScreen';
 import {
   archiveOfferte,
   convertOfferteToInvoice,
@@ -32,6 +33,8 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
+import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
+import { documentTotals } from '../../lib/money';
 import type { FrameAction } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
@@ -41,18 +44,14 @@ import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
 import { ConversionDialog } from './ConversionDialog';
 import { failureText } from './failureText';
-import { LineRows } from './LineRows';
 import {
   createRequest,
   editorActions,
-  formTotals,
+  formChanged,
   hasUnsavedChanges,
   initialHeader,
   isReadOnly,
-  isValidRow,
-  newRow,
   presetDueDate,
-  rowsFromLines,
   statusChanges,
   statusQuestion,
   updateRequest,
@@ -60,11 +59,18 @@ import {
   type ActionId,
   type DuePreset,
   type HeaderForm,
-  type Row,
   type Snapshot,
 } from './offerteEditor';
 
 const SCREEN = 'offerte_editor';
+
+const PRICE_LABEL = 'Prijs';
+const LINE_TEXTS: LineTableTexts = {
+  heads: ['Omschrijving', 'Aantal', 'Prijs (€)', 'BTW %', 'Totaal'],
+  price: PRICE_LABEL,
+  remove: (n) => `Regel ${n} verwijderen`,
+  descriptionPlaceholder: 'Omschrijving...',
+};
 
 function Field({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
   return (
@@ -116,11 +122,13 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   const showToast = useToast();
   const [today] = useState(todayIso);
   const [header, setHeader] = useState<HeaderForm>(() => initialHeader(offerte, today));
-  const [rows, setRows] = useState<Row[]>(() => [newRow()]);
-  const [snapshot, setSnapshot] = useState<Snapshot>(() => ({ header: initialHeader(offerte, today), rows: [newRow()] }));
+  const [rows, setRows] = useState<EditorLine[]>(() => [newLine()]);
+  const [snapshot, setSnapshot] = useState<Snapshot>(() => ({ header: initialHeader(offerte, today), rows: [newLine()] }));
   const [company, setCompany] = useState<Company | null>(null);
   const [customers, setCustomers] = useState<Business[]>([]);
   const [error, setError] = useState<string | null>(null);
+  /** Why the quote could not be read; nothing is offered that writes then. */
+  const [failure, setFailure] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const [converting, setConverting] = useState(false);
   const [exporting, setExporting] = useState(false);
@@ -140,21 +148,25 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
         if (!live) return;
         setCustomers(businesses.filter((b) => b.is_customer));
         setCompany(loadedCompany);
-        if (defaults) setHeader((h) => withDefaultTexts(h, defaults));
+        if (defaults) {
+          setHeader((h) => withDefaultTexts(h, defaults));
+          setSnapshot((s) => ({ ...s, header: withDefaultTexts(s.header, defaults) }));
+        }
       } catch (e) {
         console.error('Failed to load company data:', e);
-        if (live) setError('Kon bedrijfsgegevens niet laden. Herstart de app.');
+        if (live) setFailure('Kon bedrijfsgegevens niet laden. Herstart de app.');
         return;
       }
       if (!offerte) return;
       try {
         const lines = await getOfferteLines(offerte.id);
         if (!live || lines.length === 0) return;
-        const loaded = rowsFromLines(lines);
+        const loaded = lines.map(fromStored);
         setRows(loaded);
         setSnapshot((s) => ({ ...s, rows: loaded.map((r) => ({ ...r })) }));
       } catch (e) {
         console.error('Failed to load offerte lines:', e);
+        if (live) setFailure(LOAD_FAILED);
       }
     })();
     return () => {
@@ -164,11 +176,14 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
 
   const readOnly = isReadOnly(offerte);
   const unsaved = hasUnsavedChanges(offerte, header, rows, snapshot);
+  // Leaving asks once anything was typed, also on a new quote that could not be saved yet.
+  const typed = failure === null && formChanged(header, rows, snapshot);
   useEffect(() => {
-    unsavedRef.current = unsaved;
-  }, [unsaved, unsavedRef]);
+    unsavedRef.current = typed;
+  }, [typed, unsavedRef]);
 
-  const totals = formTotals(rows);
+  // The totals on screen count every row, also those a save drops.
+  const totals = documentTotals(rows);
   const set = (field: keyof HeaderForm, value: string) => setHeader((h) => ({ ...h, [field]: value }));
 
   const done = () => {
@@ -186,7 +201,12 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
       setError('Bedrijfsgegevens niet geladen. Herstart de app.');
       return false;
     }
-    const valid = rows.filter(isValidRow);
+    const refusal = linesRefusal(rows, PRICE_LABEL, company);
+    if (refusal) {
+      setError(refusal);
+      return false;
+    }
+    const valid = keptLines(rows);
     if (valid.length === 0) {
       setError('Voeg ten minste één offerteregel toe met omschrijving, aantal en prijs.');
       return false;
@@ -288,7 +308,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   };
 
   const back = async () => {
-    if (!(await mayDiscard(unsaved))) return;
+    if (!(await mayDiscard(typed))) return;
     dispatch({ type: 'close', screen: SCREEN });
   };
 
@@ -321,6 +341,9 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   }));
 
   const badge = offerte ? quoteStatusBadges[offerte.effective_status] : null;
+  const title = offerte ? offerte.offerte_number : 'Nieuwe offerte';
+
+  if (failure !== null) return <LoadFailedScreen screen={SCREEN} title={title} message={failure} onBack={() => void back()} />;
 
   return (
     <div className="flex h-screen flex-col bg-bg" data-testid={`front-${SCREEN}`}>
@@ -328,7 +351,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-5xl space-y-6 p-6">
           <div className="flex flex-wrap items-center gap-3">
-            <h1 className="text-2xl font-semibold text-text-primary">{offerte ? offerte.offerte_number : 'Nieuwe offerte'}</h1>
+            <h1 className="text-2xl font-semibold text-text-primary">{title}</h1>
             {badge && <Badge tone={badge.tone}>{badge.label}</Badge>}
             {offerte?.archived_at && (
               <Badge tone="neutral" icon={<Archive size={12} />}>
@@ -423,13 +446,19 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
             <div className="mb-4 flex items-center justify-between gap-4">
               <h2 className="text-lg font-semibold text-text-primary">Offerteregels</h2>
               {!readOnly && (
-                <button type="button" className="btn-secondary px-3 py-1.5" onClick={() => setRows((r) => [...r, newRow()])}>
-                  <Plus size={16} />
-                  Regel toevoegen
-                </button>
+                <AddLineButton onClick={() => setRows((r) => [...r, newLine()])} />
               )}
             </div>
-            <LineRows rows={rows} setRows={setRows} readOnly={readOnly} settings={company} />
+            <LineTable
+              lines={rows}
+              onChange={setRows}
+              editable={!readOnly}
+              settings={company}
+              onRefuse={setError}
+              texts={LINE_TEXTS}
+              multilineDescription
+              zeroShown
+            />
             <dl className="mt-4 ml-auto w-full max-w-xs space-y-1 border-t border-border pt-4 text-sm" data-testid="offerte-totals">
               <div className="flex justify-between text-text-secondary">
                 <dt>Subtotaal</dt>

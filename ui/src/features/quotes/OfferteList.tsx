@@ -7,7 +7,7 @@ import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
 import { SearchField } from '../../components/SearchField';
 import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchiveOfferte } from '../../lib/commands';
-import { formatCurrency, formatDate } from '../../lib/format';
+import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
@@ -55,9 +55,12 @@ function RowButton({ title, onClick, children, danger }: { title: string; onClic
   );
 }
 
+const LOAD_FAILED = 'Kon offertes niet laden. Probeer het opnieuw.';
+
 /** The page "offertes": every quote with counts, search, status filter, sorting and paging. */
 export function OfferteList({ dispatch }: PageProps) {
-  const [offertes, setOffertes] = useState<Offerte[]>([]);
+  const [offertes, setOffertes] = useState<Offerte[] | null>(null);
+  const [loadFailed, setLoadFailed] = useState(false);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const [search, setSearch] = useState('');
@@ -69,8 +72,11 @@ export function OfferteList({ dispatch }: PageProps) {
     setLoading(true);
     try {
       setOffertes(await getOffertes());
+      setLoadFailed(false);
     } catch (e) {
+      // The list loaded before stays on screen.
       console.error('Failed to load offertes:', e);
+      setLoadFailed(true);
     } finally {
       setLoading(false);
     }
@@ -119,8 +125,8 @@ export function OfferteList({ dispatch }: PageProps) {
       await load();
     }, 'Verwijderen mislukt.');
 
-  const counts = countOffertes(offertes);
-  const shown = sortOffertes(filterOffertes(offertes, search, status), sort);
+  const counts = countOffertes(offertes ?? []);
+  const shown = sortOffertes(filterOffertes(offertes ?? [], search, status), sort);
   const pages = pageCount(shown.length);
   const current = clampPage(page, pages);
 
@@ -150,10 +156,11 @@ export function OfferteList({ dispatch }: PageProps) {
           {error}
         </AlertBanner>
       )}
+      {loadFailed && <AlertBanner variant="error">{LOAD_FAILED}</AlertBanner>}
 
       <div className="grid grid-cols-2 gap-4 lg:grid-cols-5">
         {countCards.map(([label, count, tone]) => (
-          <CountTile key={label} label={label} count={count} tone={tone} testId={`count-${label}`} />
+          <CountTile key={label} label={label} count={offertes === null ? NOT_LOADED : count} tone={tone} testId={`count-${label}`} />
         ))}
       </div>
 
@@ -174,7 +181,7 @@ export function OfferteList({ dispatch }: PageProps) {
               setStatus(e.target.value as StatusFilter);
               setPage(1);
             }}
-            className="px-3 py-2"
+            className="py-2 pl-3"
           >
             {statusFilterOptions.map((o) => (
               <option key={o.value} value={o.value}>
@@ -187,6 +194,8 @@ export function OfferteList({ dispatch }: PageProps) {
 
       {loading ? (
         <Card className="text-center text-text-secondary">Laden...</Card>
+      ) : offertes === null ? (
+        <Card className="text-center text-danger">{NOT_LOADED_TEXT}</Card>
       ) : shown.length === 0 ? (
         <Card className="text-center text-text-secondary">Geen offertes gevonden</Card>
       ) : (

@@ -3,5 +3,5 @@ import { OfferteEditor } from './OfferteEditor';
 import { OfferteList } from './OfferteList';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = { offertes: OfferteList };
-export const fronts: FrontScreens = { offerte_editor: OfferteEditor };
+export const pages = { offertes: OfferteList } satisfies Pages;
+export const fronts = { offerte_editor: OfferteEditor } satisfies FrontScreens;

@@ -1,23 +1,20 @@
 import { describe, expect, it } from 'vitest';
+import { fromStored, newLine, type EditorLine } from '../../lib/lines';
+import { documentTotals, lineTotalCents } from '../../lib/money';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import type { Company, Offerte, OfferteEffectiveStatus } from '../../lib/types';
 import {
   addOneMonth,
   createRequest,
   editorActions,
-  formTotals,
   hasUnsavedChanges,
   initialHeader,
-  newRow,
   presetDueDate,
-  rowTotal,
-  rowsFromLines,
   updateRequest,
   withDefaultTexts,
   type ActionId,
   type ActionInput,
   type DuePreset,
-  type Row,
 } from './offerteEditor';
 
 function stored(effective_status: OfferteEffectiveStatus, extra: Partial<Offerte> = {}): Offerte {
@@ -46,11 +43,11 @@ function stored(effective_status: OfferteEffectiveStatus, extra: Partial<Offerte
   };
 }
 
-const row = (description: string, quantity: number, unit_price: number, vat_rate = 21): Row => ({
+const row = (description: string, quantity: number, unitPrice: number, vatRate = 21): EditorLine => ({
   description,
   quantity,
-  unit_price,
-  vat_rate,
+  unitPrice,
+  vatRate,
 });
 
 describe('quote editor amounts', () => {
@@ -63,7 +60,7 @@ describe('quote editor amounts', () => {
     // A row without description still counts on screen.
     [[row('', 2, 10, 0), row('Reis', 1, 12.5, 9)], 3250, 113, 3363],
   ])('%o', (rows, subtotal, vatTotal, total) => {
-    expect(formTotals(rows)).toEqual({ subtotal, vatTotal, total });
+    expect(documentTotals(rows)).toEqual({ subtotal, vatTotal, total });
   });
 
   it('sends each kept row with its price and total in cents', () => {
@@ -72,7 +69,7 @@ describe('quote editor amounts', () => {
     const request = createRequest(company, header, [row('Uren', 3, 0.335)]);
     expect(request.lines).toEqual([{ description: 'Uren', quantity: 3, unit_price: 34, vat_rate: 21, total: 102 }]);
     expect(request.offerte).toMatchObject({ company_id: 'c1', business_id: 'b1', subject: null, notes: null, contact_id: null });
-    expect(rowTotal(row('x', 8, 0.125))).toBe(104);
+    expect(lineTotalCents(row('x', 8, 0.125))).toBe(104);
   });
 
   it('an update sends the opened quote with the form laid over it, a cleared field as none', () => {
@@ -104,16 +101,16 @@ describe('quote editor form', () => {
   });
 
   it('loaded lines become rows in euros', () => {
-    expect(rowsFromLines([{ id: 'l1', description: 'Uren', quantity: 1.125, unit_price: 3350, vat_rate: 9, total: 3769 }])).toEqual([
-      { id: 'l1', description: 'Uren', quantity: 1.125, unit_price: 33.5, vat_rate: 9 },
+    expect([{ id: 'l1', description: 'Uren', quantity: 1.125, unit_price: 3350, vat_rate: 9, total: 3769 }].map(fromStored)).toEqual([
+      { id: 'l1', description: 'Uren', quantity: 1.125, unitPrice: 33.5, vatRate: 9 },
     ]);
   });
 
   it('knows unsaved input', () => {
     const fresh = initialHeader(null, '2026-01-15');
-    const snapshotNew = { header: fresh, rows: [newRow()] };
+    const snapshotNew = { header: fresh, rows: [newLine()] };
     // A new quote: only once it has a relation and a valid row.
-    expect(hasUnsavedChanges(null, { ...fresh, subject: 'x' }, [newRow()], snapshotNew)).toBe(false);
+    expect(hasUnsavedChanges(null, { ...fresh, subject: 'x' }, [newLine()], snapshotNew)).toBe(false);
     expect(hasUnsavedChanges(null, { ...fresh, business_id: 'b1' }, [row('', 1, 5)], snapshotNew)).toBe(false);
     expect(hasUnsavedChanges(null, { ...fresh, business_id: 'b1' }, [row('Uren', 1, 5)], snapshotNew)).toBe(true);
 
@@ -125,7 +122,7 @@ describe('quote editor form', () => {
     expect(hasUnsavedChanges(quote, { ...header, notes: 'n' }, rows, snapshot)).toBe(true);
     expect(hasUnsavedChanges(quote, header, [row('Uren', 2, 5)], snapshot)).toBe(true);
     // A row the save dropped is still a difference from what was saved.
-    expect(hasUnsavedChanges(quote, header, [...rows, newRow()], snapshot)).toBe(true);
+    expect(hasUnsavedChanges(quote, header, [...rows, newLine()], snapshot)).toBe(true);
   });
 });
 

@@ -1,5 +1,5 @@
 import { addDays } from '../../lib/dates';
-import { documentTotals, lineTotalCents, unitPriceCents, type DocumentTotals } from '../../lib/money';
+import { keptLines, linesEqual, sameFields, storedFields, type EditorLine } from '../../lib/lines';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import type { Company, CreateOfferteRequest, Offerte, OfferteLine, OfferteStoredStatus, UpdateOfferteRequest } from '../../lib/types';
 import { deletableOfferteStatuses } from '../../lib/vocab';
@@ -19,22 +19,10 @@ export interface HeaderForm {
   notes: string;
 }
 
-export interface Row {
-  /** Only for lines loaded from a stored quote. */
-  id?: string;
-  description: string;
-  quantity: number;
-  /** Euros. */
-  unit_price: number;
-  vat_rate: number;
-}
-
 export interface Snapshot {
   header: HeaderForm;
-  rows: Row[];
+  rows: EditorLine[];
 }
-
-export const newRow = (): Row => ({ description: '', quantity: 1, unit_price: 0, vat_rate: 21 });
 
 export function initialHeader(offerte: Offerte | null, today: string): HeaderForm {
   if (!offerte) {
@@ -73,36 +61,8 @@ export function withDefaultTexts(header: HeaderForm, defaults: { intro_text: str
   };
 }
 
-export function rowsFromLines(lines: readonly OfferteLine[]): Row[] {
-  return lines.map((l) => ({
-    ...(l.id ? { id: l.id } : {}),
-    description: l.description,
-    quantity: l.quantity,
-    unit_price: l.unit_price / 100,
-    vat_rate: l.vat_rate,
-  }));
-}
-
-const moneyLine = (row: Row) => ({ quantity: row.quantity, unitPrice: row.unit_price, vatRate: row.vat_rate });
-
-/** A row's amount excluding VAT, in cents. */
-export const rowTotal = (row: Row): number => lineTotalCents(moneyLine(row));
-
-/** The totals on screen count every row of the form, also those a save drops. */
-export const formTotals = (rows: readonly Row[]): DocumentTotals => documentTotals(rows.map(moneyLine));
-
-/** A row a save keeps: a description, a quantity and a price. */
-export const isValidRow = (row: Row): boolean => row.description.trim() !== '' && row.quantity > 0 && row.unit_price > 0;
-
-export function linesOf(rows: readonly Row[], offerteId?: string): OfferteLine[] {
-  return rows.map((row) => ({
-    ...(offerteId ? { offerte_id: offerteId } : {}),
-    description: row.description,
-    quantity: row.quantity,
-    unit_price: unitPriceCents(row.unit_price),
-    vat_rate: row.vat_rate,
-    total: rowTotal(row),
-  }));
+function linesOf(rows: readonly EditorLine[], offerteId?: string): OfferteLine[] {
+  return rows.map((row) => ({ ...(offerteId ? { offerte_id: offerteId } : {}), ...storedFields(row) }));
 }
 
 const orNull = (text: string): string | null => (text === '' ? null : text);
@@ -121,7 +81,7 @@ function headerFields(header: HeaderForm) {
   };
 }
 
-export function createRequest(company: Company, header: HeaderForm, rows: readonly Row[]): CreateOfferteRequest {
+export function createRequest(company: Company, header: HeaderForm, rows: readonly EditorLine[]): CreateOfferteRequest {
   return {
     offerte: { company_id: company.id, ...headerFields(header) },
     lines: linesOf(rows),
@@ -129,22 +89,25 @@ export function createRequest(company: Company, header: HeaderForm, rows: readon
 }
 
 /** The quote as it was opened, with the form's header laid over it; the lines replace the stored ones. */
-export function updateRequest(offerte: Offerte, header: HeaderForm, rows: readonly Row[]): UpdateOfferteRequest {
+export function updateRequest(offerte: Offerte, header: HeaderForm, rows: readonly EditorLine[]): UpdateOfferteRequest {
   return {
     offerte: { ...offerte, ...headerFields(header) },
     lines: linesOf(rows, offerte.id),
   };
 }
 
-const sameJson = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+/** The header or rows differ from what was opened, loaded or last saved. */
+export function formChanged(header: HeaderForm, rows: readonly EditorLine[], snapshot: Snapshot): boolean {
+  return !sameFields(header, snapshot.header) || !linesEqual(rows, snapshot.rows);
+}
 
 /**
  * A new quote has unsaved input once it could be saved; a stored one when its
  * header or rows differ from what was last loaded or saved.
  */
-export function hasUnsavedChanges(offerte: Offerte | null, header: HeaderForm, rows: readonly Row[], snapshot: Snapshot): boolean {
-  if (!offerte) return header.business_id !== '' && rows.some(isValidRow);
-  return !sameJson(header, snapshot.header) || !sameJson(rows, snapshot.rows);
+export function hasUnsavedChanges(offerte: Offerte | null, header: HeaderForm, rows: readonly EditorLine[], snapshot: Snapshot): boolean {
+  if (!offerte) return header.business_id !== '' && keptLines(rows).length > 0;
+  return formChanged(header, rows, snapshot);
 }
 
 export const isReadOnly = (offerte: Offerte | null): boolean => offerte !== null && offerte.effective_status !== 'concept';

@@ -4,7 +4,7 @@ import { ActionBar } from '../../components/ActionBar';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { getBusinessContacts, getBusinesses, getCreditNotes, getInvoices } from '../../lib/commands';
-import { formatCurrency, formatDate } from '../../lib/format';
+import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { FrontProps } from '../../lib/navigation';
 import type { Business, BusinessContact, CreditNote, Invoice } from '../../lib/types';
 import { invoiceStatusBadges } from '../../lib/vocab';
@@ -95,11 +95,15 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
   const [contacts, setContacts] = useState<BusinessContact[]>([]);
   const [loadingInvoices, setLoadingInvoices] = useState(true);
   const [loadingContacts, setLoadingContacts] = useState(true);
+  // A part that did not load says so instead of showing an empty relation.
+  const [invoicesFailed, setInvoicesFailed] = useState(false);
+  const [contactsFailed, setContactsFailed] = useState(false);
 
   useEffect(() => {
     let live = true;
     const id = record.id;
-    setBusiness(record);
+    // A fresh copy of the same relation keeps what is shown until the saved values are read back.
+    setBusiness((shown) => (shown.id === id ? shown : record));
     // Saving in the editor answers nothing, so the saved values are read back here.
     getBusinesses()
       .then((list) => {
@@ -113,11 +117,17 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
         setInvoices(allInvoices.filter((i) => i.business_id === id));
         setCreditNotes(allCreditNotes.filter((c) => c.business_id === id));
       })
-      .catch((e: unknown) => console.error('Failed to load invoices:', e))
+      .catch((e: unknown) => {
+        console.error('Failed to load invoices:', e);
+        if (live) setInvoicesFailed(true);
+      })
       .finally(() => live && setLoadingInvoices(false));
     getBusinessContacts(id)
       .then((list) => live && setContacts(list))
-      .catch((e: unknown) => console.error('Failed to load contacts:', e))
+      .catch((e: unknown) => {
+        console.error('Failed to load contacts:', e);
+        if (live) setContactsFailed(true);
+      })
       .finally(() => live && setLoadingContacts(false));
     return () => {
       live = false;
@@ -231,16 +241,18 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
           <div className="grid gap-6 md:grid-cols-2">
             <Card data-testid="relation-invoiced">
               <p className="text-sm text-text-secondary">Totaal Gefactureerd (YTD)</p>
-              <p className="mt-2 text-3xl font-semibold text-accent-primary">{formatCurrency(figures.thisYear)}</p>
-              <TrendLine thisYear={figures.thisYear} lastYear={figures.lastYear} />
+              <p className="mt-2 text-3xl font-semibold text-accent-primary">{invoicesFailed ? NOT_LOADED : formatCurrency(figures.thisYear)}</p>
+              {!invoicesFailed && <TrendLine thisYear={figures.thisYear} lastYear={figures.lastYear} />}
             </Card>
             <Card data-testid="relation-outstanding">
               <p className="text-sm text-text-secondary">Openstaand Saldo</p>
-              <p className="mt-2 text-3xl font-semibold text-warning">{formatCurrency(figures.outstanding)}</p>
-              <p className={`mt-2 flex items-center gap-1 text-sm ${muted}`}>
-                <Clock size={16} />
-                {`${figures.openCount} facturen nog te ontvangen`}
-              </p>
+              <p className="mt-2 text-3xl font-semibold text-warning">{invoicesFailed ? NOT_LOADED : formatCurrency(figures.outstanding)}</p>
+              {!invoicesFailed && (
+                <p className={`mt-2 flex items-center gap-1 text-sm ${muted}`}>
+                  <Clock size={16} />
+                  {`${figures.openCount} facturen nog te ontvangen`}
+                </p>
+              )}
             </Card>
           </div>
 
@@ -256,6 +268,8 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
           >
             {loadingContacts ? (
               <p className={`text-sm ${muted}`}>Laden...</p>
+            ) : contactsFailed ? (
+              <p className="text-sm text-danger">{NOT_LOADED_TEXT}</p>
             ) : contacts.length > 0 ? (
               <ul className="divide-y divide-border">
                 {contacts.map((c) => (
@@ -281,6 +295,8 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
           <SectionCard icon={<FileText size={20} />} title="Laatste Facturen">
             {loadingInvoices ? (
               <p className={`text-sm ${muted}`}>Laden...</p>
+            ) : invoicesFailed ? (
+              <p className="text-sm text-danger">{NOT_LOADED_TEXT}</p>
             ) : latest.length > 0 ? (
               <table className="w-full text-sm">
                 <thead className="text-xs text-text-muted">

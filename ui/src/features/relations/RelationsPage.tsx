@@ -5,6 +5,7 @@ import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
 import { SearchField } from '../../components/SearchField';
 import { deleteBusiness, getBusinesses } from '../../lib/commands';
+import { localDayOf } from '../../lib/dates';
 import { formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import type { Business } from '../../lib/types';
@@ -195,7 +196,7 @@ export function RelationsPage({ dispatch }: PageProps) {
                       </span>
                     </td>
                     <td className="px-4 py-3 text-text-secondary">{b.kvk_number || '-'}</td>
-                    <td className="px-4 py-3 text-text-secondary">{formatDate(b.created_at)}</td>
+                    <td className="px-4 py-3 text-text-secondary">{formatDate(localDayOf(b.created_at))}</td>
                     <td className="px-4 py-3">
                       <span className="flex flex-wrap gap-1">
                         {b.is_customer && <Badge tone="success">Klant</Badge>}

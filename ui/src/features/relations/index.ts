@@ -6,10 +6,10 @@ import { ContactEditor } from './ContactEditor';
 import { RelationsPage } from './RelationsPage';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = { businesses: RelationsPage };
-export const fronts: FrontScreens = {
+export const pages = { businesses: RelationsPage } satisfies Pages;
+export const fronts = {
   business_editor: BusinessEditor,
   business_detail: BusinessDetail,
   contact_editor: ContactEditor,
   contact_detail: ContactDetail,
-};
+} satisfies FrontScreens;

@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import {
   filterBusinesses,
   initialSort,
-  instantOf,
   listPage,
   nextSort,
   relationCounts,
@@ -69,15 +68,6 @@ describe('sorting', () => {
     [initialSort, 'created_at', { column: 'created_at', direction: 'asc' }],
   ] as const)('from %j a click on %s gives %j', (current, column, expected) => {
     expect(nextSort(current, column)).toEqual(expected);
-  });
-
-  it.each([
-    ['2026-03-01T10:00:00Z', Date.UTC(2026, 2, 1, 10)],
-    ['2026-03-01T10:00:00+01:00', Date.UTC(2026, 2, 1, 9)],
-    ['2026-03-01 10:00:00', Date.UTC(2026, 2, 1, 10)],
-    ['2026-03-01', Date.UTC(2026, 2, 1)],
-  ])('reads %s as the moment it denotes', (text, expected) => {
-    expect(instantOf(text)).toBe(expected);
   });
 });
 

@@ -1,4 +1,5 @@
 import { compareByCode, directionAfterClick, sortedCopy, type SortDirection } from '../../lib/listSort';
+import { instantOf } from '../../lib/dates';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import type { Business } from '../../lib/types';
 
@@ -12,16 +13,6 @@ export interface SortState {
 
 /** Newest first, until the user picks another column. */
 export const initialSort: SortState = { column: 'created_at', direction: 'desc' };
-
-/**
- * The moment a stored time stamp denotes. The database's own "YYYY-MM-DD HH:MM:SS"
- * is UTC without a zone, so it is read as UTC rather than as local time.
- */
-export function instantOf(text: string | null | undefined): number {
-  if (!text) return Number.NaN;
-  const plain = /^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?)$/.exec(text);
-  return Date.parse(plain ? `${plain[1]}T${plain[2]}Z` : text);
-}
 
 /** The search text is used as typed: not trimmed, only lower-cased. */
 export function matchesSearch(business: Business, search: string): boolean {

@@ -12,7 +12,7 @@ import {
   getMonthlyRevenue,
 } from '../../lib/commands';
 import { chartAxisTick, themeColor } from '../../lib/figureCharts';
-import { formatCompactCurrency, formatCurrency } from '../../lib/format';
+import { formatCompactCurrency, formatCurrency, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { ExpenseByCategory, MonthlyRevenue } from '../../lib/types';
 import {
   categoryRows,
@@ -35,8 +35,8 @@ export function ReportsPage() {
   const [months, setMonths] = useState<number[]>([]);
   const [revenue, setRevenue] = useState<MonthlyRevenue[]>([]);
   const [categories, setCategories] = useState<ExpenseByCategory[]>([]);
-  // The period the figures on screen belong to.
-  const [shown, setShown] = useState<{ year: number; choice: PeriodChoice }>({ year, choice });
+  // The period the figures on screen belong to; none until a load succeeded.
+  const [shown, setShown] = useState<{ year: number; choice: PeriodChoice } | null>(null);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const request = useRef(0);
@@ -94,11 +94,15 @@ export function ReportsPage() {
       .finally(() => id === request.current && setLoading(false));
   }, [year, type, quarter, month]);
 
-  const rows = useMemo(() => chartRows(revenue, shown.choice), [revenue, shown.choice]);
+  const shownChoice = shown?.choice ?? choice;
+  const rows = useMemo(() => chartRows(revenue, shownChoice), [revenue, shownChoice]);
   const cats = useMemo(() => categoryRows(categories), [categories]);
   const totals = reportTotals(rows, cats);
-  const titles = reportTitles(shown.choice, shown.year);
+  const titles = reportTitles(shownChoice, shown?.year ?? year);
   const loss = totals.profit < 0;
+  // Without any figures loaded a failure shows as such, not as a year of zeros.
+  const missing = shown === null && error !== null;
+  const amount = (cents: number) => (missing ? NOT_LOADED : formatCurrency(cents));
 
   return (
     <div className="space-y-6">
@@ -133,11 +137,11 @@ export function ReportsPage() {
       {error && <AlertBanner variant="error">{error}</AlertBanner>}
 
       <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
-        <StatCard title={titles.card} value={formatCurrency(totals.revenue)} icon={<TrendingUp size={20} />} iconTone="bg-success/10 text-success" />
-        <StatCard title="Totale Uitgaven" value={formatCurrency(totals.expenses)} icon={<Receipt size={20} />} iconTone="bg-danger/10 text-danger" />
+        <StatCard title={titles.card} value={amount(totals.revenue)} icon={<TrendingUp size={20} />} iconTone="bg-success/10 text-success" />
+        <StatCard title="Totale Uitgaven" value={amount(totals.expenses)} icon={<Receipt size={20} />} iconTone="bg-danger/10 text-danger" />
         <StatCard
           title="Winst/Verlies"
-          value={<span className={loss ? 'text-danger' : 'text-success'}>{formatCurrency(totals.profit)}</span>}
+          value={<span className={loss ? 'text-danger' : 'text-success'}>{amount(totals.profit)}</span>}
           icon={loss ? <TrendingDown size={20} /> : <TrendingUp size={20} />}
           iconTone={loss ? 'bg-danger/10 text-danger' : undefined}
         />
@@ -147,6 +151,8 @@ export function ReportsPage() {
         <h2 className="mb-4 font-semibold text-text-primary">{titles.chart}</h2>
         {loading ? (
           <p className="text-text-secondary">Laden...</p>
+        ) : missing ? (
+          <p className="text-danger">{NOT_LOADED_TEXT}</p>
         ) : (
           <ResponsiveContainer width="100%" height={300}>
             <BarChart data={rows}>
@@ -165,6 +171,8 @@ export function ReportsPage() {
           <h2 className="mb-4 font-semibold text-text-primary">Uitgaven per Categorie (op betaaldatum)</h2>
           {loading ? (
             <p className="text-text-secondary">Laden...</p>
+          ) : missing ? (
+            <p className="text-danger">{NOT_LOADED_TEXT}</p>
           ) : cats.length === 0 ? (
             <p className="text-text-muted">Geen data voor dit jaar</p>
           ) : (
@@ -184,7 +192,9 @@ export function ReportsPage() {
         </Card>
         <Card>
           <h2 className="mb-4 font-semibold text-text-primary">Categorie Details</h2>
-          {cats.length === 0 ? (
+          {missing ? (
+            <p className="text-danger">{NOT_LOADED_TEXT}</p>
+          ) : cats.length === 0 ? (
             <p className="text-text-muted">Geen uitgaven gevonden</p>
           ) : (
             <ul className="space-y-2">

@@ -2,5 +2,5 @@ import type { FrontScreens, Pages } from '../../lib/navigation';
 import { SettingsPage } from './SettingsPage';
 
 // The screens this feature adds to the frame.
-export const pages: Pages = { settings: SettingsPage };
-export const fronts: FrontScreens = {};
+export const pages = { settings: SettingsPage } satisfies Pages;
+export const fronts = {} satisfies FrontScreens;

@@ -97,6 +97,28 @@ describe('the VAT page', () => {
     expect(document.body.textContent).toMatch(/Periode: Q\d 2025/);
   });
 
+  test('opens on the latest year of the documents by their own dates, and shows only "Laden..." while its lines load', async () => {
+    let release = () => {};
+    const pending = new Promise<unknown>((resolve) => (release = () => resolve([])));
+    installBridge({
+      // A December invoice paid in January puts 2027 among the report years.
+      get_available_years: [2027, 2026],
+      get_company: { id: 'c', is_kor: false },
+      get_businesses: [],
+      get_invoices: [{ ...invoice('dec', '2026-12-15', 'paid'), paid_at: '2027-01-10T09:00:00Z' }],
+      get_credit_notes: [],
+      get_expenses: [{ id: 'x', date: '2025-06-01', description: 'Oud', amount: 100, vat_amount: 21, category: 'Overig' }],
+      get_expense_categories: [],
+      get_invoice_lines: () => pending,
+    });
+    await render(<VatPage dispatch={vi.fn()} />);
+    await settleAll();
+    expect(document.body.textContent?.trim()).toBe('Laden...');
+    release();
+    await settleAll();
+    expect(document.body.textContent).toContain('Periode: Q4 2026');
+  });
+
   test('one failed lines request fails the whole load', async () => {
     bookkeeping('a3');
     await render(<VatPage dispatch={vi.fn()} />);

@@ -16,7 +16,7 @@ import {
 import { formatCurrency } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import type { Invoice } from '../../lib/types';
-import { forEachLimited, linesNeededForYear } from './vatData';
+import { forEachLimited, latestDocumentYear, linesNeededForYear } from './vatData';
 import { ContributionList, RubricBox, Toggle, type ListKey } from './VatRubrics';
 import {
   computeVatReturn,
@@ -59,7 +59,6 @@ interface Loaded {
 
 export function VatPage({ dispatch }: PageProps) {
   const [years, setYears] = useState<number[]>([]);
-  const [yearsSettled, setYearsSettled] = useState(false);
   const [selection, setSelection] = useState(initialSelection);
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -69,6 +68,7 @@ export function VatPage({ dispatch }: PageProps) {
   // Bumped by "Ververs": answers of an earlier load are dropped.
   const generation = useRef(0);
   const started = useRef(false);
+  const yearChosen = useRef(false);
   const fetchingYear = useRef<number | null>(null);
 
   const fail = useCallback((e: unknown) => {
@@ -86,8 +86,13 @@ export function VatPage({ dispatch }: PageProps) {
         getCreditNotes(),
         getExpenses(),
       ]);
-      const expense_categories = await getExpenseCategories(company.id);
+      const expense_categories = await getExpenseCategories(company.id, true);
       if (gen !== generation.current) return;
+      // The page opens on the latest year with documents of the return; a
+      // reload keeps the user's choice.
+      const latest = latestDocumentYear({ invoices, credit_notes, expenses });
+      if (!yearChosen.current && latest !== null) setSelection((s) => ({ ...s, year: latest }));
+      yearChosen.current = true;
       setLoaded({
         input: {
           company,
@@ -111,13 +116,8 @@ export function VatPage({ dispatch }: PageProps) {
     if (started.current) return;
     started.current = true;
     getAvailableYears()
-      .then((answer) => {
-        const sorted = [...answer].sort((a, b) => b - a);
-        setYears(sorted);
-        if (sorted.length > 0) setSelection((s) => ({ ...s, year: sorted[0] }));
-      })
-      .catch((e) => console.error('Failed to load years:', e))
-      .finally(() => setYearsSettled(true));
+      .then((answer) => setYears([...answer].sort((a, b) => b - a)))
+      .catch((e) => console.error('Failed to load years:', e));
     void loadBase();
   }, [loadBase]);
 
@@ -125,7 +125,7 @@ export function VatPage({ dispatch }: PageProps) {
   const year = selection.year;
   const yearReady = loaded?.years.has(year) ?? false;
   useEffect(() => {
-    if (!loaded || yearReady || !yearsSettled || error || fetchingYear.current === year) return;
+    if (!loaded || yearReady || error || fetchingYear.current === year) return;
     const gen = generation.current;
     const { input } = loaded;
     fetchingYear.current = year;
@@ -161,7 +161,7 @@ export function VatPage({ dispatch }: PageProps) {
       .finally(() => {
         if (fetchingYear.current === year) fetchingYear.current = null;
       });
-  }, [loaded, year, yearReady, yearsSettled, error, fail]);
+  }, [loaded, year, yearReady, error, fail]);
 
   const refresh = () => {
     generation.current += 1;
@@ -174,11 +174,10 @@ export function VatPage({ dispatch }: PageProps) {
   const invoicesById = useMemo(() => new Map((loaded?.input.invoices ?? []).map((i) => [i.id, i])), [loaded]);
 
   if (error) return <p className="text-danger">{error}</p>;
-  if (!loaded) return <p className="text-text-secondary">Laden...</p>;
+  if (!loaded || !result) return <p className="text-text-secondary">Laden...</p>;
 
   const openInvoice = (invoice: Invoice) => dispatch({ type: 'open', screen: 'invoice_editor', record: invoice });
   const toggle = (key: ListKey) => setOpen((o) => ({ ...o, [key]: !o[key] }));
-  const label = result?.period.label ?? '';
 
   return (
     <div className="space-y-6">
@@ -186,7 +185,7 @@ export function VatPage({ dispatch }: PageProps) {
         <div>
           <h1 className="text-2xl font-bold text-text-primary">BTW Voorbereiding</h1>
           <p className="mt-1 text-sm text-text-secondary">
-            Deterministisch overzicht volgens rubrieken • Periode: <strong>{label}</strong>
+            Deterministisch overzicht volgens rubrieken • Periode: <strong>{result.period.label}</strong>
           </p>
         </div>
         <button type="button" className="btn-secondary inline-flex items-center gap-2" onClick={refresh}>
@@ -217,106 +216,100 @@ export function VatPage({ dispatch }: PageProps) {
         </div>
       </Card>
 
-      {!result ? (
-        <p className="text-text-secondary">Laden...</p>
-      ) : (
-        <>
-          {result.kor_enabled && <KorCard year={selection.year} turnover={korYearTurnover(loaded.input, selection.year)} />}
+      {result.kor_enabled && <KorCard year={selection.year} turnover={korYearTurnover(loaded.input, selection.year)} />}
 
-          {result.warnings.length > 0 && (
-            <Card>
-              <h2 className="flex items-center gap-2 font-semibold text-warning">
-                <TriangleAlert size={18} />
-                {`Waarschuwingen (${result.warnings.length})`}
-              </h2>
-              <ul className="mt-3 space-y-1 text-sm text-text-primary">
-                {result.warnings.slice(0, SHOWN_WARNINGS).map((w, i) => (
-                  <li key={i}>
-                    - <code className="font-mono text-xs">{w.code}</code> {w.message}
-                  </li>
-                ))}
-                {result.warnings.length > SHOWN_WARNINGS && <li>… en nog {result.warnings.length - SHOWN_WARNINGS} meer</li>}
-              </ul>
-            </Card>
-          )}
-
-          <Section title="Rubriek 1 — Binnenlandse omzet">
-            {([['r1_21', '1a — 21%', result.rubric1_domestic.rate21], ['r1_9', '1b — 9%', result.rubric1_domestic.rate9]] as const).map(
-              ([key, title, bucket]) => (
-                <RubricBox key={key} title={title} turnover={bucket.turnover_cents} vat={bucket.vat_cents} open={open[key]} onToggle={() => toggle(key)}>
-                  <ContributionList kind="rubric1" contributions={bucket.contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
-                </RubricBox>
-              ),
-            )}
-          </Section>
-
-          <Section title="Rubriek 3 — EU / Niet-EU">
-            {(
-              [
-                ['r3_export', '3a — Niet-EU export omzet', result.rubric3.non_eu_exports_turnover_cents, result.rubric3.non_eu_exports_contributions],
-                ['r3_eu', '3b — EU B2B (ICP, verlegd) omzet', result.rubric3.eu_services_reverse_charge_turnover_cents, result.rubric3.eu_services_contributions],
-              ] as const
-            ).map(([key, title, turnover, contributions]) => (
-              <RubricBox key={key} title={title} turnover={turnover} vat={0} open={open[key]} onToggle={() => toggle(key)}>
-                <ContributionList kind="rubric3" contributions={contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
-              </RubricBox>
+      {result.warnings.length > 0 && (
+        <Card>
+          <h2 className="flex items-center gap-2 font-semibold text-warning">
+            <TriangleAlert size={18} />
+            {`Waarschuwingen (${result.warnings.length})`}
+          </h2>
+          <ul className="mt-3 space-y-1 text-sm text-text-primary">
+            {result.warnings.slice(0, SHOWN_WARNINGS).map((w, i) => (
+              <li key={i}>
+                - <code className="font-mono text-xs">{w.code}</code> {w.message}
+              </li>
             ))}
-          </Section>
-
-          <Card>
-            <h2 className="font-semibold text-text-primary">Rubriek 5b — Voorbelasting (aftrekbaar)</h2>
-            <p className="mt-3 text-sm text-text-secondary">Totaal aftrekbare BTW</p>
-            <p className="text-2xl font-semibold text-text-primary">{formatCurrency(result.rubric4_input_vat_deductible_cents)}</p>
-            {result.rubric4_non_deductible_cents > 0 && (
-              <p className="mt-1 text-sm text-text-muted">
-                Niet-aftrekbare BTW (ter informatie) {formatCurrency(result.rubric4_non_deductible_cents)}
-              </p>
-            )}
-            <Toggle open={open.r5b} onToggle={() => toggle('r5b')} shown="Verberg details" hidden="Toon details" />
-            {open.r5b && (
-              <div className="mt-3 space-y-3">
-                {result.rubric4_contributions.length === 0 ? (
-                  <p className="text-sm text-text-muted">Geen aftrekbare BTW in deze periode.</p>
-                ) : (
-                  <ContributionList kind="rubric5b" contributions={result.rubric4_contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
-                )}
-                {result.rubric4_non_deductible_cents > 0 && (
-                  <div className="opacity-60">
-                    <h3 className="mb-2 text-sm font-semibold text-text-secondary">Niet-aftrekbaar</h3>
-                    <ContributionList kind="rubric5b" contributions={result.rubric4_non_deductible_contributions} invoicesById={invoicesById}
-                      onOpenInvoice={openInvoice} countRest={false} />
-                  </div>
-                )}
-              </div>
-            )}
-          </Card>
-
-          <ResultSection payable={result.rubric5.payable_cents} output={result.rubric5.output_vat_cents} input={result.rubric5.input_vat_cents} />
-
-          <Card>
-            <h2 className="font-semibold text-text-primary">Ongeclassificeerd (geen aannames)</h2>
-            {result.unclassified.vat_cents !== 0 && (
-              <p className="mt-3 rounded-lg border border-warning/30 bg-warning/10 px-3 py-2 text-sm text-text-primary">
-                Let op: de BTW op ongeclassificeerde posten ({formatCurrency(result.unclassified.vat_cents)}) is <strong>niet</strong> meegeteld
-                in Rubriek 5. Verwerk deze posten handmatig in uw aangifte.
-              </p>
-            )}
-            <p className="mt-3 text-sm text-text-secondary">
-              Omzet: {formatCurrency(result.unclassified.turnover_cents)} • BTW: {formatCurrency(result.unclassified.vat_cents)}
-            </p>
-            <Toggle open={open.unclassified} onToggle={() => toggle('unclassified')} shown="Verberg" hidden="Toon" />
-            {open.unclassified && (
-              <div className="mt-3">
-                {result.unclassified.contributions.length === 0 ? (
-                  <p className="text-sm text-text-muted">Geen ongeclassificeerde posten.</p>
-                ) : (
-                  <ContributionList kind="unclassified" contributions={result.unclassified.contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
-                )}
-              </div>
-            )}
-          </Card>
-        </>
+            {result.warnings.length > SHOWN_WARNINGS && <li>… en nog {result.warnings.length - SHOWN_WARNINGS} meer</li>}
+          </ul>
+        </Card>
       )}
+
+      <Section title="Rubriek 1 — Binnenlandse omzet">
+        {([['r1_21', '1a — 21%', result.rubric1_domestic.rate21], ['r1_9', '1b — 9%', result.rubric1_domestic.rate9]] as const).map(
+          ([key, title, bucket]) => (
+            <RubricBox key={key} title={title} turnover={bucket.turnover_cents} vat={bucket.vat_cents} open={open[key]} onToggle={() => toggle(key)}>
+              <ContributionList kind="rubric1" contributions={bucket.contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
+            </RubricBox>
+          ),
+        )}
+      </Section>
+
+      <Section title="Rubriek 3 — EU / Niet-EU">
+        {(
+          [
+            ['r3_export', '3a — Niet-EU export omzet', result.rubric3.non_eu_exports_turnover_cents, result.rubric3.non_eu_exports_contributions],
+            ['r3_eu', '3b — EU B2B (ICP, verlegd) omzet', result.rubric3.eu_services_reverse_charge_turnover_cents, result.rubric3.eu_services_contributions],
+          ] as const
+        ).map(([key, title, turnover, contributions]) => (
+          <RubricBox key={key} title={title} turnover={turnover} vat={0} open={open[key]} onToggle={() => toggle(key)}>
+            <ContributionList kind="rubric3" contributions={contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
+          </RubricBox>
+        ))}
+      </Section>
+
+      <Card>
+        <h2 className="font-semibold text-text-primary">Rubriek 5b — Voorbelasting (aftrekbaar)</h2>
+        <p className="mt-3 text-sm text-text-secondary">Totaal aftrekbare BTW</p>
+        <p className="text-2xl font-semibold text-text-primary">{formatCurrency(result.rubric4_input_vat_deductible_cents)}</p>
+        {result.rubric4_non_deductible_cents > 0 && (
+          <p className="mt-1 text-sm text-text-muted">
+            Niet-aftrekbare BTW (ter informatie) {formatCurrency(result.rubric4_non_deductible_cents)}
+          </p>
+        )}
+        <Toggle open={open.r5b} onToggle={() => toggle('r5b')} shown="Verberg details" hidden="Toon details" />
+        {open.r5b && (
+          <div className="mt-3 space-y-3">
+            {result.rubric4_contributions.length === 0 ? (
+              <p className="text-sm text-text-muted">Geen aftrekbare BTW in deze periode.</p>
+            ) : (
+              <ContributionList kind="rubric5b" contributions={result.rubric4_contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
+            )}
+            {result.rubric4_non_deductible_cents > 0 && (
+              <div className="opacity-60">
+                <h3 className="mb-2 text-sm font-semibold text-text-secondary">Niet-aftrekbaar</h3>
+                <ContributionList kind="rubric5b" contributions={result.rubric4_non_deductible_contributions} invoicesById={invoicesById}
+                  onOpenInvoice={openInvoice} countRest={false} />
+              </div>
+            )}
+          </div>
+        )}
+      </Card>
+
+      <ResultSection payable={result.rubric5.payable_cents} output={result.rubric5.output_vat_cents} input={result.rubric5.input_vat_cents} />
+
+      <Card>
+        <h2 className="font-semibold text-text-primary">Ongeclassificeerd (geen aannames)</h2>
+        {result.unclassified.vat_cents !== 0 && (
+          <p className="mt-3 rounded-lg border border-warning/30 bg-warning/10 px-3 py-2 text-sm text-text-primary">
+            Let op: de BTW op ongeclassificeerde posten ({formatCurrency(result.unclassified.vat_cents)}) is <strong>niet</strong> meegeteld
+            in Rubriek 5. Verwerk deze posten handmatig in uw aangifte.
+          </p>
+        )}
+        <p className="mt-3 text-sm text-text-secondary">
+          Omzet: {formatCurrency(result.unclassified.turnover_cents)} • BTW: {formatCurrency(result.unclassified.vat_cents)}
+        </p>
+        <Toggle open={open.unclassified} onToggle={() => toggle('unclassified')} shown="Verberg" hidden="Toon" />
+        {open.unclassified && (
+          <div className="mt-3">
+            {result.unclassified.contributions.length === 0 ? (
+              <p className="text-sm text-text-muted">Geen ongeclassificeerde posten.</p>
+            ) : (
+              <ContributionList kind="unclassified" contributions={result.unclassified.contributions} invoicesById={invoicesById} onOpenInvoice={openInvoice} />
+            )}
+          </div>
+        )}
+      </Card>
     </div>
   );
 }

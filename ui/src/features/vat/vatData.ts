@@ -17,19 +17,40 @@ export interface LoadedLineIds {
   expenses: ReadonlySet<string>;
 }
 
+type DocumentLists = { invoices: Invoice[]; credit_notes: CreditNote[]; expenses: Expense[] };
+
+const countsForVat = {
+  invoice: (i: Invoice) => i.status !== 'draft' && i.status !== 'cancelled',
+  creditNote: (c: CreditNote) => c.status === 'sent',
+};
+
+/**
+ * The latest year that holds a document of the return by its own date (not
+ * a payment year), or null when there is none.
+ */
+export function latestDocumentYear(lists: DocumentLists): number | null {
+  const dates = [
+    ...lists.invoices.filter(countsForVat.invoice).map((i) => i.invoice_date),
+    ...lists.credit_notes.filter(countsForVat.creditNote).map((c) => c.credit_note_date),
+    ...lists.expenses.map((e) => e.date),
+  ];
+  const years = dates.map((d) => Number(d.slice(0, 4))).filter((y) => Number.isInteger(y) && y > 0);
+  return years.length > 0 ? Math.max(...years) : null;
+}
+
 export function linesNeededForYear(
-  lists: { invoices: Invoice[]; credit_notes: CreditNote[]; expenses: Expense[] },
+  lists: DocumentLists,
   year: number,
   loaded: LoadedLineIds,
 ): LineRequests {
   const y = String(year).padStart(4, '0');
   const invoiceIds = new Set<string>();
   for (const i of lists.invoices) {
-    if (i.status !== 'draft' && i.status !== 'cancelled' && i.invoice_date.startsWith(y)) invoiceIds.add(i.id);
+    if (countsForVat.invoice(i) && i.invoice_date.startsWith(y)) invoiceIds.add(i.id);
   }
   const creditNoteIds: string[] = [];
   for (const c of lists.credit_notes) {
-    if (c.status !== 'sent' || !c.credit_note_date.startsWith(y)) continue;
+    if (!countsForVat.creditNote(c) || !c.credit_note_date.startsWith(y)) continue;
     creditNoteIds.push(c.id);
     invoiceIds.add(c.original_invoice_id);
   }

@@ -124,7 +124,7 @@ function fixture(is_kor = false): VatReturnInput {
       { id: 'be', country: 'België', vat_number: 'BE0123456789' },
       { id: 'du', country: 'Duitsland', vat_number: ' ' },
       { id: 'none', country: null, vat_number: null },
-      { id: 'odd', country: 'Atlantis', vat_number: null },
+      { id: 'odd', country: 'EU', vat_number: null },
     ],
     invoices,
     invoice_lines_by_invoice_id: lines,
@@ -263,8 +263,29 @@ describe('computeVatReturn', () => {
       'Uitgave "Treinkaart": ongeldig BTW-percentage (6%) op regel "Jaarkaart".',
       'Uitgave "Treinkaart": berekende BTW (60ct) wijkt af van opgeslagen BTW (0ct).',
     ]);
+    expect(r.warnings[0].message).toBe(
+      'Rubriek 2 (btw verlegd naar u) wordt niet automatisch berekend. Heb je inkoopfacturen met "btw verlegd" ontvangen (bijv. bouw-onderaanneming), vul deze rubriek dan handmatig aan in de belastingaangifte.',
+    );
     // The category warnings point at the expense alone.
     expect(r.warnings.find((w) => w.code === 'MISSING_CATEGORY_RULE')?.ref).toEqual({ source_type: 'expense', source_id: 'e3', source_date: '2025-01-07' });
+  });
+
+  test('an expense keeps the rule of its category after the category is removed', () => {
+    const removed = (name: string, is_vat_deductible: boolean) => ({ ...category(name, is_vat_deductible), is_active: false });
+    const input: VatReturnInput = {
+      ...fixture(),
+      invoices: [],
+      credit_notes: [],
+      expenses: [
+        expense('e1', 'Broodjes', '2025-01-05', 'Lunch', 10000, 900),
+        expense('e2', 'Taxi', '2025-01-06', 'travel', 10000, 2100),
+      ],
+      expense_lines_by_expense_id: { e1: [line(9, 10000)], e2: [line(21, 10000)] },
+      expense_categories: [removed('Lunch', false), removed('Reiskosten', true)],
+    };
+    const r = computeVatReturn(input, q1);
+    expect([r.rubric4_input_vat_deductible_cents, r.rubric4_non_deductible_cents]).toEqual([2100, 900]);
+    expect(r.warnings.map((w) => [w.code, w.ref?.source_id ?? null]).slice(2)).toEqual([['EXPENSE_NONDEDUCTIBLE_WITH_VAT', 'e1']]);
   });
 
   test('names every rate of the credited invoice, highest first', () => {
@@ -355,6 +376,10 @@ describe('normalizeCountryCode', () => {
     ['Verenigd Koninkrijk', 'GB'],
     ['de', 'DE'],
     ['JP', 'JP'],
+    ['za', 'ZA'],
+    ['EU', null],
+    ['XX', null],
+    ['UK', 'GB'],
     ['Atlantis', null],
     ['N L', null],
   ])('%s gives %s', (text, code) => {

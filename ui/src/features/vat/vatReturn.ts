@@ -25,6 +25,7 @@ export interface VatReturnInput {
   credit_note_lines_by_credit_note_id: Record<string, CreditNoteLine[]>;
   expenses: Expense[];
   expense_lines_by_expense_id: Record<string, ExpenseLine[]>;
+  /** Removed categories too: an expense keeps the VAT rule of the category it was booked in. */
   expense_categories: ExpenseCategory[];
 }
 
@@ -157,6 +158,25 @@ const COUNTRIES: readonly (readonly string[])[] = [
   ['IS', 'ISL', 'ICELAND', 'IJSLAND'],
 ];
 
+// The assigned two-letter country codes (ISO 3166-1): a two-letter text
+// counts as a code only when it is one of these, so "EU" or "XX" names no
+// country.
+const ISO_COUNTRY_CODES: ReadonlySet<string> = new Set([
+  'AD', 'AE', 'AF', 'AG', 'AI', 'AL', 'AM', 'AO', 'AQ', 'AR', 'AS', 'AT', 'AU', 'AW', 'AX', 'AZ', 'BA', 'BB', 'BD', 'BE',
+  'BF', 'BG', 'BH', 'BI', 'BJ', 'BL', 'BM', 'BN', 'BO', 'BQ', 'BR', 'BS', 'BT', 'BV', 'BW', 'BY', 'BZ', 'CA', 'CC', 'CD',
+  'CF', 'CG', 'CH', 'CI', 'CK', 'CL', 'CM', 'CN', 'CO', 'CR', 'CU', 'CV', 'CW', 'CX', 'CY', 'CZ', 'DE', 'DJ', 'DK', 'DM',
+  'DO', 'DZ', 'EC', 'EE', 'EG', 'EH', 'ER', 'ES', 'ET', 'FI', 'FJ', 'FK', 'FM', 'FO', 'FR', 'GA', 'GB', 'GD', 'GE', 'GF',
+  'GG', 'GH', 'GI', 'GL', 'GM', 'GN', 'GP', 'GQ', 'GR', 'GS', 'GT', 'GU', 'GW', 'GY', 'HK', 'HM', 'HN', 'HR', 'HT', 'HU',
+  'ID', 'IE', 'IL', 'IM', 'IN', 'IO', 'IQ', 'IR', 'IS', 'IT', 'JE', 'JM', 'JO', 'JP', 'KE', 'KG', 'KH', 'KI', 'KM', 'KN',
+  'KP', 'KR', 'KW', 'KY', 'KZ', 'LA', 'LB', 'LC', 'LI', 'LK', 'LR', 'LS', 'LT', 'LU', 'LV', 'LY', 'MA', 'MC', 'MD', 'ME',
+  'MF', 'MG', 'MH', 'MK', 'ML', 'MM', 'MN', 'MO', 'MP', 'MQ', 'MR', 'MS', 'MT', 'MU', 'MV', 'MW', 'MX', 'MY', 'MZ', 'NA',
+  'NC', 'NE', 'NF', 'NG', 'NI', 'NL', 'NO', 'NP', 'NR', 'NU', 'NZ', 'OM', 'PA', 'PE', 'PF', 'PG', 'PH', 'PK', 'PL', 'PM',
+  'PN', 'PR', 'PS', 'PT', 'PW', 'PY', 'QA', 'RE', 'RO', 'RS', 'RU', 'RW', 'SA', 'SB', 'SC', 'SD', 'SE', 'SG', 'SH', 'SI',
+  'SJ', 'SK', 'SL', 'SM', 'SN', 'SO', 'SR', 'SS', 'ST', 'SV', 'SX', 'SY', 'SZ', 'TC', 'TD', 'TF', 'TG', 'TH', 'TJ', 'TK',
+  'TL', 'TM', 'TN', 'TO', 'TR', 'TT', 'TV', 'TW', 'TZ', 'UA', 'UG', 'UM', 'US', 'UY', 'UZ', 'VA', 'VC', 'VE', 'VG', 'VI',
+  'VN', 'VU', 'WF', 'WS', 'YE', 'YT', 'ZA', 'ZM', 'ZW',
+]);
+
 const COUNTRY_BY_NAME: ReadonlyMap<string, string> = new Map(
   COUNTRIES.flatMap(([code, ...names]) => [[code, code] as const, ...names.map((n) => [n, code] as const)]),
 );
@@ -172,8 +192,7 @@ export function normalizeCountryCode(country: string | null | undefined): string
   const key = trimmed.toUpperCase().normalize('NFD').replace(/\p{M}/gu, '').replace(/\s+/g, ' ');
   const known = COUNTRY_BY_NAME.get(key);
   if (known) return known;
-  // Any other two-letter text is taken as the code itself.
-  return /^[A-Z]{2}$/.test(key) ? key : null;
+  return ISO_COUNTRY_CODES.has(key) ? key : null;
 }
 
 const pad2 = (n: number) => String(n).padStart(2, '0');
@@ -317,7 +336,7 @@ const FIXED_WARNINGS: readonly VatWarning[] = [
   {
     code: 'RUBRIC2_NOT_CALCULATED',
     message:
-      'Rubriek 2 (btw verlegd naar u) wordt niet automatisch berekend. Heb je inkoopfacturen met "btw verlegd" ontvangen (bijv. bouw-onderaanneming), vul dit rubriek dan handmatig aan in de belastingaangifte.',
+      'Rubriek 2 (btw verlegd naar u) wordt niet automatisch berekend. Heb je inkoopfacturen met "btw verlegd" ontvangen (bijv. bouw-onderaanneming), vul deze rubriek dan handmatig aan in de belastingaangifte.',
   },
   {
     code: 'RUBRIC4_NOT_CALCULATED',

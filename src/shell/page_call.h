@@ -1,0 +1,41 @@
+// Reading one call that the page's bridge script posts: a JSON text
+// {"page":…,"id":…,"name":…,"args":…}, written with the page token and the
+// call id first. A call whose arguments can't be read is still answered, with
+// an error, as long as its page and id can be: the page's promise waits for it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "types/json.h"
+#include "util/result.h"
+
+namespace shell {
+
+// JSON.stringify writes a lone UTF-16 surrogate as an escape that stands for
+// no character, so such a text can't become UTF-8 and is never stored.
+inline constexpr const char* kIllFormedText =
+    "Een tekst in de aanvraag bevat ongeldige tekens (geen geldige Unicode) en kan niet worden verwerkt; er is "
+    "niets opgeslagen.";
+inline constexpr const char* kUnreadableCall = "De aanvraag kon niet worden gelezen; er is niets opgeslagen.";
+
+struct CommandCall {
+    std::string name;
+    types::Json args;
+};
+
+struct PageCall {
+    std::string page;
+    int64_t id = 0;
+    // The command to run, or the error to answer instead.
+    ledgrin::Result<CommandCall> command;
+};
+
+// Absent when the text holds no readable page token (a text) and call id (a
+// 64-bit integer) at its top level, read up to where it stops being JSON:
+// such a call has no one to answer.
+std::optional<PageCall> read_page_call(std::string_view text);
+
+}  // namespace shell

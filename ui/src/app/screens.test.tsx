@@ -1,0 +1,45 @@
+// @vitest-environment jsdom
+import { act, type ComponentType } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installBridge } from '../test/fakeBridge';
+import { byText, render, settle, unmountAll } from '../test/render';
+import { ErrorBoundary } from './ErrorBoundary';
+import { LoadingPage } from './Loading';
+import { lazyScreen } from './screens';
+
+beforeEach(() => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(unmountAll);
+
+describe('a screen whose code arrives later', () => {
+  it('shows "Laden..." until its code is there, then the screen with its props', async () => {
+    let arrive: (screen: ComponentType<{ title: string }>) => void = () => {};
+    const Screen = lazyScreen<{ title: string }>(() => new Promise((resolve) => (arrive = resolve)), 'invoices', <LoadingPage />);
+    const container = await render(
+      <ErrorBoundary>
+        <Screen title="Facturen" />
+      </ErrorBoundary>,
+    );
+    expect(container.textContent).toBe('Laden...');
+    await act(async () => arrive(({ title }) => <h1>{title}</h1>));
+    await settle();
+    expect(container.textContent).toBe('Facturen');
+  });
+
+  it.each([
+    ['a chunk that fails to load', () => Promise.reject(new TypeError('Importing a module script failed.'))],
+    ['a loaded feature without the screen', () => Promise.resolve(undefined)],
+  ])('%s shows the frame\'s error state and reports the crash', async (_, load) => {
+    const bridge = installBridge();
+    const Screen = lazyScreen(load, 'invoices', <LoadingPage />);
+    await render(
+      <ErrorBoundary>
+        <Screen />
+      </ErrorBoundary>,
+    );
+    expect(byText('h1', 'Er is iets misgegaan')).not.toBeNull();
+    expect(byText('button', 'Opnieuw laden')).not.toBeNull();
+    expect(bridge.names()).toContain('telemetry_record_crash');
+  });
+});

@@ -1,0 +1,175 @@
+// @vitest-environment jsdom
+import type { Dispatch } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FrameAction } from '../../lib/navigation';
+import type { Company, Expense, ExpenseLine } from '../../lib/types';
+import { testCompany } from '../../test/company';
+import { installBridge } from '../../test/fakeBridge';
+import { byLabel, byText, click, passThrough, render, settle, typeText, unmountAll } from '../../test/render';
+import { ExpenseEditor } from './ExpenseEditor';
+import { category, expense } from './testData';
+
+// An expense stored without lines opens with one row derived from its totals;
+// its stored amount and VAT are what a save keeps until the user changes a row.
+
+const company = { id: 'c', currency_symbol: '€', decimal_separator: ',', thousands_separator: '.', date_format: 'DD-MM-YYYY' } as Company;
+const stored = expense({ description: 'Oude bon', amount: 10000, vat_amount: 1500, category: 'Kantoorbenodigdheden' });
+
+async function open(record: Expense) {
+  const bridge = installBridge({
+    get_company: company,
+    get_businesses: [],
+    get_expense_lines: [],
+    get_expense_categories: [category('Kantoorbenodigdheden')],
+    update_expense: null,
+    update_expense_lines: null,
+  });
+  await render(<ExpenseEditor record={record} opened={1} dispatch={vi.fn() as unknown as Dispatch<FrameAction>} />);
+  return bridge;
+}
+
+const typeNotes = (text: string) => typeText(document.getElementById('expense-notes') as HTMLTextAreaElement, text);
+
+const writes = (bridge: Awaited<ReturnType<typeof open>>) => bridge.calls.filter((c) => c.name.startsWith('update_'));
+
+beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
+afterEach(() => {
+  unmountAll();
+  vi.restoreAllMocks();
+});
+
+describe('an expense stored without lines', () => {
+  it('opens with its derived row, and a save of the notes alone keeps its amount and VAT', async () => {
+    const bridge = await open(stored);
+    expect((byLabel('Prijs per stuk regel 1') as HTMLInputElement).value).toBe('100,00');
+    expect((byLabel('BTW regel 1') as HTMLSelectElement).value).toBe('9');
+
+    await typeNotes('Nagekeken');
+    await click(byText('button', 'Opslaan'));
+    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense']);
+    expect(writes(bridge)[0].args.expense).toMatchObject({ notes: 'Nagekeken', description: 'Oude bon', amount: 10000, vat_amount: 1500 });
+  });
+
+  it('takes its amount and VAT from its rows once the user changes them', async () => {
+    const bridge = await open(stored);
+    await passThrough(byLabel('Aantal regel 1') as HTMLInputElement, '2');
+    await click(byText('button', 'Opslaan'));
+    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense_lines']);
+    expect(writes(bridge)[0].args.expense).toMatchObject({ amount: 20000, vat_amount: 1800 });
+    expect(writes(bridge)[1].args.lines).toEqual([
+      { id: '', expense_id: 'e1', description: 'Oude bon', quantity: 2, unit_price: 10000, vat_rate: 9, total: 20000 },
+    ]);
+
+    // A later save of the notes alone keeps what the first one stored.
+    await typeNotes('Nagekeken');
+    await click(byText('button', 'Opslaan'));
+    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense_lines', 'update_expense']);
+    expect(writes(bridge)[2].args.expense).toMatchObject({ notes: 'Nagekeken', amount: 20000, vat_amount: 1800 });
+  });
+});
+
+// What only the mounted editor shows: a load that fails, and the receipts it
+// copies into the data folder, which stay only when a saved expense refers to them.
+
+const line: ExpenseLine = { id: 'l1', expense_id: 'e1', description: 'Papier', quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 };
+const withReceipt = expense({ receipt_path: 'attachments/old.pdf' });
+
+function answers(extra: Record<string, unknown> = {}) {
+  let copies = 0;
+  return installBridge({
+    get_company: testCompany,
+    get_businesses: [],
+    get_expense_lines: [line],
+    get_expense_categories: [category('Kantoorbenodigdheden')],
+    dialog_open_file: '/home/me/bon.pdf',
+    copy_attachment: () => `attachments/copy-${++copies}.pdf`,
+    dialog_ask: true,
+    update_expense: null,
+    update_expense_lines: null,
+    ...extra,
+  });
+}
+
+async function openEditor(record: Expense | null) {
+  const dispatch = vi.fn();
+  await render(<ExpenseEditor record={record} opened={1} dispatch={dispatch} />);
+  return dispatch;
+}
+
+const addReceipt = () => click(byText('button', 'Bestand toevoegen'));
+const removeReceipt = (name: string) => click(document.querySelector(`button[aria-label="Bijlage ${name} verwijderen"]`));
+const deleted = (bridge: ReturnType<typeof installBridge>) =>
+  bridge.calls.filter((c) => c.name === 'delete_attachment').map((c) => c.args.relativePath);
+
+
+describe('a failed load', () => {
+  it.each([
+    ['the lines of a stored expense', withReceipt, 'get_expense_lines'],
+    ['the company of a new expense', null, 'get_company'],
+  ])('of %s shows the failure and Terug, and offers nothing that writes', async (_what, record, command) => {
+    answers({ [command]: () => Promise.reject('malformed row') });
+    const dispatch = await openEditor(record);
+    expect(byText('div', 'Laden mislukt. Probeer opnieuw.')).not.toBeNull();
+    for (const label of ['Opslaan', 'Markeer betaald', 'Verwijderen', 'Bestand toevoegen']) expect(byText('button', label)).toBeNull();
+    await click(byText('button', 'Terug'));
+    expect(dispatch).toHaveBeenCalledWith({ type: 'close', screen: 'expense_editor' });
+  });
+});
+
+describe('receipts copied during an edit', () => {
+  it('one added and removed again before saving is deleted at once; the stored one stays', async () => {
+    const bridge = answers({ get_expense_lines: [line] });
+    await openEditor(expense());
+    await addReceipt();
+    await removeReceipt('copy-1.pdf');
+    expect(deleted(bridge)).toEqual(['attachments/copy-1.pdf']);
+    // Replacing the stored receipt: the old one goes only with the save.
+    unmountAll();
+    const again = answers();
+    await openEditor(withReceipt);
+    await removeReceipt('old.pdf');
+    await addReceipt();
+    await removeReceipt('copy-1.pdf');
+    await addReceipt();
+    expect(deleted(again)).toEqual(['attachments/copy-1.pdf']);
+    await click(byText('button', 'Opslaan'));
+    expect(deleted(again)).toEqual(['attachments/copy-1.pdf', 'attachments/old.pdf']);
+    unmountAll();
+    await settle();
+    expect(deleted(again)).toEqual(['attachments/copy-1.pdf', 'attachments/old.pdf']);
+  });
+
+  it('one added to an edit that is left unsaved is deleted; a saved one is kept', async () => {
+    const bridge = answers();
+    const dispatch = await openEditor(null);
+    await addReceipt();
+    await click(byText('button', 'Terug'));
+    expect(dispatch).toHaveBeenCalledWith({ type: 'close', screen: 'expense_editor' });
+    expect(deleted(bridge)).toEqual([]);
+    unmountAll();
+    await settle();
+    expect(deleted(bridge)).toEqual(['attachments/copy-1.pdf']);
+
+    const again = answers();
+    await openEditor(expense());
+    await addReceipt();
+    await click(byText('button', 'Opslaan'));
+    expect(again.calls.find((c) => c.name === 'update_expense')?.args.expense).toMatchObject({ receipt_path: 'attachments/copy-1.pdf' });
+    unmountAll();
+    await settle();
+    expect(deleted(again)).toEqual([]);
+  });
+
+  it('a save that stored the expense but failed afterwards keeps its receipt', async () => {
+    // The expense is stored; reading its lines back afterwards fails.
+    let reads = 0;
+    const bridge = answers({ get_expense_lines: () => (++reads === 1 ? [line] : Promise.reject('disk full')) });
+    await openEditor(expense());
+    await addReceipt();
+    await click(byText('button', 'Opslaan'));
+    expect(byText('div', 'Fout bij opslaan: disk full')).not.toBeNull();
+    unmountAll();
+    await settle();
+    expect(deleted(bridge)).toEqual([]);
+  });
+});

@@ -1,0 +1,82 @@
+// @vitest-environment jsdom
+import { act } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ToastContext } from '../../lib/toast';
+import type { Business, Offerte } from '../../lib/types';
+import { testCompany } from '../../test/company';
+import { installBridge } from '../../test/fakeBridge';
+import { byText, click, render, unmountAll } from '../../test/render';
+import { OfferteEditor } from './OfferteEditor';
+
+// The mounted editor: what it offers after a failed load, and when "Terug" asks first.
+
+const concept = {
+  id: 'q1', company_id: testCompany.id, business_id: 'b1', contact_id: null, offerte_number: 'OFF-2026-0001',
+  offerte_date: '2026-03-01', valid_until: '2026-03-31', status: 'concept', effective_status: 'concept', subject: 'Website',
+  intro_text: null, outro_text: null, subtotal: 10000, vat_total: 2100, total: 12100, invoice_id: null, notes: null,
+  archived_at: null, created_at: '', updated_at: '',
+} as Offerte;
+const customer = { id: 'b1', name: 'Van Dijk', is_customer: true } as Business;
+
+function answers(extra: Record<string, unknown> = {}) {
+  return installBridge({
+    get_businesses: [customer],
+    get_company: testCompany,
+    get_offerte_defaults: { intro_text: 'Onze eigen inleiding', outro_text: null },
+    get_offerte_lines: [],
+    dialog_ask: false,
+    ...extra,
+  });
+}
+
+async function open(record: Offerte | null) {
+  const dispatch = vi.fn();
+  await render(
+    <ToastContext.Provider value={() => {}}>
+      <OfferteEditor record={record} opened={1} dispatch={dispatch} />
+    </ToastContext.Provider>,
+  );
+  return dispatch;
+}
+
+async function typeSubject(text: string) {
+  const el = document.getElementById('offerte-subject') as HTMLInputElement;
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')!.set!.call(el, text);
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+}
+
+beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
+afterEach(unmountAll);
+
+describe('a failed load', () => {
+  it.each([
+    ['the company of a new quote', null, 'get_company', 'Kon bedrijfsgegevens niet laden. Herstart de app.'],
+    ['the default texts of a new quote', null, 'get_offerte_defaults', 'Kon bedrijfsgegevens niet laden. Herstart de app.'],
+    ['the lines of a stored quote', concept, 'get_offerte_lines', 'Laden mislukt. Probeer opnieuw.'],
+  ])('of %s shows the failure and Terug, and nothing that writes', async (_what, record, command, text) => {
+    answers({ [command]: () => Promise.reject('invalid line row') });
+    const dispatch = await open(record);
+    expect(byText('div', text)).not.toBeNull();
+    expect([...document.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Terug']);
+    await click(byText('button', 'Terug'));
+    expect(dispatch).toHaveBeenCalledWith({ type: 'close', screen: 'offerte_editor' });
+  });
+});
+
+describe('"Terug" on a new quote', () => {
+  it.each([
+    ['asks once anything was typed, though nothing could be saved yet', 'Nieuwe website', true],
+    ['leaves at once when nothing was typed (the stored default texts are no typing)', null, false],
+  ])('%s', async (_what, subject, asks) => {
+    const bridge = answers();
+    const dispatch = await open(null);
+    if (subject !== null) await typeSubject(subject);
+    await click(byText('button', 'Terug'));
+    expect(bridge.names().includes('dialog_ask')).toBe(asks);
+    // The question answered "no" keeps the editor open with what was typed.
+    expect(dispatch.mock.calls.length === 0).toBe(asks);
+    if (subject !== null) expect((document.getElementById('offerte-subject') as HTMLInputElement).value).toBe(subject);
+  });
+});

@@ -1,0 +1,25 @@
+import { createContext, useContext, useEffect, useRef } from 'react';
+
+// The frame keeps a covered screen mounted, so nothing typed in it is lost;
+// while covered it is hidden and told so through this context.
+
+export const ScreenShownContext = createContext(true);
+
+/** False while another screen covers the one this is drawn in. */
+export function useScreenShown(): boolean {
+  return useContext(ScreenShownContext);
+}
+
+/** Calls `onShownAgain` each time the screen comes back from under another one. */
+export function useShownAgain(onShownAgain: () => void): void {
+  const shown = useScreenShown();
+  const wasShown = useRef(shown);
+  const latest = useRef(onShownAgain);
+  useEffect(() => {
+    latest.current = onShownAgain;
+  });
+  useEffect(() => {
+    if (shown && !wasShown.current) latest.current();
+    wasShown.current = shown;
+  }, [shown]);
+}
