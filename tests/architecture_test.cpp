@@ -22,9 +22,10 @@ namespace {
 const fs::path kSource = LEDGRIN_SOURCE_DIR;
 
 // Bottom first: a file may include its own layer and those before it.
-// logger sits below telemetry, which logs.
-constexpr std::array<const char*, 11> kLayers = {"util",     "types", "database", "logger", "telemetry", "app",
-                                                 "commands", "pdf",   "shell",    "platform", "main"};
+// logger sits below telemetry, which logs; the document library (pdf) below
+// the commands that export and mail documents.
+constexpr std::array<const char*, 11> kLayers = {"util", "types",    "database", "logger",   "telemetry", "app",
+                                                 "pdf",  "commands", "shell",    "platform", "main"};
 
 int rank(const std::string& layer) {
     const auto at = std::find(kLayers.begin(), kLayers.end(), layer);

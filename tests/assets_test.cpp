@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "app/version.h"
 #include "shell/app_context.h"
 #include "shell/assets.h"
 
@@ -134,7 +135,7 @@ TEST(AppContext, CarriesTheIdentityAndWindowAndNeedsTheStartPage) {
     auto context = build_app_context(a.view());
     ASSERT_TRUE(context.ok());
     EXPECT_EQ(context->name, "Ledgrin");
-    EXPECT_EQ(context->version, "0.5.0");
+    EXPECT_EQ(context->version, app::kAppVersion);
     EXPECT_EQ(context->identifier, "nl.morvik.ledgrin");
     const WindowConfig& w = context->main_window;
     EXPECT_EQ(std::tie(w.label, w.title, w.start_page), std::make_tuple("main", "Ledgrin", "index.html"));

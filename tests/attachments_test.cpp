@@ -8,7 +8,7 @@
 #include <regex>
 #include <set>
 
-#include "commands/data_folder/attachment_paths.h"
+#include "app/attachment_paths.h"
 #include "commands/data_folder/file_management.h"
 #include "commands/data_folder/get_logo_base64.h"
 #include "shell/command_table.h"
@@ -167,7 +167,7 @@ TEST_F(AttachmentsTest, StoredPathsResolveInsideAttachmentsOnly) {
     };
     for (const auto& g : good) {
         EXPECT_EQ(answer_text("get_attachment_path", {{"relativePath", g.relative}}), g.joined);
-        auto direct = commands::data_folder::resolve_attachment(data, g.relative);
+        auto direct = app::resolve_attachment(data, g.relative);
         ASSERT_TRUE(direct.ok()) << g.relative;
         EXPECT_EQ(direct->string(), g.joined);
     }

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/command_table.h"
+#include "support/test_support.h"
 
 using shell::Mode;
 using shell::ParamSpec;
@@ -112,7 +117,94 @@ const char* kind_name(ParamSpec::Kind k) {
     return "";
 }
 
+// Payload keys by command; true for a key the call must give.
+using Keys = std::map<std::string, std::map<std::string, bool>>;
+
+// The parts of a TypeScript type text between the separator `sep` outside
+// any brackets, each trimmed.
+std::vector<std::string> split_outside_brackets(std::string_view text, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    int depth = 0;
+    auto flush = [&] {
+        const auto first = part.find_first_not_of(' ');
+        if (first != std::string::npos) parts.push_back(part.substr(first, part.find_last_not_of(' ') - first + 1));
+        part.clear();
+    };
+    for (const char c : text) {
+        if (c == '<' || c == '{' || c == '(' || c == '[') ++depth;
+        if (c == '>' || c == '}' || c == ')' || c == ']') --depth;
+        if (c == sep && depth == 0) {
+            flush();
+            continue;
+        }
+        part += c;
+    }
+    flush();
+    return parts;
+}
+
+// The commands of the page's mirror (`CommandTable` in ui/src/lib/commandTable.ts)
+// with the keys of their argument objects. A key the call may leave out is one
+// marked "?", missing from a member of a union of objects, or whose type
+// admits null: that is how the page sends an absent optional value.
+Keys page_mirror() {
+    const std::string ts = testing_support::read_text(std::string(LEDGRIN_SOURCE_DIR) + "/ui/src/lib/commandTable.ts");
+    const auto begin = ts.find("export interface CommandTable {");
+    EXPECT_NE(begin, std::string::npos);
+    std::istringstream lines(ts.substr(begin, ts.find("\n}", begin) - begin));
+    const std::regex entry(R"re(^\s*(\w+): Cmd<(.*)>;$)re");
+    Keys out;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, entry)) continue;
+        const auto args_and_result = split_outside_brackets(m[2].str(), ',');
+        EXPECT_EQ(args_and_result.size(), 2u) << line;
+        auto& keys = out[m[1].str()];
+        if (args_and_result.empty() || args_and_result[0] == "None") continue;
+        const auto members = split_outside_brackets(args_and_result[0], '|');
+        std::map<std::string, int> seen_in;
+        for (const auto& member : members) {
+            EXPECT_TRUE(member.size() > 2 && member.front() == '{' && member.back() == '}') << line;
+            for (const auto& field : split_outside_brackets(member.substr(1, member.size() - 2), ';')) {
+                const auto colon = field.find(':');
+                std::string key = field.substr(0, colon);
+                const bool marked_optional = !key.empty() && key.back() == '?';
+                if (marked_optional) key.pop_back();
+                const auto type = split_outside_brackets(field.substr(colon + 1), '|');
+                const bool admits_null = std::find(type.begin(), type.end(), "null") != type.end();
+                const auto [at, fresh] = keys.emplace(key, true);
+                if (marked_optional || admits_null) at->second = false;
+                ++seen_in[key];
+            }
+        }
+        for (const auto& [key, count] : seen_in)
+            if (count != static_cast<int>(members.size())) keys[key] = false;
+    }
+    return out;
+}
+
 }  // namespace
+
+TEST(CommandTable, ThePagesMirrorNamesEveryCommandWithItsPayloadKeys) {
+    Keys native;
+    for (const auto& e : shell::command_table()) {
+        auto& keys = native[e.name];
+        for (const auto& p : e.params)
+            if (p.kind == ParamSpec::Kind::Payload) keys[p.key] = p.required;
+    }
+    const Keys page = page_mirror();
+    for (const auto& [name, keys] : native) {
+        const auto it = page.find(name);
+        if (it == page.end()) {
+            ADD_FAILURE() << "ui/src/lib/commandTable.ts lacks " << name;
+            continue;
+        }
+        EXPECT_EQ(it->second, keys) << name;
+    }
+    for (const auto& [name, keys] : page) EXPECT_TRUE(native.count(name)) << "no native command " << name;
+}
 
 TEST(CommandTable, HoldsExactlyTheCommandInterface) {
     const auto table = shell::command_table();

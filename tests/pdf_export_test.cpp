@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/documents/exports.h"
 #include "database/database.h"
-#include "pdf/exports.h"
 #include "pdf/loaders.h"
 #include "pdf/render_inputs.h"
 #include "support/pdf_documents.h"
@@ -263,16 +263,65 @@ TEST_F(PdfExport, EveryDocumentDeclaresDutchAndCarriesItsTitle) {
     }
 }
 
+// ---- line order --------------------------------------------------------------
+
+// Lines saved in one go can share their creation time to the second. The
+// editor and the document must still agree on their order: the order they
+// were written in, whatever their ids.
+TEST_F(PdfExport, LinesWrittenInOneInstantPrintInTheOrderTheEditorShows) {
+    struct Case {
+        const char* table;
+        const char* parent_column;
+        const char* id;
+        const char* lines_command;
+        const char* id_key;
+        const char* export_command;
+    };
+    const Case cases[] = {
+        {"invoice_lines", "invoice_id", "inv-1", "get_invoice_lines", "invoiceId", "export_invoice_pdf"},
+        {"credit_note_lines", "credit_note_id", "cn-1", "get_credit_note_lines", "creditNoteId",
+         "export_credit_note_pdf"},
+        {"offerte_lines", "offerte_id", "off-1", "get_offerte_lines", "offerteId", "export_offerte_pdf"},
+    };
+    const std::vector<std::string> written = {"Eerste regel", "Tweede regel", "Derde regel"};
+    TempDir out;
+    for (const auto& c : cases) {
+        // Ids against the written order, so neither they nor chance can give it.
+        db.exec(std::string("DELETE FROM ") + c.table + " WHERE " + c.parent_column + " = '" + c.id + "';" +
+                "INSERT INTO " + c.table + " (id, " + c.parent_column +
+                ", description, quantity, unit_price, vat_rate, total, created_at) VALUES "
+                "('z', '" + c.id + "', 'Eerste regel', 1, 100, 21, 100, '2025-06-01T10:00:00Z'),"
+                "('m', '" + c.id + "', 'Tweede regel', 1, 100, 21, 100, '2025-06-01T10:00:00Z'),"
+                "('a', '" + c.id + "', 'Derde regel', 1, 100, 21, 100, '2025-06-01T10:00:00Z');");
+        auto lines = call(d, c.lines_command, {{c.id_key, c.id}});
+        ASSERT_TRUE(lines.ok()) << c.lines_command << ": " << lines.error();
+        std::vector<std::string> listed;
+        for (const auto& line : *lines) listed.push_back(line.at("description").get<std::string>());
+        EXPECT_EQ(listed, written) << c.lines_command;
+
+        const fs::path path = out / (std::string(c.id) + ".pdf");
+        auto exported = call(d, c.export_command, {{c.id_key, c.id}, {"path", path.string()}});
+        ASSERT_TRUE(exported.ok()) << c.export_command << ": " << exported.error();
+        const std::string text = pdf_testing::pdf_text(path);
+        const auto first = text.find(written[0]), second = text.find(written[1]), third = text.find(written[2]);
+        EXPECT_NE(third, std::string::npos) << c.export_command << ": " << text;
+        EXPECT_LT(first, second) << c.export_command << ": " << text;
+        EXPECT_LT(second, third) << c.export_command << ": " << text;
+    }
+}
+
 }  // namespace
 
 namespace {
 
 TEST(PdfRenderJob, AJobThatEndsByAnExceptionIsAnsweredAsAFailedRenderTask) {
     testing_support::TestApp t;
-    auto failed = pdf::render_off_thread(t.app, []() -> ledgrin::Status { throw std::runtime_error("kapot"); });
+    auto failed = commands::documents::render_off_thread(
+        t.app, []() -> ledgrin::Status { throw std::runtime_error("kapot"); });
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error(), "PDF-render taak mislukt: kapot");
-    auto own = pdf::render_off_thread(t.app, [] { return ledgrin::Status(ledgrin::Err("Failed to write PDF: x")); });
+    auto own = commands::documents::render_off_thread(
+        t.app, [] { return ledgrin::Status(ledgrin::Err("Failed to write PDF: x")); });
     EXPECT_EQ(own.error(), "Failed to write PDF: x");
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/mail.h"
+#include "commands/documents/mail.h"
 #include "support/loopback_http.h"
 #include "support/pdf_documents.h"
 #include "support/test_support.h"
@@ -112,7 +112,7 @@ TEST(MailHandOff, FileNamesKeepOnlyAsciiLettersDigitsAndHyphens) {
         {"Café-€1", "Caf_-_1.pdf"},
         {"", ".pdf"},
     };
-    for (const auto& [number, name] : cases) EXPECT_EQ(pdf::mail_file_name(number), name) << number;
+    for (const auto& [number, name] : cases) EXPECT_EQ(commands::documents::mail_file_name(number), name) << number;
 }
 
 TEST(MailHandOff, RecipientsAreTrimmedListedOnceAndOnlyWhenTheyAreOnePlainAddress) {
@@ -139,10 +139,10 @@ TEST(MailHandOff, RecipientsAreTrimmedListedOnceAndOnlyWhenTheyAreOnePlainAddres
         contact(bad, std::string(bad), true);
     contact("last", "laatste@klant.nl", true);
 
-    const auto list = pdf::recipient_emails(company, business, contacts, std::string("own"));
+    const auto list = commands::documents::recipient_emails(company, business, contacts, std::string("own"));
     EXPECT_EQ(list, (std::vector<std::string>{"factuur@klant.nl", "Factuur@Klant.nl", "eigen@klant.nl",
                                               "laatste@klant.nl"}));
-    EXPECT_TRUE(pdf::recipient_emails({}, {}, {}, std::nullopt).empty());
+    EXPECT_TRUE(commands::documents::recipient_emails({}, {}, {}, std::nullopt).empty());
 }
 
 TEST_F(MailTest, WithoutRecipientsTheMessageOpensWithNone) {
@@ -176,10 +176,10 @@ TEST_F(MailTest, AMissingMailProgramCannotBeStarted) {
     const fs::path pdf = tmp / "F-1.pdf";
     testing_support::write_text(pdf, "%PDF");
     ScopedEnv only_bin{"PATH", bin.path().string()};
-    auto r = pdf::open_mail_with_attachment("Factuur F-1", {"a@b.nl"}, pdf.string());
+    auto r = commands::documents::open_mail_with_attachment("Factuur F-1", {"a@b.nl"}, pdf.string());
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "Mail openen kon niet worden gestart: No such file or directory (os error 2)");
-    EXPECT_EQ(pdf::open_mail_with_attachment("Factuur F-1", {}, "/tmp/\xff.pdf").error(), "Invalid PDF path");
+    EXPECT_EQ(commands::documents::open_mail_with_attachment("Factuur F-1", {}, "/tmp/\xff.pdf").error(), "Invalid PDF path");
 }
 
 TEST_F(MailTest, AMailProgramThatLeavesAChildHoldingItsOutputStillAnswers) {
@@ -217,12 +217,12 @@ TEST_F(MailTest, TheMailFolderMustBeAPrivateFolderOfThisUser) {
 
     fs::create_directory(mail_folder());
     fs::permissions(mail_folder(), fs::perms::all);
-    ASSERT_TRUE(pdf::temp_pdf_dir().ok());
+    ASSERT_TRUE(commands::documents::temp_pdf_dir().ok());
     EXPECT_EQ(fs::status(mail_folder()).permissions(), fs::perms::owner_all);
 
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(mail_folder().c_str(), 4242, 4242), 0);
-        auto other = pdf::temp_pdf_dir();
+        auto other = commands::documents::temp_pdf_dir();
         ASSERT_FALSE(other.ok());
         EXPECT_EQ(other.error(), "Kon tijdelijke map niet aanmaken: " + mail_folder().string() +
                                      " belongs to another user");
@@ -256,7 +256,7 @@ TEST_F(MailTest, EntriesOlderThanADayAreRemovedWhenTheFolderIsNextUsed) {
     age(mail_folder() / "future.pdf", -seconds(3600));
     age(mail_folder() / "old-link", seconds(90'000));
 
-    ASSERT_TRUE(pdf::temp_pdf_dir().ok());
+    ASSERT_TRUE(commands::documents::temp_pdf_dir().ok());
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(mail_folder())) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());

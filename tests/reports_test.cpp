@@ -213,7 +213,7 @@ TEST(ReportsEmpty, EveryCommandAnswersTheUnavailableTextWithoutADatabase) {
 TEST_F(ReportsTest, AFigureThatIsNotAWholeNumberOfCentsIsRefusedNotTruncated) {
     db.exec(expense("fraction", "2030-05-01", 0, "Overig", "2030-05-02T10:00:00Z"));
     db.exec("UPDATE expenses SET amount = 1250.5 WHERE id = 'fraction';");
-    const char* refusal = "error: invalid value in result column 1: expected integer, found real";
+    const char* refusal = "error: column total holds a real number, expected an integer";
     EXPECT_EQ(answer(call(d, "get_monthly_expenses", Json{{"year", 2030}})), refusal);
     EXPECT_EQ(answer(call(d, "get_expenses_by_category", Json{{"year", 2030}})), refusal);
     EXPECT_EQ(answer(call(d, "get_available_months", Json{{"year", 2030}})), "[5]");

@@ -18,7 +18,7 @@ struct Row {
 };
 
 db::Connection memory() {
-    auto conn = db::Connection::open(":memory:");
+    auto conn = db::Connection::open_memory();
     EXPECT_TRUE(conn.ok());
     return std::move(conn).value();
 }

@@ -90,7 +90,8 @@ TEST_F(TelemetryFlushTest, BatchIsPostedAsSortedCompactJsonWithTheKeyHeader) {
               R"({"events":[{"occurred_at":"2025-03-07T09:05:03+00:00","type":"app_start"},)"
               R"({"meta":{"a":{"b":null,"y":2},"z":1},"name":"export","occurred_at":"2025-03-07T09:05:04.500+00:00","type":"feature"}],)"
               R"("install":{"arch":"x86_64","id":"inst","os":"linux"},)"
-              R"("session":{"app_version":"0.5.0","duration_minutes":null,"ended_at":null,"id":"sess","os_version":null,)"
+              R"("session":{"app_version":")" + std::string(app::kAppVersion) +
+                  R"(","duration_minutes":null,"ended_at":null,"id":"sess","os_version":null,)"
               R"("started_at":"2025-03-07T09:05:03+00:00","timezone":"Europe/Amsterdam"}})");
     EXPECT_NE(t.log_text().find("[INFO] [Telemetry] flush ok (2 events)\n"), std::string::npos) << t.log_text();
     EXPECT_TRUE(state->snapshot().queue.empty());

@@ -102,7 +102,7 @@ TEST_F(TelemetryStateTest, NewStateStartsASessionOfThisRun) {
     EXPECT_TRUE(is_uuid_v4(in.session_id));
     EXPECT_NE(in.session_id, in.install_id);
     EXPECT_EQ(in.session_started_at, kT0);
-    EXPECT_EQ(in.app_version, "0.5.0");
+    EXPECT_EQ(in.app_version, app::kAppVersion);
     EXPECT_EQ(in.os, "linux");
     EXPECT_FALSE(in.arch.empty());
     EXPECT_EQ(in.config_path, settings());

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -22,6 +24,17 @@ namespace db {
 
 // The answer when a query that must find a row finds none.
 inline constexpr const char* kNoRows = "Query returned no rows";
+
+// Prepares the query, binds the arguments in order from parameter 1 and steps
+// to its first row, which the caller then reads; no row answers kNoRows.
+template <class... Args>
+ledgrin::Result<db::Statement> single_row(db::Connection& conn, std::string_view sql, const Args&... args) {
+    LEDGRIN_TRY(auto stmt, conn.prepare(sql));
+    stmt.bind_all(args...);
+    LEDGRIN_TRY(const bool row, stmt.step());
+    if (!row) return ledgrin::Err(kNoRows);
+    return stmt;
+}
 
 namespace columns {
 
@@ -115,6 +128,37 @@ std::optional<std::string> read_field(const db::Statement& row, int col, const F
 
 }  // namespace detail
 
+// A field selected as an expression instead of its stored column.
+struct ComputedColumn {
+    std::string_view field;
+    std::string_view sql;
+};
+
+// The select list of a record: its fields in field order, each its column of
+// the same name, or `<sql> AS <name>` for a field computed when read (marked
+// on its descriptor, or given here, which wins).
+template <class R>
+std::string column_list(std::initializer_list<ComputedColumn> computed = {}) {
+    std::string out;
+    std::apply(
+        [&](const auto&... f) {
+            (([&] {
+                 std::string_view sql = f.computed_sql ? f.computed_sql : "";
+                 for (const auto& c : computed)
+                     if (c.field == f.name) sql = c.sql;
+                 if (!out.empty()) out += ", ";
+                 if (!sql.empty()) {
+                     out += sql;
+                     out += " AS ";
+                 }
+                 out += f.name;
+             }()),
+             ...);
+        },
+        types::RecordInfo<R>::fields);
+    return out;
+}
+
 // Maps the current row to the record. The first column that does not fit
 // fails the whole row.
 template <class R>
@@ -146,6 +190,27 @@ ledgrin::Result<std::vector<R>> read_rows(db::Statement& stmt, Optionals optiona
         out.push_back(std::move(rec));
     }
     return out;
+}
+
+// The row that `sql` selects with the record's column_list, read as
+// read_row does; no row answers kNoRows.
+template <class R, class... Args>
+ledgrin::Result<R> read_single(db::Connection& conn, Optionals optionals, std::string_view sql, const Args&... args) {
+    LEDGRIN_TRY(auto stmt, single_row(conn, sql, args...));
+    return read_row<R>(stmt, optionals);
+}
+
+// The lines of one document, from `table`, in the one order the editors list
+// them and the documents print them: as written, and lines written within one
+// clock tick by their rowid. A line record holds its parent's id second.
+template <class Line>
+ledgrin::Result<std::vector<Line>> read_lines(db::Connection& conn, std::string_view table,
+                                              const std::string& parent_id, Optionals optionals) {
+    const char* parent = std::get<1>(types::RecordInfo<Line>::fields).name;
+    LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + column_list<Line>() + " FROM " + std::string(table) + " WHERE " +
+                                        parent + " = ? ORDER BY created_at, rowid"));
+    stmt.bind(1, parent_id);
+    return read_rows<Line>(stmt, optionals);
 }
 
 // Every remaining row of the statement as the JSON text of a list of R: the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/data_folder/attachment_paths.h"
+#include "app/attachment_paths.h"
 #include "util/files.h"
 
 namespace pdf {
@@ -31,9 +31,8 @@ ledgrin::Status compile_and_write_pdf(TypstEngine& engine, const TypstJob& job, 
 std::optional<MappedFile> logo_file_mapping(const fs::path& data_dir, std::string_view logo_path) {
     std::string virtual_path(logo_path);
     std::replace(virtual_path.begin(), virtual_path.end(), '\\', '/');
-    namespace paths = commands::data_folder;
-    if (!paths::check_stored_path(virtual_path).ok()) return std::nullopt;
-    auto real = paths::resolve_attachment(data_dir, virtual_path);
+    if (!app::check_stored_path(virtual_path).ok()) return std::nullopt;
+    auto real = app::resolve_attachment(data_dir, virtual_path);
     if (!real.ok()) return std::nullopt;
     return MappedFile{virtual_path, real->string()};
 }

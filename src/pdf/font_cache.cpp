@@ -10,7 +10,6 @@
 #include <chrono>
 #include <system_error>
 
-#include "pdf/render_inputs.h"
 #include "util/files.h"
 #include "util/http.h"
 
@@ -195,14 +194,3 @@ ledgrin::Result<std::vector<std::string>> load_cached(const fs::path& data_dir, 
 }
 
 }  // namespace pdf::font_cache
-
-namespace pdf {
-
-ledgrin::Status ensure_invoice_font_cached(const app::AppHandle& app, const std::string& font_id) {
-    if (!font_cache::typst_family_for(font_id)) return ledgrin::Ok();
-    const auto data = get_data_path(app);
-    if (!data) return ledgrin::Err("Data path not available");
-    return font_cache::ensure_cached(*data, font_id);
-}
-
-}  // namespace pdf

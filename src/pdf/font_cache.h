@@ -21,10 +21,6 @@
 
 #include "util/result.h"
 
-namespace app {
-class AppHandle;
-}
-
 namespace pdf::font_cache {
 
 // The repository host; LEDGRIN_FONT_URL overrides it (https://, or plain
@@ -49,11 +45,3 @@ ledgrin::Result<std::vector<std::string>> load_cached(const std::filesystem::pat
                                                       std::string_view font_id);
 
 }  // namespace pdf::font_cache
-
-namespace pdf {
-
-// `ensure_invoice_font_cached`: null at once for an id outside the table;
-// "Data path not available" without a data folder; else ensure_cached.
-ledgrin::Status ensure_invoice_font_cached(const app::AppHandle& app, const std::string& font_id);
-
-}  // namespace pdf

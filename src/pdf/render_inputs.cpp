@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <iostream>
 
-#include "commands/data_folder/attachment_paths.h"
+#include "app/attachment_paths.h"
 #include "pdf/compile.h"
 #include "pdf/font_cache.h"
 #include "util/files.h"
@@ -60,7 +60,7 @@ bool is_image_extension(std::string_view ext) {
 }  // namespace
 
 std::optional<fs::path> get_data_path(const app::AppHandle& app) {
-    auto folder = commands::data_folder::find_data_folder(app);
+    auto folder = find_data_folder(app);
     if (!folder.ok()) return std::nullopt;
     return *folder;
 }

@@ -10,6 +10,9 @@
 #include "commands/data_folder/onboarding.h"
 #include "commands/data_folder/reinitialize_database.h"
 #include "commands/data_folder/use_existing_database.h"
+#include "commands/documents/exports.h"
+#include "commands/documents/fonts.h"
+#include "commands/documents/mail.h"
 #include "commands/expenses/create_expense_with_lines.h"
 #include "commands/expenses/expense_categories.h"
 #include "commands/expenses/expense_lines.h"
@@ -46,9 +49,6 @@
 #include "commands/telemetry/telemetry.h"
 #include "commands/telemetry/updater.h"
 #include "database/database.h"
-#include "pdf/exports.h"
-#include "pdf/font_cache.h"
-#include "pdf/mail.h"
 #include "shell/params.h"
 
 namespace shell {
@@ -179,17 +179,17 @@ std::vector<CommandEntry> command_table() {
 
         // PDF documents. The mail hand-off and the font download block for as long
         // as rendering, the mail program or the network take: off the main thread.
-        command("export_invoice_pdf", Mode::Async, &pdf::export_invoice_pdf, App{}, Db{},
+        command("export_invoice_pdf", Mode::Async, &commands::documents::export_invoice_pdf, App{}, Db{},
                 Req<std::string>{"invoiceId"}, Req<std::string>{"path"}),
-        command("export_offerte_pdf", Mode::Async, &pdf::export_offerte_pdf, App{}, Db{},
+        command("export_offerte_pdf", Mode::Async, &commands::documents::export_offerte_pdf, App{}, Db{},
                 Req<std::string>{"offerteId"}, Req<std::string>{"path"}),
-        command("export_credit_note_pdf", Mode::Async, &pdf::export_credit_note_pdf, App{}, Db{},
+        command("export_credit_note_pdf", Mode::Async, &commands::documents::export_credit_note_pdf, App{}, Db{},
                 Req<std::string>{"creditNoteId"}, Req<std::string>{"path"}),
-        command_off_main("open_invoice_in_mail", &pdf::open_invoice_in_mail, App{}, Db{},
+        command_off_main("open_invoice_in_mail", &commands::documents::open_invoice_in_mail, App{}, Db{},
                          Req<std::string>{"invoiceId"}),
-        command_off_main("open_credit_note_in_mail", &pdf::open_credit_note_in_mail, App{}, Db{},
+        command_off_main("open_credit_note_in_mail", &commands::documents::open_credit_note_in_mail, App{}, Db{},
                          Req<std::string>{"creditNoteId"}),
-        command_off_main("ensure_invoice_font_cached", &pdf::ensure_invoice_font_cached, App{},
+        command_off_main("ensure_invoice_font_cached", &commands::documents::ensure_invoice_font_cached, App{},
                          Req<std::string>{"fontId"}),
 
         // Reports and dashboard.

@@ -60,6 +60,9 @@ struct Field {
     const char* name;
     M R::*member;
     ColumnRead column_read = ColumnRead::Checked;
+    // For a field computed when read rather than stored: the SQL expression
+    // a query selects under the field's name.
+    const char* computed_sql = nullptr;
 };
 
 template <class R, class M>
@@ -71,6 +74,11 @@ constexpr Field<R, M> field(const char* name, M R::*member) {
 template <class R, class M>
 constexpr Field<R, M> lenient_field(const char* name, M R::*member, ColumnRead how = ColumnRead::Lenient) {
     return {name, member, how};
+}
+
+template <class R, class M>
+constexpr Field<R, M> computed_field(const char* name, M R::*member, const char* sql) {
+    return {name, member, ColumnRead::Checked, sql};
 }
 
 template <class T>

@@ -151,6 +151,7 @@ struct Offerte {
     std::string valid_until{};
     std::string status{};
     // Computed when read, never stored; required on input but not used.
+    // The reading statement takes today's local date as ?1.
     std::string effective_status{};
     OptText subject{};
     OptText intro_text{};
@@ -346,7 +347,9 @@ struct RecordInfo<Offerte> {
         field("business_id", &Offerte::business_id), field("contact_id", &Offerte::contact_id),
         field("offerte_number", &Offerte::offerte_number), field("offerte_date", &Offerte::offerte_date),
         field("valid_until", &Offerte::valid_until), field("status", &Offerte::status),
-        field("effective_status", &Offerte::effective_status), field("subject", &Offerte::subject),
+        computed_field("effective_status", &Offerte::effective_status,
+                       "CASE WHEN status = 'verstuurd' AND valid_until < ?1 THEN 'verlopen' ELSE status END"),
+        field("subject", &Offerte::subject),
         field("intro_text", &Offerte::intro_text), field("outro_text", &Offerte::outro_text),
         field("subtotal", &Offerte::subtotal), field("vat_total", &Offerte::vat_total),
         field("total", &Offerte::total), field("invoice_id", &Offerte::invoice_id),

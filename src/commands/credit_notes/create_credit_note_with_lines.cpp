@@ -6,7 +6,6 @@
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
-#include "commands/invoices/invoices.h"
 #include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/numbers.h"
@@ -26,11 +25,9 @@ struct InvoiceParties {
 };
 
 Result<InvoiceParties> read_parties(db::Connection& conn, const std::string& invoice_id) {
-    auto stmt = conn.prepare("SELECT company_id, business_id, contact_id FROM invoices WHERE id = ?");
+    auto stmt =
+        db::single_row(conn, "SELECT company_id, business_id, contact_id FROM invoices WHERE id = ?", invoice_id);
     if (!stmt.ok()) return Err(credit_notes::kInvoiceNotFound);
-    stmt->bind(1, invoice_id);
-    auto row = stmt->step();
-    if (!row.ok() || !*row) return Err(credit_notes::kInvoiceNotFound);
     auto company = db::columns::text(*stmt, 0, "company_id");
     auto business = db::columns::text(*stmt, 1, "business_id");
     auto contact = db::columns::opt_text(*stmt, 2, "contact_id");
@@ -45,11 +42,8 @@ Result<std::string> next_credit_note_number(db::Connection& conn, const std::str
         "INSERT INTO credit_note_sequences (company_id, year, last_number) VALUES (?, ?, 1) "
         "ON CONFLICT (company_id, year) DO UPDATE SET last_number = last_number + 1"));
     LEDGRIN_CHECK(bump.bind_all(company_id, year).run());
-    LEDGRIN_TRY(auto read, conn.prepare(
-        "SELECT last_number FROM credit_note_sequences WHERE company_id = ? AND year = ?"));
-    read.bind_all(company_id, year);
-    LEDGRIN_TRY(bool row, read.step());
-    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(auto read, db::single_row(conn, "SELECT last_number FROM credit_note_sequences "
+                                                "WHERE company_id = ? AND year = ?", company_id, year));
     LEDGRIN_TRY(int64_t counter, db::columns::int64(read, 0, "last_number"));
     return "CN-" + util::zero_padded(year, 4) + "-" + util::zero_padded(counter, 4);
 }

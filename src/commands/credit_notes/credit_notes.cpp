@@ -5,7 +5,6 @@
 #include "commands/amount_checks.h"
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
-#include "commands/invoices/invoices.h"
 #include "database/row_reader.h"
 #include "util/clock.h"
 #include "util/uuid.h"
@@ -18,8 +17,6 @@ using ledgrin::Result;
 using ledgrin::Status;
 
 namespace {
-
-Result<types::CreditNote> read_credit_note(const db::Statement& s) { return db::read_row<types::CreditNote>(s); }
 
 Result<int64_t> subtract_cents(int64_t a, int64_t b) {
     if (b == INT64_MIN) return Err(kAmountTooLarge);
@@ -66,21 +63,16 @@ Status ensure_credit_within_invoice_total(db::Connection& conn, const std::strin
                                           const std::optional<std::string>& excluded, int64_t new_total) {
     int64_t invoice_total = 0;
     {
-        auto stmt = conn.prepare("SELECT total FROM invoices WHERE id = ?");
+        auto stmt = db::single_row(conn, "SELECT total FROM invoices WHERE id = ?", invoice_id);
         if (!stmt.ok()) return Err(kInvoiceNotFound);
-        stmt->bind(1, invoice_id);
-        auto row = stmt->step();
-        if (!row.ok() || !*row) return Err(kInvoiceNotFound);
         auto total = db::columns::int64(*stmt, 0, "total");
         if (!total.ok()) return Err(kInvoiceNotFound);
         invoice_total = *total;
     }
-    LEDGRIN_TRY(auto stmt, conn.prepare(
-        "SELECT COALESCE(SUM(total), 0) FROM credit_notes "
-        "WHERE original_invoice_id = ?1 AND (?2 IS NULL OR id <> ?2)"));
-    stmt.bind_all(invoice_id, excluded);
-    LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(auto stmt, db::single_row(conn,
+                                          "SELECT COALESCE(SUM(total), 0) FROM credit_notes "
+                                          "WHERE original_invoice_id = ?1 AND (?2 IS NULL OR id <> ?2)",
+                                          invoice_id, excluded));
     LEDGRIN_TRY(int64_t credited, db::columns::int64(stmt, 0, "total"));
     LEDGRIN_TRY(int64_t after, checked_add_cents(credited, new_total));
     if (after <= invoice_total) return Ok();
@@ -92,11 +84,8 @@ Status ensure_credit_within_invoice_total(db::Connection& conn, const std::strin
 
 Status ensure_credit_note_date_not_before_invoice(db::Connection& conn, const std::string& invoice_id,
                                                   const std::string& credit_note_date) {
-    auto stmt = conn.prepare("SELECT invoice_date FROM invoices WHERE id = ?");
+    auto stmt = db::single_row(conn, "SELECT invoice_date FROM invoices WHERE id = ?", invoice_id);
     if (!stmt.ok()) return Err(kInvoiceNotFound);
-    stmt->bind(1, invoice_id);
-    auto row = stmt->step();
-    if (!row.ok() || !*row) return Err(kInvoiceNotFound);
     auto invoice_date = db::columns::text(*stmt, 0, "invoice_date");
     if (!invoice_date.ok()) return Err(kInvoiceNotFound);
     const std::string note_part = first_ten(credit_note_date);
@@ -108,11 +97,8 @@ Status ensure_credit_note_date_not_before_invoice(db::Connection& conn, const st
 }
 
 Result<std::string> stored_status(db::Connection& conn, const std::string& credit_note_id) {
-    auto stmt = conn.prepare("SELECT status FROM credit_notes WHERE id = ?");
+    auto stmt = db::single_row(conn, "SELECT status FROM credit_notes WHERE id = ?", credit_note_id);
     if (!stmt.ok()) return Err(kNotFound);
-    stmt->bind(1, credit_note_id);
-    auto row = stmt->step();
-    if (!row.ok() || !*row) return Err(kNotFound);
     auto status = db::columns::text(*stmt, 0, "status");
     if (!status.ok()) return Err(kNotFound);
     return *status;
@@ -136,30 +122,17 @@ Status insert_credit_note_lines(db::Connection& conn, const std::string& credit_
 
 Result<std::vector<types::CreditNote>> get_credit_notes(database::DatabaseState& state) {
     return state.with_db([](db::Connection& conn) -> Result<std::vector<types::CreditNote>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare(
-            "SELECT id, company_id, business_id, contact_id, original_invoice_id, credit_note_number, "
-            "credit_note_date, status, subtotal, vat_total, total, sent_at, notes, created_at "
-            "FROM credit_notes ORDER BY credit_note_date DESC"));
-        std::vector<types::CreditNote> out;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) break;
-            LEDGRIN_TRY(auto cn, read_credit_note(stmt));
-            out.push_back(std::move(cn));
-        }
-        return out;
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<types::CreditNote>() +
+                                            " FROM credit_notes ORDER BY credit_note_date DESC"));
+        return db::read_rows<types::CreditNote>(stmt);
     });
 }
 
 Result<std::vector<types::CreditNoteLine>> get_credit_note_lines(database::DatabaseState& state,
                                                                 const std::string& credit_note_id) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::CreditNoteLine>> {
-        // rowid breaks ties between lines written within one clock tick.
-        LEDGRIN_TRY(auto stmt, conn.prepare(
-            "SELECT id, credit_note_id, description, quantity, unit_price, vat_rate, total, created_at "
-            "FROM credit_note_lines WHERE credit_note_id = ? ORDER BY created_at, rowid"));
-        stmt.bind(1, credit_note_id);
-        return db::read_rows<types::CreditNoteLine>(stmt, db::Optionals::Required);
+        return db::read_lines<types::CreditNoteLine>(conn, "credit_note_lines", credit_note_id,
+                                                     db::Optionals::Required);
     });
 }
 

@@ -3,7 +3,6 @@
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
-#include "commands/invoices/invoices.h"
 #include "database/row_reader.h"
 
 namespace commands::credit_notes {
@@ -16,11 +15,9 @@ Status update_credit_note(database::DatabaseState& state, const UpdateCreditNote
         std::string status;
         std::string invoice_id;
         {
-            auto stmt = conn.prepare("SELECT status, original_invoice_id FROM credit_notes WHERE id = ?");
+            auto stmt =
+                db::single_row(conn, "SELECT status, original_invoice_id FROM credit_notes WHERE id = ?", request.id);
             if (!stmt.ok()) return Err(credit_notes::kNotFound);
-            stmt->bind(1, request.id);
-            auto row = stmt->step();
-            if (!row.ok() || !*row) return Err(credit_notes::kNotFound);
             auto s = db::columns::text(*stmt, 0, "status");
             auto inv = db::columns::text(*stmt, 1, "original_invoice_id");
             if (!s.ok() || !inv.ok()) return Err(credit_notes::kNotFound);

@@ -3,7 +3,6 @@
 #include "commands/amount_checks.h"
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
-#include "commands/invoices/invoices.h"
 #include "database/row_reader.h"
 
 namespace commands::credit_notes {
@@ -21,10 +20,8 @@ Status update_credit_note_lines(database::DatabaseState& state, const std::strin
         LEDGRIN_TRY(auto amounts, document_figures(line_values(lines)));
         std::string invoice_id;
         {
-            LEDGRIN_TRY(auto stmt, conn.prepare("SELECT original_invoice_id FROM credit_notes WHERE id = ?"));
-            stmt.bind(1, credit_note_id);
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) return Err(db::kNoRows);
+            LEDGRIN_TRY(auto stmt, db::single_row(conn, "SELECT original_invoice_id FROM credit_notes WHERE id = ?",
+                                                  credit_note_id));
             LEDGRIN_TRY(invoice_id, db::columns::text(stmt, 0, "original_invoice_id"));
         }
         LEDGRIN_CHECK(

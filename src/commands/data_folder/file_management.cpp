@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "commands/data_folder/attachment_paths.h"
+#include "app/attachment_paths.h"
 #include "util/files.h"
 #include "util/uuid.h"
 
@@ -119,8 +119,8 @@ std::optional<std::string> extension_of(const std::string& file_name) {
 }
 
 Result<std::string> copy_attachment(const app::AppHandle& app, const std::string& source_path) {
-    LEDGRIN_TRY(const fs::path data_folder, find_data_folder(app));
-    const fs::path folder = data_folder / kAttachmentsFolder;
+    LEDGRIN_TRY(const fs::path data_folder, app::find_data_folder(app));
+    const fs::path folder = data_folder / app::kAttachmentsFolder;
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Err("Failed to create attachments directory: " + util::os_error_text(ec.value()));
@@ -136,18 +136,18 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
     if (const auto ext = extension_of(*name); ext && !ext->empty()) stored += "." + *ext;
     auto copied = copy_regular_file(source_path, (folder / stored).string());
     if (!copied.ok()) return Err("Failed to copy file: " + copied.error());
-    return std::string(kAttachmentsFolder) + "/" + stored;
+    return std::string(app::kAttachmentsFolder) + "/" + stored;
 }
 
 Result<std::string> get_attachment_path(const app::AppHandle& app, const std::string& relative_path) {
-    LEDGRIN_TRY(const fs::path data_folder, find_data_folder(app));
-    LEDGRIN_TRY(const fs::path path, resolve_attachment(data_folder, relative_path));
+    LEDGRIN_TRY(const fs::path data_folder, app::find_data_folder(app));
+    LEDGRIN_TRY(const fs::path path, app::resolve_attachment(data_folder, relative_path));
     return path.string();
 }
 
 Status delete_attachment(const app::AppHandle& app, const std::string& relative_path) {
-    LEDGRIN_TRY(const fs::path data_folder, find_data_folder(app));
-    LEDGRIN_TRY(const fs::path path, resolve_attachment(data_folder, relative_path));
+    LEDGRIN_TRY(const fs::path data_folder, app::find_data_folder(app));
+    LEDGRIN_TRY(const fs::path path, app::resolve_attachment(data_folder, relative_path));
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return Ok();
     if (::unlink(path.c_str()) != 0) return Err("Failed to delete file: " + util::os_error_text(errno));

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "commands/data_folder/attachment_paths.h"
+#include "app/attachment_paths.h"
 #include "commands/data_folder/file_management.h"
 #include "util/files.h"
 
@@ -95,8 +95,8 @@ const char* mime_type_for(const std::string& file_name) {
 }
 
 Result<std::string> get_logo_base64(const app::AppHandle& app, const std::string& relative_path) {
-    LEDGRIN_TRY(const fs::path data_folder, find_data_folder(app));
-    LEDGRIN_TRY(const fs::path path, resolve_attachment(data_folder, relative_path));
+    LEDGRIN_TRY(const fs::path data_folder, app::find_data_folder(app));
+    LEDGRIN_TRY(const fs::path path, app::resolve_attachment(data_folder, relative_path));
     LEDGRIN_TRY(const std::string content, read_logo_file(path));
     return std::string("data:") + mime_type_for(path.filename().string()) + ";base64," + base64_encode(content);
 }

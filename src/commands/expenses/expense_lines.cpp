@@ -12,11 +12,7 @@ using ledgrin::Result;
 Result<std::vector<types::ExpenseLine>> get_expense_lines(database::DatabaseState& state,
                                                           const std::string& expense_id) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::ExpenseLine>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, expense_id, description, quantity, unit_price, vat_rate, "
-                                            "total, created_at FROM expense_lines WHERE expense_id = ? "
-                                            "ORDER BY created_at ASC"));
-        stmt.bind(1, expense_id);
-        return db::read_rows<types::ExpenseLine>(stmt, db::Optionals::Required);
+        return db::read_lines<types::ExpenseLine>(conn, "expense_lines", expense_id, db::Optionals::Required);
     });
 }
 

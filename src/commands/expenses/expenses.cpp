@@ -3,8 +3,8 @@
 #include <optional>
 #include <system_error>
 
+#include "app/attachment_paths.h"
 #include "commands/amount_checks.h"
-#include "commands/data_folder/attachment_paths.h"
 #include "commands/document_checks.h"
 #include "database/database.h"
 #include "database/row_reader.h"
@@ -18,9 +18,8 @@ using ledgrin::Result;
 
 Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state) {
     return state.with_db([](db::Connection& conn) -> Result<std::vector<types::Expense>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, company_id, business_id, date, description, amount, "
-                                            "vat_amount, category, payment_method, receipt_path, notes, paid_at, "
-                                            "created_at FROM expenses ORDER BY date DESC"));
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<types::Expense>() +
+                                            " FROM expenses ORDER BY date DESC"));
         return db::read_rows<types::Expense>(stmt);
     });
 }
@@ -37,7 +36,7 @@ namespace {
 
 // Removes the receipt when its path is a safe one; every failure is silent.
 void remove_receipt(const fs::path& data_folder, const std::string& receipt_path) {
-    auto target = data_folder::resolve_attachment(data_folder, receipt_path);
+    auto target = app::resolve_attachment(data_folder, receipt_path);
     if (!target.ok()) return;
     std::error_code ec;
     // Never a folder: a receipt is a file (or a link, which goes by itself).
@@ -65,7 +64,7 @@ ledgrin::Status delete_expense(const app::AppHandle& app, database::DatabaseStat
     if (!receipt.ok()) return std::move(receipt).take_error();
     if (!*receipt) return Ok();
     if (!app.config_dir()) return ledgrin::Err(database::kNoConfigDir);
-    auto folder = data_folder::find_data_folder(app);
+    auto folder = app::find_data_folder(app);
     if (folder.ok()) remove_receipt(*folder, **receipt);
     return Ok();
 }
@@ -74,7 +73,7 @@ ledgrin::Status check_expense(const types::Expense& expense) {
     LEDGRIN_CHECK(require_real_date(expense.date, "Datum"));
     LEDGRIN_CHECK(require_amount(expense.amount, "Bedrag"));
     LEDGRIN_CHECK(require_amount(expense.vat_amount, "Btw-bedrag"));
-    if (expense.receipt_path) LEDGRIN_CHECK(data_folder::check_stored_path(*expense.receipt_path));
+    if (expense.receipt_path) LEDGRIN_CHECK(app::check_stored_path(*expense.receipt_path));
     return Ok();
 }
 

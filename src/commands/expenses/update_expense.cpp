@@ -9,10 +9,7 @@ using ledgrin::Err;
 using ledgrin::Ok;
 
 ledgrin::Status require_unpaid(db::Connection& conn, const std::string& expense_id) {
-    LEDGRIN_TRY(auto stmt, conn.prepare("SELECT paid_at FROM expenses WHERE id = ?"));
-    stmt.bind(1, expense_id);
-    LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(auto stmt, db::single_row(conn, "SELECT paid_at FROM expenses WHERE id = ?", expense_id));
     if (!stmt.is_null(0)) return Err(kPaidExpense);
     return Ok();
 }

@@ -14,12 +14,7 @@ using ledgrin::Status;
 Result<std::vector<types::InvoiceLine>> get_invoice_lines(database::DatabaseState& state,
                                                           const std::string& invoice_id) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::InvoiceLine>> {
-        // rowid breaks ties between lines written within one clock tick.
-        LEDGRIN_TRY(auto stmt, conn.prepare(
-            "SELECT id, invoice_id, description, quantity, unit_price, vat_rate, total, created_at "
-            "FROM invoice_lines WHERE invoice_id = ? ORDER BY created_at, rowid"));
-        stmt.bind(1, invoice_id);
-        return db::read_rows<types::InvoiceLine>(stmt, db::Optionals::Required);
+        return db::read_lines<types::InvoiceLine>(conn, "invoice_lines", invoice_id, db::Optionals::Required);
     });
 }
 

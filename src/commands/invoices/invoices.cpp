@@ -25,10 +25,10 @@ constexpr const char* kOnlyDraftsDeletable =
 Result<types::JsonText> get_invoices(database::DatabaseState& state) {
     return state.with_db([](db::Connection& conn) -> Result<types::JsonText> {
         LEDGRIN_TRY(auto stmt, conn.prepare(
-            "SELECT id, company_id, business_id, contact_id, invoice_number, invoice_date, due_date, "
-            "CASE WHEN status = 'sent' AND date(due_date) < date(?) THEN 'overdue' ELSE status END, "
-            "subtotal, vat_total, total, paid_at, sent_at, notes, created_at "
-            "FROM invoices ORDER BY invoice_date DESC"));
+            "SELECT " +
+            db::column_list<types::Invoice>(
+                {{"status", "CASE WHEN status = 'sent' AND date(due_date) < date(?) THEN 'overdue' ELSE status END"}}) +
+            " FROM invoices ORDER BY invoice_date DESC"));
         stmt.bind(1, util::local_date_today());
         // The longest list of the program goes from the rows to its text directly.
         return db::json_rows<types::Invoice>(stmt);
@@ -39,11 +39,8 @@ Status delete_invoice(database::DatabaseState& state, const std::string& id) {
     return state.with_db([&](db::Connection& conn) -> Status {
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
         {
-            auto stmt = conn.prepare("SELECT status FROM invoices WHERE id = ?");
+            auto stmt = db::single_row(conn, "SELECT status FROM invoices WHERE id = ?", id);
             if (!stmt.ok()) return Err(kNotFound);
-            stmt->bind(1, id);
-            auto row = stmt->step();
-            if (!row.ok() || !*row) return Err(kNotFound);
             auto status = db::columns::text(*stmt, 0, "status");
             if (!status.ok()) return Err(kNotFound);
             if (*status != InvoiceStatus::kDraft && *status != InvoiceStatus::kCancelled)

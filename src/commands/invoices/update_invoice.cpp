@@ -13,10 +13,7 @@ using ledgrin::Result;
 using ledgrin::Status;
 
 Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id) {
-    LEDGRIN_TRY(auto stmt, conn.prepare("SELECT status FROM invoices WHERE id = ?"));
-    stmt.bind(1, invoice_id);
-    LEDGRIN_TRY(bool row, stmt.step());
-    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(auto stmt, db::single_row(conn, "SELECT status FROM invoices WHERE id = ?", invoice_id));
     const auto status = db::columns::text(stmt, 0, "status");
     if (!status.ok()) return Err(status.error());
     return *status == InvoiceStatus::kSent || *status == InvoiceStatus::kPaid;

@@ -27,12 +27,9 @@ struct Source {
 };
 
 Result<Source> read_source(db::Connection& conn, const std::string& offerte_id) {
-    auto stmt = conn.prepare("SELECT status, company_id, business_id, contact_id, subtotal, vat_total, total, notes, "
-                             "invoice_id FROM offertes WHERE id = ?");
+    auto stmt = db::single_row(conn, "SELECT status, company_id, business_id, contact_id, subtotal, vat_total, total, "
+                                     "notes, invoice_id FROM offertes WHERE id = ?", offerte_id);
     if (!stmt.ok()) return Err(offertes::kOfferteNotFound);
-    stmt->bind(1, offerte_id);
-    auto row = stmt->step();
-    if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
     Source s;
     LEDGRIN_TRY(s.status, db::columns::text(*stmt, 0, "status"));
     LEDGRIN_TRY(s.invoice.company_id, db::columns::text(*stmt, 1, "company_id"));

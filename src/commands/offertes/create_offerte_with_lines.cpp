@@ -23,10 +23,8 @@ Result<int64_t> advance_counter(db::Connection& conn, const std::string& company
         "INSERT INTO offerte_sequences (company_id, year, last_number) VALUES (?, ?, 1) "
         "ON CONFLICT (company_id, year) DO UPDATE SET last_number = last_number + 1"));
     LEDGRIN_CHECK(bump.bind_all(company_id, year).run());
-    LEDGRIN_TRY(auto read, conn.prepare("SELECT last_number FROM offerte_sequences WHERE company_id = ? AND year = ?"));
-    read.bind_all(company_id, year);
-    LEDGRIN_TRY(bool row, read.step());
-    if (!row) return Err(db::kNoRows);
+    LEDGRIN_TRY(auto read, db::single_row(conn, "SELECT last_number FROM offerte_sequences "
+                                                "WHERE company_id = ? AND year = ?", company_id, year));
     return db::columns::int64(read, 0, "last_number");
 }
 

@@ -20,12 +20,9 @@ constexpr const char* kDateOutOfRange = "De geldigheidsdatum valt buiten het ber
 
 // The fields that the copy takes over from its source.
 Result<types::Offerte> read_source(db::Connection& conn, const std::string& offerte_id) {
-    auto stmt = conn.prepare("SELECT company_id, business_id, contact_id, subject, intro_text, outro_text, notes, "
-                             "subtotal, vat_total, total FROM offertes WHERE id = ?");
+    auto stmt = db::single_row(conn, "SELECT company_id, business_id, contact_id, subject, intro_text, outro_text, "
+                                     "notes, subtotal, vat_total, total FROM offertes WHERE id = ?", offerte_id);
     if (!stmt.ok()) return Err(offertes::kOfferteNotFound);
-    stmt->bind(1, offerte_id);
-    auto row = stmt->step();
-    if (!row.ok() || !*row) return Err(offertes::kOfferteNotFound);
     types::Offerte o;
     LEDGRIN_TRY(o.company_id, db::columns::text(*stmt, 0, "company_id"));
     LEDGRIN_TRY(o.business_id, db::columns::text(*stmt, 1, "business_id"));

@@ -11,9 +11,8 @@ using ledgrin::Status;
 
 Result<OfferteDefaults> get_offerte_defaults(database::DatabaseState& state) {
     return state.with_db([&](db::Connection& conn) -> Result<OfferteDefaults> {
-        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT default_offerte_intro, default_offerte_outro FROM companies LIMIT 1"));
-        LEDGRIN_TRY(bool row, stmt.step());
-        if (!row) return Err(db::kNoRows);
+        LEDGRIN_TRY(auto stmt,
+                    db::single_row(conn, "SELECT default_offerte_intro, default_offerte_outro FROM companies LIMIT 1"));
         OfferteDefaults out;
         LEDGRIN_TRY(out.intro_text, db::columns::opt_text(stmt, 0, "default_offerte_intro"));
         LEDGRIN_TRY(out.outro_text, db::columns::opt_text(stmt, 1, "default_offerte_outro"));

@@ -32,10 +32,7 @@ Status insert_offerte_lines(db::Connection& conn, const std::string& offerte_id,
 }
 
 Result<std::vector<types::OfferteLine>> lines_of(db::Connection& conn, const std::string& offerte_id) {
-    LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, offerte_id, description, quantity, unit_price, vat_rate, total, "
-                                        "created_at FROM offerte_lines WHERE offerte_id = ? ORDER BY created_at"));
-    stmt.bind(1, offerte_id);
-    return db::read_rows<types::OfferteLine>(stmt, db::Optionals::Required);
+    return db::read_lines<types::OfferteLine>(conn, "offerte_lines", offerte_id, db::Optionals::Required);
 }
 
 Result<std::vector<types::OfferteLine>> get_offerte_lines(database::DatabaseState& state,

@@ -19,15 +19,10 @@ std::string effective_status(std::string_view status, std::string_view valid_unt
 
 Result<std::string> read_effective_status(db::Connection& conn, const std::string& offerte_id,
                                           std::string_view today) {
-    auto stmt = conn.prepare("SELECT status, valid_until FROM offertes WHERE id = ?");
+    auto stmt = db::single_row(conn, "SELECT status, valid_until FROM offertes WHERE id = ?", offerte_id);
     if (!stmt.ok()) return Err(kOfferteNotFound);
-    stmt->bind(1, offerte_id);
-    auto row = stmt->step();
-    if (!row.ok() || !*row) return Err(kOfferteNotFound);
     return effective_status(stmt->text(0), stmt->text(1), today);
 }
-
-Result<types::Offerte> row_to_offerte(const db::Statement& s) { return db::read_row<types::Offerte>(s); }
 
 Status record_event(db::Connection& conn, const std::string& offerte_id, const char* event_type,
                     const types::OptText& old_value, const types::OptText& new_value, const std::string& event_at) {
@@ -38,28 +33,19 @@ Status record_event(db::Connection& conn, const std::string& offerte_id, const c
 
 Result<std::vector<types::Offerte>> get_offertes(database::DatabaseState& state) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::Offerte>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare(std::string("SELECT ") + kOfferteColumns +
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<types::Offerte>() +
                                             " FROM offertes ORDER BY offerte_date DESC"));
         stmt.bind(1, util::local_date_today());
-        std::vector<types::Offerte> out;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) break;
-            LEDGRIN_TRY(auto offerte, row_to_offerte(stmt));
-            out.push_back(std::move(offerte));
-        }
-        return out;
+        return db::read_rows<types::Offerte>(stmt);
     });
 }
 
 Result<types::Offerte> get_offerte(database::DatabaseState& state, const std::string& offerte_id) {
     return state.with_db([&](db::Connection& conn) -> Result<types::Offerte> {
-        LEDGRIN_TRY(auto stmt,
-                    conn.prepare(std::string("SELECT ") + kOfferteColumns + " FROM offertes WHERE id = ?2"));
-        stmt.bind_all(util::local_date_today(), offerte_id);
-        LEDGRIN_TRY(bool row, stmt.step());
-        if (!row) return Err(db::kNoRows);
-        return row_to_offerte(stmt);
+        return db::read_single<types::Offerte>(conn, db::Optionals::AsStored,
+                                               "SELECT " + db::column_list<types::Offerte>() +
+                                                   " FROM offertes WHERE id = ?2",
+                                               util::local_date_today(), offerte_id);
     });
 }
 

@@ -1,5 +1,5 @@
 // Reading quotes back, their effective status, and what the quote commands
-// share: the row reader, the "not found" answer, the clock reading they
+// share: the "not found" answer, the clock reading they
 // stamp their writes with, and the history writer.
 //
 // "Today" for the effective status is the local calendar date, the user's
@@ -20,14 +20,6 @@ namespace commands::offertes {
 
 inline constexpr const char* kOfferteNotFound = "Offerte niet gevonden.";
 
-// The 20 columns of a quote in record order. The effective status compares
-// `valid_until` with today's date, which the statement takes as ?1.
-inline constexpr const char* kOfferteColumns =
-    "id, company_id, business_id, contact_id, offerte_number, offerte_date, valid_until, status, "
-    "CASE WHEN status = 'verstuurd' AND valid_until < ?1 THEN 'verlopen' ELSE status END AS effective_status, "
-    "subject, intro_text, outro_text, subtotal, vat_total, total, invoice_id, notes, archived_at, created_at, "
-    "updated_at";
-
 // A sent quote whose last valid day lies before today reads 'verlopen'; every
 // other quote reads its stored status. Byte-wise text order, as SQLite's.
 std::string effective_status(std::string_view status, std::string_view valid_until, std::string_view today);
@@ -36,9 +28,6 @@ std::string effective_status(std::string_view status, std::string_view valid_unt
 // missing row included, answers kOfferteNotFound.
 ledgrin::Result<std::string> read_effective_status(db::Connection& conn, const std::string& offerte_id,
                                                    std::string_view today);
-
-// Maps the kOfferteColumns of the current row to the record.
-ledgrin::Result<types::Offerte> row_to_offerte(const db::Statement& s);
 
 // Appends one row to the quote's history.
 ledgrin::Status record_event(db::Connection& conn, const std::string& offerte_id, const char* event_type,

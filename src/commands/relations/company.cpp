@@ -12,12 +12,6 @@ using types::OptText;
 
 namespace {
 
-constexpr const char* kSelect =
-    "SELECT id, name, trade_name, legal_form, address, country, kvk_number, vat_number, iban, bic, "
-    "default_payment_term, is_kor, logo_path, email, phone, date_format, currency, currency_symbol, "
-    "decimal_separator, thousands_separator, primary_color, secondary_color, accent_color, invoice_template, "
-    "hide_company_name_in_invoice, invoice_font, logo_size, logo_alignment, created_at FROM companies LIMIT 1";
-
 constexpr const char* kUpdate =
     "UPDATE companies SET name = ?1, trade_name = ?2, legal_form = ?3, address = ?4, country = ?5, "
     "kvk_number = ?6, vat_number = ?7, iban = ?8, bic = ?9, default_payment_term = ?10, is_kor = ?11, "
@@ -41,10 +35,8 @@ OptText null_if_empty(const OptText& v) {
 
 Result<types::Company> get_company(database::DatabaseState& state) {
     return state.with_db([](db::Connection& conn) -> Result<types::Company> {
-        LEDGRIN_TRY(auto stmt, conn.prepare(kSelect));
-        LEDGRIN_TRY(const bool row, stmt.step());
-        if (!row) return Err(db::kNoRows);
-        return db::read_row<types::Company>(stmt);
+        return db::read_single<types::Company>(
+            conn, db::Optionals::AsStored, "SELECT " + db::column_list<types::Company>() + " FROM companies LIMIT 1");
     });
 }
 

@@ -1,13 +1,11 @@
 #include "commands/reports/reports.h"
 
-#include <sqlite3.h>
-
 #include <charconv>
-#include <limits>
+
+#include "database/row_reader.h"
 
 namespace commands::reports {
 
-using ledgrin::Err;
 using ledgrin::Result;
 
 namespace {
@@ -18,55 +16,33 @@ std::string decimal(int64_t v) {
     return std::string(buf, res.ptr);
 }
 
-const char* kind_name(int type) {
-    switch (type) {
-        case SQLITE_INTEGER: return "integer";
-        case SQLITE_FLOAT: return "real";
-        case SQLITE_TEXT: return "text";
-        case SQLITE_BLOB: return "blob";
-        default: return "null";
-    }
-}
-
-ledgrin::Error wrong_kind(const db::Statement& stmt, int col, const char* expected) {
-    return Err("invalid value in result column " + decimal(col) + ": expected " + expected + ", found " +
-               kind_name(stmt.column_type(col)));
-}
-
-Result<std::string> text_column(const db::Statement& stmt, int col) {
-    if (stmt.column_type(col) != SQLITE_TEXT) return wrong_kind(stmt, col, "text");
-    return stmt.text(col);
-}
-
-Result<int32_t> int32_column(const db::Statement& stmt, int col) {
-    LEDGRIN_TRY(int64_t v, integer_column(stmt, col));
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return Err("invalid value in result column " + decimal(col) + ": " + decimal(v) +
-                   " does not fit a 32-bit integer");
-    return static_cast<int32_t>(v);
-}
-
-// Prepares the statement, lets bind() set its parameters and maps every row;
-// the whole list is built before anything is answered.
-template <class T, class Bind, class Map>
-Result<std::vector<T>> collect(database::DatabaseState& state, const std::string& sql, Bind bind, Map map) {
-    return state.with_db([&](db::Connection& conn) -> Result<std::vector<T>> {
+// Prepares the statement, lets bind() set its parameters and reads every row
+// as a record whose fields the selected columns name; the whole list is built
+// before anything is answered. A figure of another kind (NULL, a real from an
+// overflowing sum) fails the list instead of being truncated into a wrong one.
+template <class R, class Bind>
+Result<std::vector<R>> collect(database::DatabaseState& state, const std::string& sql, Bind bind) {
+    return state.with_db([&](db::Connection& conn) -> Result<std::vector<R>> {
         LEDGRIN_TRY(auto stmt, conn.prepare(sql));
         bind(stmt);
-        std::vector<T> out;
-        for (;;) {
-            LEDGRIN_TRY(bool row, stmt.step());
-            if (!row) return out;
-            LEDGRIN_TRY(T value, map(stmt));
-            out.push_back(std::move(value));
-        }
+        return db::read_rows<R>(stmt);
     });
 }
 
-Result<std::vector<int32_t>> period_numbers(database::DatabaseState& state, const std::string& sql, int32_t year) {
-    return collect<int32_t>(
-        state, sql, [&](db::Statement& s) { s.bind(1, decimal(year)); },
-        [](const db::Statement& s) { return int32_column(s, 0); });
+// The one column `name` of every row, a year, month or quarter number.
+Result<std::vector<int32_t>> numbers(database::DatabaseState& state, const char* sql, const char* name,
+                                     const std::optional<int32_t>& year) {
+    return state.with_db([&](db::Connection& conn) -> Result<std::vector<int32_t>> {
+        LEDGRIN_TRY(auto stmt, conn.prepare(sql));
+        if (year) stmt.bind(1, decimal(*year));
+        std::vector<int32_t> out;
+        for (;;) {
+            LEDGRIN_TRY(const bool row, stmt.step());
+            if (!row) return out;
+            LEDGRIN_TRY(const int32_t number, db::columns::int32(stmt, 0, name));
+            out.push_back(number);
+        }
+    });
 }
 
 // The optional narrowing of a year to a quarter (months 3q-2..3q, bound as
@@ -161,22 +137,16 @@ ORDER BY month)";
 
 }  // namespace
 
-Result<int64_t> integer_column(const db::Statement& stmt, int col) {
-    if (stmt.column_type(col) != SQLITE_INTEGER) return wrong_kind(stmt, col, "integer");
-    return stmt.int64(col);
-}
-
 Result<std::vector<int32_t>> get_available_years(database::DatabaseState& state) {
-    return collect<int32_t>(
-        state, kYearsSql, [](db::Statement&) {}, [](const db::Statement& s) { return int32_column(s, 0); });
+    return numbers(state, kYearsSql, "year", std::nullopt);
 }
 
 Result<std::vector<int32_t>> get_available_months(database::DatabaseState& state, int32_t year) {
-    return period_numbers(state, kMonthsSql, year);
+    return numbers(state, kMonthsSql, "month", year);
 }
 
 Result<std::vector<int32_t>> get_available_quarters(database::DatabaseState& state, int32_t year) {
-    return period_numbers(state, kQuartersSql, year);
+    return numbers(state, kQuartersSql, "quarter", year);
 }
 
 Result<std::vector<MonthlyRevenue>> get_monthly_revenue(database::DatabaseState& state, int32_t year,
@@ -198,29 +168,14 @@ Result<std::vector<MonthlyRevenue>> get_monthly_revenue(database::DatabaseState&
         period.condition("cn.credit_note_date") +
         " GROUP BY month"
         ") GROUP BY month ORDER BY month";
-    return collect<MonthlyRevenue>(
-        state, sql,
-        [&](db::Statement& s) {
-            s.bind(1, decimal(year));
-            period.bind(s);
-        },
-        [](const db::Statement& s) -> Result<MonthlyRevenue> {
-            MonthlyRevenue r;
-            LEDGRIN_TRY(r.month, text_column(s, 0));
-            LEDGRIN_TRY(r.revenue, integer_column(s, 1));
-            return r;
-        });
+    return collect<MonthlyRevenue>(state, sql, [&](db::Statement& s) {
+        s.bind(1, decimal(year));
+        period.bind(s);
+    });
 }
 
 Result<std::vector<MonthlyExpenses>> get_monthly_expenses(database::DatabaseState& state, int32_t year) {
-    return collect<MonthlyExpenses>(
-        state, kMonthlyExpensesSql, [&](db::Statement& s) { s.bind(1, decimal(year)); },
-        [](const db::Statement& s) -> Result<MonthlyExpenses> {
-            MonthlyExpenses r;
-            LEDGRIN_TRY(r.month, text_column(s, 0));
-            LEDGRIN_TRY(r.total, integer_column(s, 1));
-            return r;
-        });
+    return collect<MonthlyExpenses>(state, kMonthlyExpensesSql, [&](db::Statement& s) { s.bind(1, decimal(year)); });
 }
 
 Result<std::vector<ExpenseByCategory>> get_expenses_by_category(database::DatabaseState& state, int32_t year,
@@ -231,18 +186,10 @@ Result<std::vector<ExpenseByCategory>> get_expenses_by_category(database::Databa
         "SELECT category, SUM(amount) AS total FROM expenses"
         " WHERE strftime('%Y', paid_at) = ?1 AND paid_at IS NOT NULL" +
         period.condition("paid_at") + " GROUP BY category ORDER BY total DESC, category";
-    return collect<ExpenseByCategory>(
-        state, sql,
-        [&](db::Statement& s) {
-            s.bind(1, decimal(year));
-            period.bind(s);
-        },
-        [](const db::Statement& s) -> Result<ExpenseByCategory> {
-            ExpenseByCategory r;
-            LEDGRIN_TRY(r.category, text_column(s, 0));
-            LEDGRIN_TRY(r.total, integer_column(s, 1));
-            return r;
-        });
+    return collect<ExpenseByCategory>(state, sql, [&](db::Statement& s) {
+        s.bind(1, decimal(year));
+        period.bind(s);
+    });
 }
 
 }  // namespace commands::reports

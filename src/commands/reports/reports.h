@@ -56,10 +56,6 @@ ledgrin::Result<std::vector<ExpenseByCategory>> get_expenses_by_category(databas
                                                                          const std::optional<int32_t>& quarter,
                                                                          const std::optional<int32_t>& month);
 
-// Reads an integer result column, refusing any other kind (NULL, a real from
-// an overflowing sum) instead of truncating it into a wrong figure.
-ledgrin::Result<int64_t> integer_column(const db::Statement& stmt, int col);
-
 }  // namespace commands::reports
 
 template <>

@@ -20,6 +20,7 @@ import type {
   MonthlyExpenses,
   MonthlyRevenue,
   Offerte,
+  OfferteDashboardStats,
   OfferteDefaults,
   OfferteLine,
   OfferteOrigin,
@@ -36,7 +37,7 @@ interface Cmd<A, R> {
   result: R;
 }
 
-/** Every native command the page calls: its name, argument object and answer. */
+/** Every native command: its name, argument object and answer. */
 export interface CommandTable {
   check_onboarding: Cmd<None, OnboardingConfig | null>;
   initialize_onboarding: Cmd<{ dataPath: string; company: OnboardingCompany }, null>;
@@ -104,9 +105,12 @@ export interface CommandTable {
   export_invoice_pdf: Cmd<{ invoiceId: string; path: string }, string>;
   export_offerte_pdf: Cmd<{ offerteId: string; path: string }, string>;
   export_credit_note_pdf: Cmd<{ creditNoteId: string; path: string }, string>;
+  open_invoice_in_mail: Cmd<{ invoiceId: string }, null>;
+  open_credit_note_in_mail: Cmd<{ creditNoteId: string }, null>;
   ensure_invoice_font_cached: Cmd<{ fontId: string }, null>;
 
   get_dashboard_stats: Cmd<{ companyId: string }, DashboardStats>;
+  get_offerte_dashboard_stats: Cmd<None, OfferteDashboardStats>;
   get_monthly_revenue: Cmd<{ year: number } | { year: number; quarter: number | null; month: number | null }, MonthlyRevenue[]>;
   get_monthly_expenses: Cmd<{ year: number }, MonthlyExpenses[]>;
   get_expenses_by_category: Cmd<{ year: number; quarter: number | null; month: number | null }, ExpenseByCategory[]>;

@@ -246,6 +246,11 @@ export interface DashboardStats {
   profit_this_month: number;
 }
 
+export interface OfferteDashboardStats {
+  open_offertes_count: number;
+  open_offertes_value: number;
+}
+
 export interface MonthlyRevenue {
   month: string;
   revenue: number;

@@ -1,4 +1,4 @@
-#include "commands/data_folder/attachment_paths.h"
+#include "app/attachment_paths.h"
 
 #include <string>
 #include <system_error>
@@ -8,7 +8,7 @@
 #include "types/json.h"
 #include "util/files.h"
 
-namespace commands::data_folder {
+namespace app {
 
 namespace fs = std::filesystem;
 using ledgrin::Err;
@@ -43,7 +43,7 @@ bool has_parent_component(std::string_view path) {
 
 }  // namespace
 
-Result<fs::path> find_data_folder(const app::AppHandle& app) {
+Result<fs::path> find_data_folder(const AppHandle& app) {
     const auto& dir = app.config_dir();
     if (!dir) return Err(database::kNoConfigDir);
     auto text = util::read_text_file(*dir / "config.json");
@@ -101,4 +101,4 @@ Result<fs::path> resolve_attachment(const fs::path& data_folder, std::string_vie
     return fs::path(joined);
 }
 
-}  // namespace commands::data_folder
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "pdf/mail.h"
+#include "commands/documents/mail.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "pdf/exports.h"
+#include "commands/documents/exports.h"
 #include "pdf/loaders.h"
 #include "telemetry/text.h"
 #include "util/clock.h"
@@ -21,9 +21,11 @@
 
 extern char** environ;
 
-namespace pdf {
+namespace commands::documents {
 
 namespace fs = std::filesystem;
+using pdf::CreditNoteRenderData;
+using pdf::InvoiceRenderData;
 using ledgrin::Err;
 using ledgrin::Ok;
 using ledgrin::Result;
@@ -282,8 +284,8 @@ ledgrin::Status open_invoice_in_mail(const app::AppHandle& app, database::Databa
     using L = Loaded<InvoiceRenderData>;
     LEDGRIN_TRY(const L loaded, state.with_db([&](db::Connection& conn) -> Result<L> {
         L l;
-        LEDGRIN_TRY(l.data, load_invoice_render_data(conn, invoice_id));
-        LEDGRIN_TRY(l.contacts, load_business_contacts(conn, l.data.invoice.business_id));
+        LEDGRIN_TRY(l.data, pdf::load_invoice_render_data(conn, invoice_id));
+        LEDGRIN_TRY(l.contacts, pdf::load_business_contacts(conn, l.data.invoice.business_id));
         return l;
     }));
     const InvoiceRenderData& data = loaded.data;
@@ -298,8 +300,8 @@ ledgrin::Status open_credit_note_in_mail(const app::AppHandle& app, database::Da
     using L = Loaded<CreditNoteRenderData>;
     LEDGRIN_TRY(const L loaded, state.with_db([&](db::Connection& conn) -> Result<L> {
         L l;
-        LEDGRIN_TRY(l.data, load_credit_note_render_data(conn, credit_note_id));
-        LEDGRIN_TRY(l.contacts, load_business_contacts(conn, l.data.credit_note.business_id));
+        LEDGRIN_TRY(l.data, pdf::load_credit_note_render_data(conn, credit_note_id));
+        LEDGRIN_TRY(l.contacts, pdf::load_business_contacts(conn, l.data.credit_note.business_id));
         return l;
     }));
     const CreditNoteRenderData& data = loaded.data;
@@ -310,4 +312,4 @@ ledgrin::Status open_credit_note_in_mail(const app::AppHandle& app, database::Da
     return open_mail_with_attachment("Creditnota " + data.credit_note.credit_note_number, recipients, path);
 }
 
-}  // namespace pdf
+}  // namespace commands::documents

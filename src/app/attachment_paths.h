@@ -12,10 +12,8 @@
 #include "util/result.h"
 
 namespace app {
-class AppHandle;
-}
 
-namespace commands::data_folder {
+class AppHandle;
 
 inline constexpr const char* kInvalidPath = "Invalid path";
 inline constexpr const char* kAttachmentsFolder = "attachments";
@@ -23,7 +21,7 @@ inline constexpr const char* kAttachmentsFolder = "attachments";
 // The data folder named by the text `data_path` of config.json, taken
 // literally. Errors: "Failed to read config: …", "Failed to parse config: …",
 // "data_path not found in config".
-ledgrin::Result<std::filesystem::path> find_data_folder(const app::AppHandle& app);
+ledgrin::Result<std::filesystem::path> find_data_folder(const AppHandle& app);
 
 // Turns a path relative to the data folder into the joined path (data folder,
 // "/" unless it already ends in one, then the relative path unchanged), but
@@ -40,4 +38,4 @@ ledgrin::Status check_stored_path(std::string_view relative_path);
 ledgrin::Result<std::filesystem::path> resolve_attachment(const std::filesystem::path& data_folder,
                                                           std::string_view relative_path);
 
-}  // namespace commands::data_folder
+}  // namespace app

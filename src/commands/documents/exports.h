@@ -21,7 +21,7 @@
 #include "pdf/render_inputs.h"
 #include "util/result.h"
 
-namespace pdf {
+namespace commands::documents {
 
 // Runs the job on the blocking pool and waits for it. A job that ends by an
 // exception answers "PDF-render taak mislukt: " + its description.
@@ -30,13 +30,13 @@ ledgrin::Status render_off_thread(const app::AppHandle& app, const std::function
 // Compiles the markup with the invoice font's files (or the system's fonts)
 // and the logo mapped in from the data folder, then writes the PDF.
 ledgrin::Status compile_document(const app::AppHandle& app, const std::string& markup,
-                                 const std::optional<InvoiceFont>& font, const std::optional<Logo>& logo,
+                                 const std::optional<pdf::InvoiceFont>& font, const std::optional<pdf::Logo>& logo,
                                  const std::string& path);
 
 // Render settings, font (downloaded when missing), markup, compile, write.
-ledgrin::Status write_invoice_pdf_impl(const app::AppHandle& app, const InvoiceRenderData& data,
+ledgrin::Status write_invoice_pdf_impl(const app::AppHandle& app, const pdf::InvoiceRenderData& data,
                                        const std::string& path);
-ledgrin::Status write_credit_note_pdf_impl(const app::AppHandle& app, const CreditNoteRenderData& data,
+ledgrin::Status write_credit_note_pdf_impl(const app::AppHandle& app, const pdf::CreditNoteRenderData& data,
                                            const std::string& path);
 
 ledgrin::Result<std::string> export_invoice_pdf(const app::AppHandle& app, database::DatabaseState& state,
@@ -48,4 +48,4 @@ ledgrin::Result<std::string> export_credit_note_pdf(const app::AppHandle& app, d
 ledgrin::Result<std::string> export_offerte_pdf(const app::AppHandle& app, database::DatabaseState& state,
                                                 const std::string& offerte_id, const std::string& path);
 
-}  // namespace pdf
+}  // namespace commands::documents

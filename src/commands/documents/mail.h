@@ -22,7 +22,7 @@
 #include "types/records.h"
 #include "util/result.h"
 
-namespace pdf {
+namespace commands::documents {
 
 inline constexpr const char* kMailProgram = "xdg-email";  // looked up on PATH
 inline constexpr const char* kMailFolder = "ledgrin-mail";
@@ -68,4 +68,4 @@ ledgrin::Status open_invoice_in_mail(const app::AppHandle& app, database::Databa
 ledgrin::Status open_credit_note_in_mail(const app::AppHandle& app, database::DatabaseState& state,
                                          const std::string& credit_note_id);
 
-}  // namespace pdf
+}  // namespace commands::documents

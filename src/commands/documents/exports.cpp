@@ -1,4 +1,4 @@
-#include "pdf/exports.h"
+#include "commands/documents/exports.h"
 
 #include <exception>
 #include <functional>
@@ -8,10 +8,30 @@
 #include "pdf/typst_engine.h"
 #include "util/thread_pool.h"
 
-namespace pdf {
+namespace commands::documents {
 
 using ledgrin::Err;
 using ledgrin::Result;
+using pdf::CreditNoteRenderData;
+using pdf::InvoiceFont;
+using pdf::InvoiceRenderData;
+using pdf::Logo;
+using pdf::OfferteRenderData;
+using pdf::RenderSettings;
+using pdf::TypstJob;
+using pdf::check_output_path;
+using pdf::compile_and_write_pdf;
+using pdf::credit_note_typst;
+using pdf::default_typst_engine;
+using pdf::get_data_path;
+using pdf::invoice_typst;
+using pdf::load_credit_note_render_data;
+using pdf::load_invoice_render_data;
+using pdf::load_offerte_render_data;
+using pdf::logo_file_mapping;
+using pdf::offerte_typst;
+using pdf::resolve_invoice_font;
+using pdf::template_render_settings;
 
 namespace {
 
@@ -112,4 +132,4 @@ Result<std::string> export_offerte_pdf(const app::AppHandle& app, database::Data
     return path;
 }
 
-}  // namespace pdf
+}  // namespace commands::documents
