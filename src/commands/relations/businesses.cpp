@@ -12,13 +12,7 @@ Result<std::vector<types::Business>> get_businesses(database::DatabaseState& sta
     return state.with_db([](db::Connection& conn) -> Result<std::vector<types::Business>> {
         LEDGRIN_TRY(auto stmt, conn.prepare(std::string("SELECT ") + kColumns +
                                             " FROM businesses WHERE is_active = 1 ORDER BY name"));
-        std::vector<types::Business> out;
-        for (;;) {
-            LEDGRIN_TRY(const bool row, stmt.step());
-            if (!row) return out;
-            LEDGRIN_TRY(auto business, db::read_row<types::Business>(stmt));
-            out.push_back(std::move(business));
-        }
+        return db::read_rows<types::Business>(stmt);
     });
 }
 

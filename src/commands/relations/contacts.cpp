@@ -34,13 +34,7 @@ Result<std::vector<BusinessContact>> get_business_contacts(database::DatabaseSta
                                             " FROM business_contacts WHERE business_id = ?1"
                                             " ORDER BY is_primary DESC, last_name, first_name"));
         stmt.bind(1, business_id);
-        std::vector<BusinessContact> out;
-        for (;;) {
-            LEDGRIN_TRY(const bool row, stmt.step());
-            if (!row) return out;
-            LEDGRIN_TRY(auto contact, db::read_row<BusinessContact>(stmt));
-            out.push_back(std::move(contact));
-        }
+        return db::read_rows<BusinessContact>(stmt);
     });
 }
 
