@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, until } from 'selenium-webdriver';
-import { byTestId, buttonNamed, call, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { byTestId, buttonNamed, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 const year = new Date().getFullYear();
 
@@ -73,13 +73,15 @@ const showsText = (driver, text) =>
 describe('the figures pages', () => {
   let user;
   let session;
+  let company;
+  let nl;
 
   before(async () => {
     user = makeUser();
     session = await startDriven(user);
     const { driver } = session;
-    const company = await onboard(driver, user);
-    const nl = await call(driver, 'create_business', { business: business(company, 'Bakkerij Jansen', 'NL', 'NL123456789B01') });
+    company = await onboard(driver, user);
+    nl = await call(driver, 'create_business', { business: business(company, 'Bakkerij Jansen', 'NL', 'NL123456789B01') });
     const de = await call(driver, 'create_business', { business: business(company, 'Müller GmbH', 'Duitsland', 'DE123456789') });
     const us = await call(driver, 'create_business', { business: business(company, 'Acme Inc.', 'Verenigde Staten', null) });
     const odd = await call(driver, 'create_business', { business: business(company, 'Atlantis Trading', 'Atlantis', null) });
@@ -168,5 +170,36 @@ describe('the figures pages', () => {
     await saveScreenshot(driver, 'figures-vat');
     await (await buttonNamed(driver, 'Open factuur')).click();
     await byTestId(driver, 'front-invoice_editor');
+  });
+
+  test('each figures page reads again what a screen over it stored, keeping its period', async () => {
+    const { driver } = session;
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-vat');
+    const today = new Date().toISOString().slice(0, 10);
+    // Covers the page with a new invoice from the menu, stores an invoice
+    // meanwhile as that editor would, and goes back to the page.
+    async function storedUnder(date, status) {
+      pressKeys(session.pid, 'ctrl+shift+i');
+      await byTestId(driver, 'front-invoice_editor');
+      await invoice(driver, company, nl, date, 1, 10000, 21, status);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await waitFor('the editor to close', async () => (await driver.findElements(By.css('[data-testid="front-invoice_editor"]'))).length === 0);
+    }
+
+    // The VAT page stays on the first quarter chosen in the test before.
+    await storedUnder(`${year}-01-20`, 'sent');
+    await showsText(driver, `Periode: Q1 ${year}`);
+    await waitFor('1a with the new invoice', async () => /Omzet € 1\.150,00 • BTW € 241,50/.test(await cardText(driver, '1a — 21%')));
+
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await waitFor('the open invoices figure', async () => /€ 1\.260,00/.test(await cardText(driver, 'Openstaande Facturen')));
+    await storedUnder(today, 'sent');
+    await waitFor('the open invoices figure anew', async () => /€ 1\.381,00/.test(await cardText(driver, 'Openstaande Facturen')));
+
+    await (await byTestId(driver, 'nav-reports')).click();
+    await waitFor('the revenue figure', async () => /€ 2\.450,00/.test(await cardText(driver, `Totale Omzet ${year}`)));
+    await storedUnder(today, 'paid');
+    await waitFor('the revenue figure anew', async () => /€ 2\.550,00/.test(await cardText(driver, `Totale Omzet ${year}`)));
   });
 });

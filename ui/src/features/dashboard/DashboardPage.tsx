@@ -6,6 +6,7 @@ import { StatCard } from '../../components/StatCard';
 import { getCompany, getDashboardStats, getInvoices, getMonthlyExpenses, getMonthlyRevenueForYear } from '../../lib/commands';
 import { formatCurrency, NOT_LOADED } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
+import { useShownAgain } from '../../lib/screenShown';
 import type { DashboardStats, Invoice } from '../../lib/types';
 import { chartPoints, recentInvoices, type ChartPoint } from './dashboardFigures';
 import { RecentInvoices } from './RecentInvoices';
@@ -19,9 +20,14 @@ export function DashboardPage({ dispatch }: PageProps) {
   const [points, setPoints] = useState<ChartPoint[] | null>(null);
   const [failed, setFailed] = useState(false);
   const [loading, setLoading] = useState(true);
+  // A screen over the dashboard may have stored what its figures count: they
+  // are read again when it shows again, the old ones standing meanwhile.
+  const [round, setRound] = useState(0);
+  useShownAgain(() => setRound((r) => r + 1));
 
   useEffect(() => {
     let live = true;
+    let partFailed = false;
     const now = new Date();
     const year = now.getFullYear();
     // Each part shows as soon as its own answers are in; a failing part
@@ -34,7 +40,7 @@ export function DashboardPage({ dispatch }: PageProps) {
         })
         .catch((e: unknown) => {
           console.error('Failed to load dashboard:', e);
-          if (live) setFailed(true);
+          partFailed = true;
         });
     void Promise.all([
       part(getCompany().then((c) => getDashboardStats(c.id)), setStats),
@@ -45,12 +51,14 @@ export function DashboardPage({ dispatch }: PageProps) {
           setPoints(chartPoints(year, now.getMonth() + 1, { thisYear: revenue, lastYear: revenueLast }, { thisYear: expenses, lastYear: expensesLast })),
       ),
     ]).then(() => {
-      if (live) setLoading(false);
+      if (!live) return;
+      setFailed(partFailed);
+      setLoading(false);
     });
     return () => {
       live = false;
     };
-  }, []);
+  }, [round]);
 
   const figure = (cents: number | undefined) => (cents === undefined ? NOT_LOADED : formatCurrency(cents));
 

@@ -13,6 +13,7 @@ import {
 } from '../../lib/commands';
 import { chartAxisTick, themeColor } from '../../lib/figureCharts';
 import { formatCompactCurrency, formatCurrency, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
+import { useShownAgain } from '../../lib/screenShown';
 import type { ExpenseByCategory, MonthlyRevenue } from '../../lib/types';
 import {
   categoryRows,
@@ -40,6 +41,10 @@ export function ReportsPage() {
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState<string | null>(null);
   const request = useRef(0);
+  // A screen over the page may have stored what the figures count: the page
+  // reads them again when it shows again, keeping the chosen period.
+  const [round, setRound] = useState(0);
+  useShownAgain(() => setRound((r) => r + 1));
 
   useEffect(() => {
     getAvailableYears()
@@ -48,7 +53,7 @@ export function ReportsPage() {
         if (answer.length > 0) setYear((y) => (answer.includes(y) ? y : answer[0]));
       })
       .catch((e) => console.error('Failed to load available years:', e));
-  }, []);
+  }, [round]);
 
   useEffect(() => {
     let live = true;
@@ -62,7 +67,7 @@ export function ReportsPage() {
     return () => {
       live = false;
     };
-  }, [year]);
+  }, [year, round]);
 
   // The period rule: a quarter or month the year has, else its first.
   const settled = settlePeriod(choice, quarters, months);
@@ -92,7 +97,7 @@ export function ReportsPage() {
         setError('Kon rapportagegegevens niet laden. Probeer het opnieuw.');
       })
       .finally(() => id === request.current && setLoading(false));
-  }, [year, type, quarter, month]);
+  }, [year, type, quarter, month, round]);
 
   const shownChoice = shown?.choice ?? choice;
   const rows = useMemo(() => chartRows(revenue, shownChoice), [revenue, shownChoice]);

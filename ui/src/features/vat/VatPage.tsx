@@ -15,6 +15,7 @@ import {
 } from '../../lib/commands';
 import { formatCurrency } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
+import { useShownAgain } from '../../lib/screenShown';
 import type { Invoice } from '../../lib/types';
 import { forEachLimited, latestDocumentYear, linesNeededForYear } from './vatData';
 import { ContributionList, RubricBox, Toggle, type ListKey } from './VatRubrics';
@@ -76,6 +77,11 @@ export function VatPage({ dispatch }: PageProps) {
     setError('Kon BTW-gegevens niet laden');
   }, []);
 
+  const loadYears = () =>
+    getAvailableYears()
+      .then((answer) => setYears([...answer].sort((a, b) => b - a)))
+      .catch((e) => console.error('Failed to load years:', e));
+
   const loadBase = useCallback(async () => {
     const gen = generation.current;
     try {
@@ -115,9 +121,7 @@ export function VatPage({ dispatch }: PageProps) {
   useEffect(() => {
     if (started.current) return;
     started.current = true;
-    getAvailableYears()
-      .then((answer) => setYears([...answer].sort((a, b) => b - a)))
-      .catch((e) => console.error('Failed to load years:', e));
+    loadYears();
     void loadBase();
   }, [loadBase]);
 
@@ -169,6 +173,14 @@ export function VatPage({ dispatch }: PageProps) {
     setLoaded(null);
     void loadBase();
   };
+
+  // A screen over the page may have stored documents of the return: they are
+  // read again when the page shows again, the chosen period kept.
+  useShownAgain(() => {
+    setError(null);
+    loadYears();
+    refresh();
+  });
 
   const result = useMemo(() => (loaded && yearReady ? computeVatReturn(loaded.input, selection) : null), [loaded, yearReady, selection]);
   const invoicesById = useMemo(() => new Map((loaded?.input.invoices ?? []).map((i) => [i.id, i])), [loaded]);
