@@ -124,6 +124,16 @@ TEST_F(Categories, ARenameTakesTheCompanysExpensesAlongAndRemovedCategoriesStayR
     EXPECT_EQ(expenses_where("category = 'Lunches' AND company_id = 'c2'"), 1);
     EXPECT_EQ(expenses_where("category = 'Kantoor'"), 1);
 
+    // An expense may hold the fixed key of a default category's name: it
+    // goes along with that category, and only with that one.
+    auto reis = create("Reiskosten", {{"is_vat_deductible", false}});
+    add_expense("e5", kCompany, "travel");
+    add_expense("e6", kCompany, "office");
+    ok("update_expense_category", {{"category", category_json("Reizen", {{"id", reis["id"]},
+                                                                          {"is_vat_deductible", false}})}});
+    EXPECT_EQ(expenses_where("id = 'e5' AND category = 'Reizen'"), 1);
+    EXPECT_EQ(expenses_where("id = 'e6' AND category = 'office'"), 1);
+
     // A refused rename moves no expense either.
     EXPECT_NE(error("update_expense_category", {{"category", category_json("Lunch", {{"id", kantoor["id"]}})}})
                   .find("UNIQUE constraint failed"),
@@ -133,13 +143,13 @@ TEST_F(Categories, ARenameTakesTheCompanysExpensesAlongAndRemovedCategoriesStayR
 
     // A removed category leaves the list of choices but not the figures.
     ok("delete_expense_category", {{"id", lunches["id"]}});
-    EXPECT_EQ(names(), (std::vector<std::string>{"Kantoor"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Kantoor", "Reizen"}));
     auto all = ok("get_expense_categories", {{"companyId", kCompany}, {"includeInactive", true}});
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1]["name"], "Lunch");
     EXPECT_FALSE(all[1]["is_active"].get<bool>());
     EXPECT_FALSE(all[1]["is_vat_deductible"].get<bool>());
-    EXPECT_EQ(ok("get_expense_categories", {{"companyId", kCompany}, {"includeInactive", false}}).size(), 1u);
+    EXPECT_EQ(ok("get_expense_categories", {{"companyId", kCompany}, {"includeInactive", false}}).size(), 2u);
 }
 
 }  // namespace

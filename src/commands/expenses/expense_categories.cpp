@@ -1,6 +1,8 @@
 #include "commands/expenses/expense_categories.h"
 
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "database/row_reader.h"
 #include "util/clock.h"
@@ -53,6 +55,25 @@ bool active_namesake_exists(db::Connection& conn, const types::ExpenseCategory& 
     return row.ok() && *row && stmt->int64(0) > 0;
 }
 
+// The fixed category keys an expense may hold in place of a name, with the
+// Dutch name each stands for (the names of the default categories).
+constexpr std::pair<std::string_view, std::string_view> kFixedKeys[] = {
+    {"office", "Kantoorbenodigdheden"},
+    {"travel", "Reiskosten"},
+    {"software", "Software & Abonnementen"},
+    {"marketing", "Marketing & Advertenties"},
+    {"equipment", "Apparatuur"},
+    {"professional_services", "Professionele diensten"},
+    {"other", "Overig"},
+};
+
+// The key that stands for this name, if one does.
+std::optional<std::string> fixed_key_named(std::string_view name) {
+    for (const auto& [key, dutch] : kFixedKeys)
+        if (dutch == name) return std::string(key);
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<types::ExpenseCategory> create_expense_category(database::DatabaseState& state,
@@ -89,13 +110,20 @@ Result<types::ExpenseCategory> update_expense_category(database::DatabaseState& 
                                                        const types::ExpenseCategory& category) {
     return state.with_db([&](db::Connection& conn) -> Result<types::ExpenseCategory> {
         LEDGRIN_TRY(auto tx, db::Transaction::begin(conn));
-        // Expenses hold their category by name: a rename takes the company's
-        // expenses of the old name along, so they keep the category's VAT rule.
-        LEDGRIN_TRY(auto carry, conn.prepare("UPDATE expenses SET category = ? WHERE category = ("
-                                             "SELECT name FROM expense_categories WHERE id = ?) AND company_id = ("
-                                             "SELECT company_id FROM expense_categories WHERE id = ?)"));
-        carry.bind_all(category.name, category.id, category.id);
-        LEDGRIN_CHECK(carry.run());
+        // Expenses hold their category by name, or by the fixed key whose
+        // Dutch name it is: a rename takes the company's expenses of either
+        // along, so they keep the category's VAT rule.
+        LEDGRIN_TRY(auto old, conn.prepare("SELECT name FROM expense_categories WHERE id = ?"));
+        old.bind(1, category.id);
+        LEDGRIN_TRY(const bool found, old.step());
+        if (found) {
+            LEDGRIN_TRY(const std::string old_name, db::columns::text(old, 0, "name"));
+            LEDGRIN_TRY(auto carry, conn.prepare("UPDATE expenses SET category = ? WHERE category IN (?, ?) "
+                                                 "AND company_id = (SELECT company_id FROM expense_categories "
+                                                 "WHERE id = ?)"));
+            carry.bind_all(category.name, old_name, fixed_key_named(old_name), category.id);
+            LEDGRIN_CHECK(carry.run());
+        }
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE expense_categories SET name = ?, description = ?, "
                                             "is_vat_deductible = ?, is_active = ? WHERE id = ?"));
         stmt.bind_all(category.name, category.description, category.is_vat_deductible, category.is_active,
