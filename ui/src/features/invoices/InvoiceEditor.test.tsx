@@ -79,6 +79,7 @@ describe('invoice editor', () => {
     });
     await show(invoice, 1);
     await typeNotes('Graag binnen 14 dagen.');
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Advies maart');
     await click(saveButton());
 
     expect(document.body.textContent).toContain('Fout bij opslaan: database is locked');
@@ -132,6 +133,17 @@ describe('invoice editor', () => {
     await show({ ...invoice, subtotal: 10000, vat_total: 1050, total: 11050 }, 1);
     expect((byLabel('BTW regel 1') as HTMLSelectElement).selectedOptions[0].textContent).toBe('11%');
     expect(document.querySelector('[data-testid="totals"]')?.textContent).toContain('BTW (11%)€ 11,00');
+  });
+
+  it('an invoice stored without lines keeps its totals and writes no lines when only its notes change', async () => {
+    const bridge = answers({ get_invoice_lines: [] });
+    await show({ ...invoice, subtotal: 10000, vat_total: 1050, total: 11050 }, 1);
+    await typeNotes('Alleen een notitie.');
+    await click(saveButton());
+
+    expect(bridge.names()).not.toContain('update_invoice_lines');
+    const written = bridge.calls.filter((c) => c.name === 'update_invoice');
+    expect(written.map((c) => c.args.invoice)).toMatchObject([{ notes: 'Alleen een notitie.', subtotal: 10000, vat_total: 1050, total: 11050 }]);
   });
 
   it.each([

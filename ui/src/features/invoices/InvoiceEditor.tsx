@@ -21,7 +21,7 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { formatCurrency, formatDate } from '../../lib/format';
-import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
+import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
@@ -55,7 +55,7 @@ function newHeader(): InvoiceHeader {
 
 export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_editor'>) {
   const showToast = useToast();
-  const { header, setField, lines, setLines, reset, markSaved, changed } = useLineForm<InvoiceHeader>(newHeader());
+  const { header, setField, lines, setLines, snapshot, reset, markSaved, changed } = useLineForm<InvoiceHeader>(newHeader());
   const [current, setCurrent] = useState<Invoice | null>(record);
   const [term, setTerm] = useState<PaymentTerm>('1month');
   const [loading, setLoading] = useState(true);
@@ -210,11 +210,18 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     };
     try {
       if (current) {
-        await updateInvoice({ ...current, ...fields });
-        await updateInvoiceLines(
-          current.id,
-          kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })),
-        );
+        // The stored lines and totals stay as they are unless the user changed
+        // the lines: an invoice stored without lines would otherwise take the
+        // totals of the one line that stands for it.
+        const linesChanged = !linesEqual(lines, snapshot.lines);
+        const { subtotal, vat_total, total } = current;
+        await updateInvoice({ ...current, ...fields, ...(!linesChanged && { subtotal, vat_total, total }) });
+        if (linesChanged) {
+          await updateInvoiceLines(
+            current.id,
+            kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })),
+          );
+        }
         markSaved(header, lines);
         const fresh = (await getInvoices()).find((i) => i.id === current.id);
         if (fresh) setCurrent(fresh);
