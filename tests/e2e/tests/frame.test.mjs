@@ -163,6 +163,32 @@ describe('a screen covered by another', () => {
     await byTestId(driver, 'page-businesses');
   });
 
+  test('a relation detail shows an invoice stored while a new invoice covered it', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await clickFound('//td[normalize-space(.)="Drukwerk Noord"]');
+    const detail = await byTestId(driver, 'front-business_detail');
+    await waitFor('no invoices yet', async () => (await detail.getText()).includes('Geen facturen'));
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await byTestId(driver, 'front-invoice_editor');
+    // Stored meanwhile, as the editor would store it.
+    const stored = await call(driver, 'create_invoice_with_lines', {
+      request: {
+        invoice: {
+          id: '', company_id: company.id, business_id: relation.id, contact_id: null, invoice_number: '',
+          invoice_date: '2026-02-01', due_date: '2026-03-03', status: 'draft', subtotal: 5000, vat_total: 1050,
+          total: 6050, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: [{ description: 'Folders', quantity: 1, unit_price: 5000, vat_rate: 21, total: 5000 }],
+      },
+    });
+    await (await buttonNamed(driver, 'Terug')).click();
+    const shown = await byTestId(driver, 'front-business_detail');
+    await waitFor('the stored invoice on the detail', async () => (await shown.getText()).includes(stored.invoice_number));
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-businesses');
+  });
+
   test('the design screen keeps the chosen design under a new invoice', async () => {
     const { driver } = session;
     await (await byTestId(driver, 'nav-invoices')).click();

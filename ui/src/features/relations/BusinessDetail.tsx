@@ -6,6 +6,7 @@ import { Card } from '../../components/Card';
 import { getBusinessContacts, getBusinesses, getCreditNotes, getInvoices } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { FrontProps } from '../../lib/navigation';
+import { useShownAgain } from '../../lib/screenShown';
 import type { Business, BusinessContact, CreditNote, Invoice } from '../../lib/types';
 import { invoiceStatusBadges } from '../../lib/vocab';
 import { fullName, initials, primaryContact } from './contactForm';
@@ -98,6 +99,10 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
   // A part that did not load says so instead of showing an empty relation.
   const [invoicesFailed, setInvoicesFailed] = useState(false);
   const [contactsFailed, setContactsFailed] = useState(false);
+  // A screen over the detail may have stored one of its invoices: it reads
+  // them again when it shows again, the old figures standing meanwhile.
+  const [round, setRound] = useState(0);
+  useShownAgain(() => setRound((r) => r + 1));
 
   useEffect(() => {
     let live = true;
@@ -114,6 +119,7 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
     Promise.all([getInvoices(), getCreditNotes()])
       .then(([allInvoices, allCreditNotes]) => {
         if (!live) return;
+        setInvoicesFailed(false);
         setInvoices(allInvoices.filter((i) => i.business_id === id));
         setCreditNotes(allCreditNotes.filter((c) => c.business_id === id));
       })
@@ -123,7 +129,11 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
       })
       .finally(() => live && setLoadingInvoices(false));
     getBusinessContacts(id)
-      .then((list) => live && setContacts(list))
+      .then((list) => {
+        if (!live) return;
+        setContactsFailed(false);
+        setContacts(list);
+      })
       .catch((e: unknown) => {
         console.error('Failed to load contacts:', e);
         if (live) setContactsFailed(true);
@@ -132,7 +142,7 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
     return () => {
       live = false;
     };
-  }, [record]);
+  }, [record, round]);
 
   const figures = useMemo(() => relationFigures(invoices, creditNotes, new Date().getFullYear()), [invoices, creditNotes]);
   const latest = useMemo(() => latestInvoices(invoices), [invoices]);
