@@ -155,7 +155,8 @@ void Services::open_file(const Json& args, const shell::Completion& done) {
     const auto title = option<std::string>(*options, "title");
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
         title ? title->c_str() : nullptr, window_,
-        directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+        directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+        directory ? "_Kiezen" : "_Openen", "_Annuleren");
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), multiple);
     if (auto start = option<std::string>(*options, "defaultPath"))
         gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start->c_str());
@@ -172,7 +173,7 @@ void Services::save_file(const Json& args, const shell::Completion& done) {
     }
     const auto title = option<std::string>(*options, "title");
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(title ? title->c_str() : nullptr, window_,
-                                                                GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+                                                                GTK_FILE_CHOOSER_ACTION_SAVE, "_Opslaan", "_Annuleren");
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
     if (auto path = option<std::string>(*options, "defaultPath")) {
         // A bare name goes in the name field; a full path also picks the folder.
