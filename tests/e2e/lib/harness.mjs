@@ -84,7 +84,7 @@ function freePort() {
   });
 }
 
-function childrenOf(pid) {
+export function childrenOf(pid) {
   const kids = [];
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
-import { binary, call, invoke, makeUser, onboard, startDriven, waitFor } from '../lib/harness.mjs';
+import { binary, call, childrenOf, invoke, makeUser, onboard, pressKeys, startDriven, waitFor } from '../lib/harness.mjs';
 
 // Answer sizes from 1 KB to 400 KB; mostly small, as screens ask.
 const SIZES = [1000, 2000, 4000, 8000, 16000, 30000, 60000, 120000, 250000, 400000];
@@ -211,8 +211,10 @@ describe('the page bridge under load', () => {
 
   test('afterwards the program still answers and ends with status 0', async () => {
     assert.equal((await invoke(session.driver, 'get_company')).value.name, 'Bakkerij De Korf');
-    await session.stop();
-    const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'));
+    // Closed as a user closes it; the program is the wrapper's child.
+    const [program] = childrenOf(session.pid);
+    pressKeys(program, 'ctrl+w');
+    const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'), 15000);
     assert.equal(status.trim(), '0');
   });
 });
