@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useRef } from 'react';
+import { createContext, useContext, useEffect, useRef, useState } from 'react';
 
 // The frame keeps a covered screen mounted, so nothing typed in it is lost;
 // while covered it is hidden and told so through this context.
@@ -22,4 +22,14 @@ export function useShownAgain(onShownAgain: () => void): void {
     if (shown && !wasShown.current) latest.current();
     wasShown.current = shown;
   }, [shown]);
+}
+
+/**
+ * A number that grows each time the screen comes back from under another
+ * one: an effect that lists it reads its stored data again then.
+ */
+export function useShownRound(): number {
+  const [round, setRound] = useState(0);
+  useShownAgain(() => setRound((r) => r + 1));
+  return round;
 }

@@ -6,7 +6,7 @@ import { StatCard } from '../../components/StatCard';
 import { getCompany, getDashboardStats, getInvoices, getMonthlyExpenses, getMonthlyRevenueForYear } from '../../lib/commands';
 import { formatCurrency, NOT_LOADED } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
-import { useShownAgain } from '../../lib/screenShown';
+import { useShownRound } from '../../lib/screenShown';
 import type { DashboardStats, Invoice } from '../../lib/types';
 import { chartPoints, recentInvoices, type ChartPoint } from './dashboardFigures';
 import { RecentInvoices } from './RecentInvoices';
@@ -22,8 +22,7 @@ export function DashboardPage({ dispatch }: PageProps) {
   const [loading, setLoading] = useState(true);
   // A screen over the dashboard may have stored what its figures count: they
   // are read again when it shows again, the old ones standing meanwhile.
-  const [round, setRound] = useState(0);
-  useShownAgain(() => setRound((r) => r + 1));
+  const round = useShownRound();
 
   useEffect(() => {
     let live = true;

@@ -6,7 +6,7 @@ import { Card } from '../../components/Card';
 import { getBusinessContacts, getBusinesses, getCreditNotes, getInvoices } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { FrontProps } from '../../lib/navigation';
-import { useShownAgain } from '../../lib/screenShown';
+import { useShownRound } from '../../lib/screenShown';
 import type { Business, BusinessContact, CreditNote, Invoice } from '../../lib/types';
 import { invoiceStatusBadges } from '../../lib/vocab';
 import { fullName, initials, primaryContact } from './contactForm';
@@ -101,8 +101,7 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
   const [contactsFailed, setContactsFailed] = useState(false);
   // A screen over the detail may have stored one of its invoices: it reads
   // them again when it shows again, the old figures standing meanwhile.
-  const [round, setRound] = useState(0);
-  useShownAgain(() => setRound((r) => r + 1));
+  const round = useShownRound();
 
   useEffect(() => {
     let live = true;

@@ -13,7 +13,7 @@ import {
 } from '../../lib/commands';
 import { chartAxisTick, themeColor } from '../../lib/figureCharts';
 import { formatCompactCurrency, formatCurrency, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
-import { useShownAgain } from '../../lib/screenShown';
+import { useShownRound } from '../../lib/screenShown';
 import type { ExpenseByCategory, MonthlyRevenue } from '../../lib/types';
 import {
   categoryRows,
@@ -43,8 +43,7 @@ export function ReportsPage() {
   const request = useRef(0);
   // A screen over the page may have stored what the figures count: the page
   // reads them again when it shows again, keeping the chosen period.
-  const [round, setRound] = useState(0);
-  useShownAgain(() => setRound((r) => r + 1));
+  const round = useShownRound();
 
   useEffect(() => {
     getAvailableYears()
