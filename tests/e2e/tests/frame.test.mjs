@@ -113,6 +113,19 @@ describe('a screen covered by another', () => {
     user?.remove();
   });
 
+  // A draft invoice of the relation with one line of `cents` at 21 %, stored through the bridge.
+  const draftInvoice = (invoiceDate, dueDate, cents) =>
+    call(session.driver, 'create_invoice_with_lines', {
+      request: {
+        invoice: {
+          id: '', company_id: company.id, business_id: relation.id, contact_id: null, invoice_number: '',
+          invoice_date: invoiceDate, due_date: dueDate, status: 'draft', subtotal: cents, vat_total: (cents * 21) / 100,
+          total: cents + (cents * 21) / 100, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: [{ description: 'Folders', quantity: 1, unit_price: cents, vat_rate: 21, total: cents }],
+      },
+    });
+
   const valueOf = async (label) => (await field(session.driver, label)).getAttribute('value');
 
   const stale = (e) => (e.name === 'StaleElementReferenceError' ? false : Promise.reject(e));
@@ -172,16 +185,7 @@ describe('a screen covered by another', () => {
     pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     // Stored meanwhile, as the editor would store it.
-    const stored = await call(driver, 'create_invoice_with_lines', {
-      request: {
-        invoice: {
-          id: '', company_id: company.id, business_id: relation.id, contact_id: null, invoice_number: '',
-          invoice_date: '2026-02-01', due_date: '2026-03-03', status: 'draft', subtotal: 5000, vat_total: 1050,
-          total: 6050, paid_at: null, sent_at: null, notes: null, created_at: '',
-        },
-        lines: [{ description: 'Folders', quantity: 1, unit_price: 5000, vat_rate: 21, total: 5000 }],
-      },
-    });
+    const stored = await draftInvoice('2026-02-01', '2026-03-03', 5000);
     await (await buttonNamed(driver, 'Terug')).click();
     const shown = await byTestId(driver, 'front-business_detail');
     await waitFor('the stored invoice on the detail', async () => (await shown.getText()).includes(stored.invoice_number));
@@ -218,16 +222,7 @@ describe('a screen covered by another', () => {
 
   test('a credit note whose line row is damaged shows the failure and saves nothing; its invoice shows again as left', async () => {
     const { driver } = session;
-    const invoice = await call(driver, 'create_invoice_with_lines', {
-      request: {
-        invoice: {
-          id: '', company_id: company.id, business_id: relation.id, contact_id: null, invoice_number: '',
-          invoice_date: '2026-01-15', due_date: '2026-02-14', status: 'draft', subtotal: 10000, vat_total: 2100,
-          total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '',
-        },
-        lines: [{ description: 'Folders', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
-      },
-    });
+    const invoice = await draftInvoice('2026-01-15', '2026-02-14', 10000);
     await call(driver, 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
     const note = await call(driver, 'create_credit_note_with_lines', {
       request: {
