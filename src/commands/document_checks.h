@@ -13,8 +13,6 @@ namespace commands {
 // Refuses anything but a real calendar date "YYYY-MM-DD":
 // "<label> is geen geldige datum (verwacht JJJJ-MM-DD): "<value>"."
 ledgrin::Status require_real_date(std::string_view value, std::string_view label);
-// The same for an optional date; absent passes.
-ledgrin::Status require_optional_real_date(const std::optional<std::string>& value, std::string_view label);
 
 // A term in days gives the due date; a negative one would put it before the
 // document date.

@@ -88,8 +88,6 @@ std::string rfc3339_utc(TimePoint t) {
 
 std::string rfc3339_utc_now() { return rfc3339_utc(now()); }
 
-std::string sqlite_datetime_utc(TimePoint t) { return format_utc(t, "%Y-%m-%d %H:%M:%S"); }
-
 std::string local_date_today() { return format_local(now(), "%Y-%m-%d"); }
 
 int local_year_now() {

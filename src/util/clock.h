@@ -41,8 +41,6 @@ public:
 // or 9 digits, none when the fraction is zero.
 std::string rfc3339_utc(TimePoint t);
 std::string rfc3339_utc_now();
-// SQLite's datetime('now') form: "2025-03-07 09:05:03" (UTC).
-std::string sqlite_datetime_utc(TimePoint t);
 // strftime-style formatting of local or UTC time.
 std::string format_local(TimePoint t, const char* fmt);
 std::string format_utc(TimePoint t, const char* fmt);
