@@ -30,12 +30,12 @@ ledgrin::Result<std::filesystem::path> find_data_folder(const AppHandle& app);
 // resolving symbolic links it must still lie below `attachments` (the folder
 // itself does not count). Anything else answers kInvalidPath. Whether a file
 // exists there is not examined.
+ledgrin::Result<std::filesystem::path> resolve_attachment(const std::filesystem::path& data_folder,
+                                                          std::string_view relative_path);
+
 // The check on the text alone, for a path about to be stored in a record:
 // "attachments/" and one or more components, none empty, "." or "..", and
 // no U+0000. Anything else answers kInvalidPath.
 ledgrin::Status check_stored_path(std::string_view relative_path);
-
-ledgrin::Result<std::filesystem::path> resolve_attachment(const std::filesystem::path& data_folder,
-                                                          std::string_view relative_path);
 
 }  // namespace app

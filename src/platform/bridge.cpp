@@ -139,6 +139,10 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
         return;
     }
     shell::CommandCall& command = *message->command;
+    // The raw `self` may outlive this call: the bridge is made once, with the
+    // window, by a program object that lives until the process ends
+    // (run_program), so an answer completed late on a worker thread still
+    // finds it.
     self->handler_(command.name, std::move(command.args), [self, call](ledgrin::Result<types::JsonText> result) {
         auto shared = std::make_shared<ledgrin::Result<types::JsonText>>(std::move(result));
         on_main_thread([self, call, shared] { self->answer(call, *shared); });

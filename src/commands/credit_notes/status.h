@@ -1,5 +1,5 @@
 // The status values of a credit note; the page names the same ones in
-// ui/src/lib/vocab.ts.
+// `CreditNoteStatusValue` (ui/src/lib/types.ts).
 #pragma once
 
 namespace commands::credit_notes {

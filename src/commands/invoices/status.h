@@ -1,5 +1,6 @@
 // The status values of an invoice as stored and answered; the page names the
-// same ones in ui/src/lib/vocab.ts. "overdue" is only ever computed.
+// same ones in `InvoiceStatusValue` (ui/src/lib/types.ts). "overdue" is only
+// ever computed.
 #pragma once
 
 namespace commands::invoices {

@@ -1,6 +1,6 @@
 // The status values of an offerte; the page names the same ones in
-// ui/src/lib/vocab.ts. kVerlopen is never stored: it is the effective status
-// of a sent offerte after its last valid day.
+// `OfferteEffectiveStatus` (ui/src/lib/types.ts). kVerlopen is never stored:
+// it is the effective status of a sent offerte after its last valid day.
 #pragma once
 
 namespace commands::offertes {
