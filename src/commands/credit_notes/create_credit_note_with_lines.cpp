@@ -7,6 +7,7 @@
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
 #include "database/row_reader.h"
+#include "database/row_writer.h"
 #include "util/clock.h"
 #include "util/numbers.h"
 #include "util/uuid.h"
@@ -84,14 +85,7 @@ Result<types::CreditNote> create_credit_note_with_lines(database::DatabaseState&
             .created_at = util::rfc3339_utc(now),
         };
         LEDGRIN_TRY(cn.credit_note_number, next_credit_note_number(conn, cn.company_id, year));
-        LEDGRIN_TRY(auto stmt, conn.prepare(
-            "INSERT INTO credit_notes (id, company_id, business_id, contact_id, original_invoice_id, "
-            "credit_note_number, credit_note_date, status, subtotal, vat_total, total, sent_at, notes, created_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, 'draft', ?, ?, ?, NULL, ?, ?)"));
-        stmt.bind_all(cn.id, cn.company_id, cn.business_id, cn.contact_id, cn.original_invoice_id,
-                      cn.credit_note_number, cn.credit_note_date, cn.subtotal, cn.vat_total, cn.total, cn.notes,
-                      cn.created_at);
-        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_CHECK(db::insert_row(conn, "credit_notes", cn));
         LEDGRIN_CHECK(credit_notes::insert_credit_note_lines(conn, cn.id, request.lines, amounts.line_totals));
         LEDGRIN_CHECK(tx.commit());
         return cn;

@@ -6,8 +6,7 @@
 #include "commands/credit_notes/status.h"
 #include "commands/document_checks.h"
 #include "database/row_reader.h"
-#include "util/clock.h"
-#include "util/uuid.h"
+#include "database/row_writer.h"
 
 namespace commands::credit_notes {
 
@@ -107,17 +106,9 @@ Result<std::string> stored_status(db::Connection& conn, const std::string& credi
 Status insert_credit_note_lines(db::Connection& conn, const std::string& credit_note_id,
                                 const std::vector<types::CreditNoteLine>& lines,
                                 const std::vector<int64_t>& line_totals) {
-    LEDGRIN_TRY(auto stmt, conn.prepare(
-        "INSERT INTO credit_note_lines (id, credit_note_id, description, quantity, unit_price, vat_rate, total, "
-        "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const auto& line = lines[i];
-        LEDGRIN_CHECK(stmt.reset());
-        stmt.bind_all(util::new_uuid_v4(), credit_note_id, line.description, line.quantity, line.unit_price,
-                      line.vat_rate, line_totals[i], util::rfc3339_utc_now());
-        LEDGRIN_CHECK(stmt.run());
-    }
-    return Ok();
+    std::vector<types::CreditNoteLine> stored = lines;
+    for (size_t i = 0; i < stored.size(); ++i) stored[i].total = line_totals[i];
+    return db::insert_lines(conn, "credit_note_lines", credit_note_id, stored);
 }
 
 Result<std::vector<types::CreditNote>> get_credit_notes(database::DatabaseState& state) {

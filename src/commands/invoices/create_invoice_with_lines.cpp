@@ -4,6 +4,7 @@
 #include "commands/document_checks.h"
 #include "commands/invoices/invoice_lines.h"
 #include "commands/invoices/invoice_numbering.h"
+#include "commands/invoices/invoices.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -24,14 +25,7 @@ Result<types::Invoice> create_invoice_with_lines(database::DatabaseState& state,
         inv.id = util::new_uuid_v4();
         inv.sent_at.reset();
         inv.created_at = util::rfc3339_utc_now();
-        LEDGRIN_TRY(auto stmt, conn.prepare(
-            "INSERT INTO invoices (id, company_id, business_id, contact_id, invoice_number, invoice_date, due_date, "
-            "status, subtotal, vat_total, total, paid_at, sent_at, notes, created_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        stmt.bind_all(inv.id, inv.company_id, inv.business_id, inv.contact_id, inv.invoice_number, inv.invoice_date,
-                      inv.due_date, inv.status, inv.subtotal, inv.vat_total, inv.total, inv.paid_at, inv.sent_at,
-                      inv.notes, inv.created_at);
-        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_CHECK(invoices::insert_invoice(conn, inv));
         LEDGRIN_CHECK(invoices::insert_invoice_lines(conn, inv.id, request.lines));
         LEDGRIN_CHECK(tx.commit());
         return inv;

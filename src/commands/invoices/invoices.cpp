@@ -4,6 +4,7 @@
 
 #include "commands/invoices/status.h"
 #include "database/row_reader.h"
+#include "database/row_writer.h"
 #include "util/clock.h"
 
 namespace commands::invoices {
@@ -21,6 +22,10 @@ constexpr const char* kOnlyDraftsDeletable =
     "gecrediteerd.";
 
 }  // namespace
+
+Status insert_invoice(db::Connection& conn, const types::Invoice& invoice) {
+    return db::insert_row(conn, "invoices", invoice);
+}
 
 Result<types::JsonText> get_invoices(database::DatabaseState& state) {
     return state.with_db([](db::Connection& conn) -> Result<types::JsonText> {

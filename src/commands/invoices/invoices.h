@@ -1,4 +1,5 @@
-// The invoice list with its computed overdue status, and deleting an invoice.
+// The invoice list with its computed overdue status, storing a new invoice,
+// and deleting one.
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace commands::invoices {
 
+// Stores the invoice row as it is, for every command that makes an invoice;
+// the caller holds the transaction.
+ledgrin::Status insert_invoice(db::Connection& conn, const types::Invoice& invoice);
 
 // `get_invoices`: every invoice, newest invoice date first. A stored 'sent'
 // invoice whose due date lies before today (local calendar) is listed as

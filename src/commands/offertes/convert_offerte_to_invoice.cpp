@@ -2,7 +2,9 @@
 
 #include "commands/amount_checks.h"
 #include "commands/document_checks.h"
+#include "commands/invoices/invoice_lines.h"
 #include "commands/invoices/invoice_numbering.h"
+#include "commands/invoices/invoices.h"
 #include "commands/invoices/status.h"
 #include "commands/offertes/offerte_lines.h"
 #include "commands/offertes/offertes.h"
@@ -14,9 +16,7 @@
 namespace commands::offertes {
 
 using ledgrin::Err;
-using ledgrin::Ok;
 using ledgrin::Result;
-using ledgrin::Status;
 
 namespace {
 
@@ -43,22 +43,14 @@ Result<Source> read_source(db::Connection& conn, const std::string& offerte_id) 
     return s;
 }
 
-Status insert_invoice(db::Connection& conn, const types::Invoice& inv, const std::vector<types::OfferteLine>& lines) {
-    LEDGRIN_TRY(auto stmt, conn.prepare(
-        "INSERT INTO invoices (id, company_id, business_id, contact_id, invoice_number, invoice_date, due_date, "
-        "status, subtotal, vat_total, total, paid_at, sent_at, notes, created_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, 'draft', ?, ?, ?, NULL, NULL, ?, ?)"));
-    stmt.bind_all(inv.id, inv.company_id, inv.business_id, inv.contact_id, inv.invoice_number, inv.invoice_date,
-                  inv.due_date, inv.subtotal, inv.vat_total, inv.total, inv.notes, inv.created_at);
-    LEDGRIN_CHECK(stmt.run());
-    for (const auto& line : lines) {
-        LEDGRIN_TRY(auto ins, conn.prepare("INSERT INTO invoice_lines (id, invoice_id, description, quantity, "
-                                           "unit_price, vat_rate, total, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        ins.bind_all(util::new_uuid_v4(), inv.id, line.description, line.quantity, line.unit_price, line.vat_rate,
-                     line.total, util::rfc3339_utc_now());
-        LEDGRIN_CHECK(ins.run());
-    }
-    return Ok();
+// The quote's lines as the invoice's: the same values, new ids.
+std::vector<types::InvoiceLine> as_invoice_lines(const std::vector<types::OfferteLine>& lines) {
+    std::vector<types::InvoiceLine> out;
+    out.reserve(lines.size());
+    for (const auto& line : lines)
+        out.push_back({.description = line.description, .quantity = line.quantity, .unit_price = line.unit_price,
+                       .vat_rate = line.vat_rate, .total = line.total});
+    return out;
 }
 
 }  // namespace
@@ -91,7 +83,8 @@ Result<types::Invoice> convert_offerte_to_invoice(database::DatabaseState& state
         // from before the bounds held would make an invoice no editor can save.
         LEDGRIN_CHECK(require_document_amounts(inv.subtotal, inv.vat_total, inv.total));
         LEDGRIN_CHECK(check_sent_lines(line_values(lines)));
-        LEDGRIN_CHECK(insert_invoice(conn, inv, lines));
+        LEDGRIN_CHECK(invoices::insert_invoice(conn, inv));
+        LEDGRIN_CHECK(invoices::insert_invoice_lines(conn, inv.id, as_invoice_lines(lines)));
 
         // Takes only a quote that is still accepted and unlinked, so the
         // invoice above is kept only when this conversion is the one.

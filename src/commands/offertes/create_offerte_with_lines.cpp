@@ -79,15 +79,7 @@ Result<types::Offerte> create_offerte_with_lines(database::DatabaseState& state,
             .updated_at = now.timestamp,
         };
         LEDGRIN_TRY(o.offerte_number, next_offerte_number(conn, o.company_id, now.year));
-        LEDGRIN_TRY(auto stmt, conn.prepare(
-            "INSERT INTO offertes (id, company_id, business_id, contact_id, offerte_number, offerte_date, "
-            "valid_until, status, subject, intro_text, outro_text, subtotal, vat_total, total, invoice_id, notes, "
-            "archived_at, created_at, updated_at) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, 'concept', ?, ?, ?, ?, ?, ?, NULL, ?, NULL, ?, ?)"));
-        stmt.bind_all(o.id, o.company_id, o.business_id, o.contact_id, o.offerte_number, o.offerte_date,
-                      o.valid_until, o.subject, o.intro_text, o.outro_text, o.subtotal, o.vat_total, o.total, o.notes,
-                      o.created_at, o.updated_at);
-        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_CHECK(offertes::insert_offerte(conn, o));
         LEDGRIN_CHECK(offertes::insert_offerte_lines(conn, o.id, amounts.lines));
         LEDGRIN_CHECK(tx.commit());
         return o;

@@ -53,15 +53,7 @@ Result<types::Offerte> duplicate_offerte(database::DatabaseState& state, const s
         copy.effective_status = OfferteStatus::kConcept;
         copy.created_at = now.timestamp;
         copy.updated_at = now.timestamp;
-        LEDGRIN_TRY(auto stmt, conn.prepare(
-            "INSERT INTO offertes (id, company_id, business_id, contact_id, offerte_number, offerte_date, "
-            "valid_until, status, subject, intro_text, outro_text, subtotal, vat_total, total, invoice_id, notes, "
-            "archived_at, created_at, updated_at) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 'concept', ?8, ?9, ?10, ?11, ?12, ?13, NULL, ?14, NULL, ?15, ?15)"));
-        stmt.bind_all(copy.id, copy.company_id, copy.business_id, copy.contact_id, copy.offerte_number,
-                      copy.offerte_date, copy.valid_until, copy.subject, copy.intro_text, copy.outro_text,
-                      copy.subtotal, copy.vat_total, copy.total, copy.notes, copy.created_at);
-        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_CHECK(offertes::insert_offerte(conn, copy));
         LEDGRIN_TRY(auto lines, offertes::lines_of(conn, offerte_id));
         LEDGRIN_CHECK(offertes::insert_offerte_lines(conn, copy.id, lines));
         LEDGRIN_CHECK(tx.commit());

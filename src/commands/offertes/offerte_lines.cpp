@@ -3,12 +3,10 @@
 #include "commands/amount_checks.h"
 #include "commands/offertes/offertes.h"
 #include "database/row_reader.h"
-#include "util/clock.h"
-#include "util/uuid.h"
+#include "database/row_writer.h"
 
 namespace commands::offertes {
 
-using ledgrin::Ok;
 using ledgrin::Result;
 using ledgrin::Status;
 
@@ -21,14 +19,7 @@ Result<OfferteAmounts> compute_amounts(const std::vector<types::OfferteLine>& li
 
 Status insert_offerte_lines(db::Connection& conn, const std::string& offerte_id,
                             const std::vector<types::OfferteLine>& lines) {
-    for (const auto& line : lines) {
-        LEDGRIN_TRY(auto stmt, conn.prepare("INSERT INTO offerte_lines (id, offerte_id, description, quantity, "
-                                            "unit_price, vat_rate, total, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        stmt.bind_all(util::new_uuid_v4(), offerte_id, line.description, line.quantity, line.unit_price,
-                      line.vat_rate, line.total, util::rfc3339_utc_now());
-        LEDGRIN_CHECK(stmt.run());
-    }
-    return Ok();
+    return db::insert_lines(conn, "offerte_lines", offerte_id, lines);
 }
 
 Result<std::vector<types::OfferteLine>> lines_of(db::Connection& conn, const std::string& offerte_id) {

@@ -4,6 +4,7 @@
 
 #include "commands/offertes/status.h"
 #include "database/row_reader.h"
+#include "database/row_writer.h"
 #include "util/clock.h"
 
 namespace commands::offertes {
@@ -22,6 +23,10 @@ Result<std::string> read_effective_status(db::Connection& conn, const std::strin
     auto stmt = db::single_row(conn, "SELECT status, valid_until FROM offertes WHERE id = ?", offerte_id);
     if (!stmt.ok()) return Err(kOfferteNotFound);
     return effective_status(stmt->text(0), stmt->text(1), today);
+}
+
+Status insert_offerte(db::Connection& conn, const types::Offerte& offerte) {
+    return db::insert_row(conn, "offertes", offerte);
 }
 
 Status record_event(db::Connection& conn, const std::string& offerte_id, const char* event_type,

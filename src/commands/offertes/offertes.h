@@ -1,6 +1,6 @@
 // Reading quotes back, their effective status, and what the quote commands
 // share: the "not found" answer, the clock reading they
-// stamp their writes with, and the history writer.
+// stamp their writes with, the insert of a new quote and the history writer.
 //
 // "Today" for the effective status is the local calendar date, the user's
 // own day, passed in by the caller so one command uses one reading.
@@ -28,6 +28,10 @@ std::string effective_status(std::string_view status, std::string_view valid_unt
 // missing row included, answers kOfferteNotFound.
 ledgrin::Result<std::string> read_effective_status(db::Connection& conn, const std::string& offerte_id,
                                                    std::string_view today);
+
+// Stores the quote row as it is (its effective status is never stored), for
+// every command that makes a quote; the caller holds the transaction.
+ledgrin::Status insert_offerte(db::Connection& conn, const types::Offerte& offerte);
 
 // Appends one row to the quote's history.
 ledgrin::Status record_event(db::Connection& conn, const std::string& offerte_id, const char* event_type,
