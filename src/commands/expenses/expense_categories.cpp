@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "database/row_reader.h"
+#include "database/row_writer.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -17,8 +18,8 @@ Result<std::vector<types::ExpenseCategory>> get_expense_categories(database::Dat
                                                                    const std::string& company_id,
                                                                    std::optional<bool> include_inactive) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::ExpenseCategory>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT id, company_id, name, description, is_vat_deductible, "
-                                            "is_active, created_at FROM expense_categories "
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<types::ExpenseCategory>() +
+                                            " FROM expense_categories "
                                             "WHERE company_id = ? AND (is_active = 1 OR ?) ORDER BY name ASC"));
         stmt.bind_all(company_id, include_inactive.value_or(false));
         return db::read_rows<types::ExpenseCategory>(stmt);
@@ -94,12 +95,7 @@ Result<types::ExpenseCategory> create_expense_category(database::DatabaseState& 
                 return Err("Een categorie met de naam '" + category.name + "' bestaat al.");
             out.id = util::new_uuid_v4();
             out.created_at = util::rfc3339_utc_now();
-            LEDGRIN_TRY(auto stmt, conn.prepare("INSERT INTO expense_categories (id, company_id, name, description, "
-                                                "is_vat_deductible, is_active, created_at) "
-                                                "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-            stmt.bind_all(out.id, out.company_id, out.name, out.description, out.is_vat_deductible, out.is_active,
-                          out.created_at);
-            LEDGRIN_CHECK(stmt.run());
+            LEDGRIN_CHECK(db::insert_row(conn, "expense_categories", out));
         }
         LEDGRIN_CHECK(tx.commit());
         return out;

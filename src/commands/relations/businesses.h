@@ -10,11 +10,6 @@
 
 namespace commands::relations {
 
-// The columns of `businesses` in the field order of types::Business.
-inline constexpr const char* kColumns =
-    "id, company_id, name, trade_name, legal_form, address, country, vat_number, kvk_number, website, email, "
-    "phone, payment_term, is_customer, is_supplier, notes, is_active, created_at";
-
 inline constexpr const char* kNameLabel = "Bedrijfsnaam";
 
 // `get_businesses`: the active relations of every company, by name in byte order.

@@ -1,6 +1,7 @@
 #include "commands/relations/contacts.h"
 
 #include "database/row_reader.h"
+#include "database/row_writer.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -12,10 +13,6 @@ using ledgrin::Result;
 using types::BusinessContact;
 
 namespace {
-
-constexpr const char* kColumns =
-    "id, business_id, gender, first_name, middle_name, last_name, role, email, phone, is_primary, "
-    "receives_invoices, notes, created_at";
 
 // Trims both names, checking the first name before the last.
 Result<BusinessContact> with_trimmed_names(const BusinessContact& contact) {
@@ -30,7 +27,7 @@ Result<BusinessContact> with_trimmed_names(const BusinessContact& contact) {
 Result<std::vector<BusinessContact>> get_business_contacts(database::DatabaseState& state,
                                                            const std::string& business_id) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<BusinessContact>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare(std::string("SELECT ") + kColumns +
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<BusinessContact>() +
                                             " FROM business_contacts WHERE business_id = ?1"
                                             " ORDER BY is_primary DESC, last_name, first_name"));
         stmt.bind(1, business_id);
@@ -49,12 +46,7 @@ Result<BusinessContact> create_business_contact(database::DatabaseState& state, 
             clear.bind(1, stored.business_id);
             LEDGRIN_CHECK(clear.run());
         }
-        LEDGRIN_TRY(auto insert, conn.prepare(std::string("INSERT INTO business_contacts (") + kColumns +
-                                              ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"));
-        insert.bind_all(stored.id, stored.business_id, stored.gender, stored.first_name, stored.middle_name,
-                        stored.last_name, stored.role, stored.email, stored.phone, stored.is_primary,
-                        stored.receives_invoices, stored.notes, stored.created_at);
-        LEDGRIN_CHECK(insert.run());
+        LEDGRIN_CHECK(db::insert_row(conn, "business_contacts", stored));
         LEDGRIN_CHECK(tx.commit());
         return stored;
     });
