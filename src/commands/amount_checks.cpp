@@ -31,13 +31,27 @@ Result<int64_t> bounded_cents(double value, std::string_view label) {
 }
 
 // A sum of bounded amounts: it wraps only after some 90,000 of them, and
-// then it lies far beyond the bounds as well.
+// then it lies far beyond the bounds as well, so it is refused as out of range.
 Status add_bounded(int64_t& sum, int64_t cents, std::string_view label) {
-    if (__builtin_add_overflow(sum, cents, &sum)) return Err(out_of_range(label));
+    auto added = checked_add_cents(sum, cents);
+    if (!added.ok()) return Err(out_of_range(label));
+    sum = *added;
     return Ok();
 }
 
 }  // namespace
+
+Result<int64_t> checked_add_cents(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (__builtin_add_overflow(a, b, &out)) return Err(kAmountTooLarge);
+    return out;
+}
+
+Result<int64_t> checked_sub_cents(int64_t a, int64_t b) {
+    int64_t out = 0;
+    if (__builtin_sub_overflow(a, b, &out)) return Err(kAmountTooLarge);
+    return out;
+}
 
 Status require_amount(int64_t cents, std::string_view label) {
     if (within_bounds(cents)) return Ok();

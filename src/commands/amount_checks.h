@@ -17,6 +17,13 @@ namespace commands {
 // the 64-bit range.
 inline constexpr int64_t kMaxCents = 100'000'000'000'000;
 
+// Money in cents never wraps: a sum or difference past the 64-bit range is
+// refused with kAmountTooLarge.
+inline constexpr const char* kAmountTooLarge = "Het bedrag is te groot om te verwerken.";
+ledgrin::Result<int64_t> checked_add_cents(int64_t a, int64_t b);
+// a − b.
+ledgrin::Result<int64_t> checked_sub_cents(int64_t a, int64_t b);
+
 // "<label> valt buiten het bereik van € -1.000.000.000.000,00 tot € 1.000.000.000.000,00."
 ledgrin::Status require_amount(int64_t cents, std::string_view label);
 // The header amounts of a document ("Subtotaal", "Btw-bedrag", "Totaal").

@@ -17,10 +17,4 @@ ledgrin::Status require_real_date(std::string_view value, std::string_view label
     return Err(std::string(label) + " is geen geldige datum (verwacht JJJJ-MM-DD): \"" + std::string(value) + "\".");
 }
 
-ledgrin::Result<int64_t> checked_add_cents(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out)) return Err(kAmountTooLarge);
-    return out;
-}
-
 }  // namespace commands

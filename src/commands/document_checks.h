@@ -1,4 +1,4 @@
-// Checks of dates, payment terms and money in cents, shared by the commands.
+// Checks of dates and payment terms, shared by the commands.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,5 @@ ledgrin::Status require_real_date(std::string_view value, std::string_view label
 // document date.
 inline constexpr const char* kNegativePaymentTerm = "De betalingstermijn mag niet negatief zijn.";
 ledgrin::Status require_payment_term(std::optional<int32_t> days);
-
-inline constexpr const char* kAmountTooLarge = "Het bedrag is te groot om te verwerken.";
-
-// Money in cents never wraps: an overflow is refused with kAmountTooLarge.
-ledgrin::Result<int64_t> checked_add_cents(int64_t a, int64_t b);
 
 }  // namespace commands

@@ -4,7 +4,6 @@
 
 #include "commands/amount_checks.h"
 #include "commands/credit_notes/status.h"
-#include "commands/document_checks.h"
 #include "database/row_reader.h"
 #include "database/row_writer.h"
 
@@ -16,11 +15,6 @@ using ledgrin::Result;
 using ledgrin::Status;
 
 namespace {
-
-Result<int64_t> subtract_cents(int64_t a, int64_t b) {
-    if (b == INT64_MIN) return Err(kAmountTooLarge);
-    return checked_add_cents(a, -b);
-}
 
 std::string first_ten(const std::string& s) { return s.substr(0, 10); }
 
@@ -75,7 +69,7 @@ Status ensure_credit_within_invoice_total(db::Connection& conn, const std::strin
     LEDGRIN_TRY(int64_t credited, db::columns::int64(stmt, 0, "total"));
     LEDGRIN_TRY(int64_t after, checked_add_cents(credited, new_total));
     if (after <= invoice_total) return Ok();
-    LEDGRIN_TRY(int64_t remaining, subtract_cents(invoice_total, credited));
+    LEDGRIN_TRY(int64_t remaining, checked_sub_cents(invoice_total, credited));
     return Err("Je kunt niet meer crediteren dan het factuurbedrag van " + format_euro(invoice_total) +
                ". Al gecrediteerd (inclusief concepten): " + format_euro(credited) +
                ". Nog te crediteren: " + format_euro(remaining > 0 ? remaining : 0) + ".");

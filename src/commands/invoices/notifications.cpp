@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/document_checks.h"
+#include "commands/amount_checks.h"
 #include "commands/invoices/invoices.h"
 #include "database/row_reader.h"
 #include "util/clock.h"
@@ -41,8 +41,7 @@ Result<std::vector<InvoiceNotification>> get_invoice_notifications(database::Dat
             if (!row) break;
             LEDGRIN_TRY(int64_t total, db::columns::int64(stmt, 3, "total"));
             LEDGRIN_TRY(int64_t credited, db::columns::int64(stmt, 4, "credited"));
-            if (credited == INT64_MIN) return Err(kAmountTooLarge);
-            LEDGRIN_TRY(int64_t outstanding, checked_add_cents(total, -credited));
+            LEDGRIN_TRY(int64_t outstanding, checked_sub_cents(total, credited));
             if (outstanding <= 0) continue;
             InvoiceNotification n;
             LEDGRIN_TRY(n.due_date, db::columns::text(stmt, 2, "due_date"));

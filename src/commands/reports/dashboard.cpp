@@ -1,12 +1,11 @@
 #include "commands/reports/dashboard.h"
 
-#include "commands/document_checks.h"
+#include "commands/amount_checks.h"
 #include "database/row_reader.h"
 #include "util/clock.h"
 
 namespace commands::reports {
 
-using ledgrin::Err;
 using ledgrin::Result;
 
 namespace {
@@ -55,8 +54,7 @@ Result<DashboardStats> get_dashboard_stats(database::DatabaseState& state, const
         LEDGRIN_TRY(s.revenue_this_year, col::int64(revenue, 1, "revenue_this_year"));
         LEDGRIN_TRY(auto expenses, db::single_row(conn, kExpensesThisMonthSql, company_id, this_month));
         LEDGRIN_TRY(s.expenses_this_month, col::int64(expenses, 0, "expenses_this_month"));
-        if (__builtin_sub_overflow(s.revenue_this_month, s.expenses_this_month, &s.profit_this_month))
-            return Err(kAmountTooLarge);
+        LEDGRIN_TRY(s.profit_this_month, checked_sub_cents(s.revenue_this_month, s.expenses_this_month));
         return s;
     });
 }
