@@ -37,19 +37,21 @@ inline constexpr std::array<AddedColumn, 4> kEarlyColumns{{
 }};
 
 struct DefaultCategory {
+    const char* key;  // the fixed key an expense may hold in place of the name
     const char* name;
     const char* description;
 };
 
-// The expense categories every company starts with, in this order.
+// The expense categories every company starts with, in this order; the one
+// table of the fixed category keys and the names they stand for.
 inline constexpr std::array<DefaultCategory, 7> kDefaultCategories{{
-    {"Kantoorbenodigdheden", "Kantoor- en administratiekosten"},
-    {"Reiskosten", "Reis en vervoer"},
-    {"Software & Abonnementen", "Software, apps en online diensten"},
-    {"Marketing & Advertenties", "Marketing en reclame uitgaven"},
-    {"Apparatuur", "Computers en randapparatuur"},
-    {"Professionele diensten", "Consultancy en zakelijke diensten"},
-    {"Overig", "Overige bedrijfskosten"},
+    {"office", "Kantoorbenodigdheden", "Kantoor- en administratiekosten"},
+    {"travel", "Reiskosten", "Reis en vervoer"},
+    {"software", "Software & Abonnementen", "Software, apps en online diensten"},
+    {"marketing", "Marketing & Advertenties", "Marketing en reclame uitgaven"},
+    {"equipment", "Apparatuur", "Computers en randapparatuur"},
+    {"professional_services", "Professionele diensten", "Consultancy en zakelijke diensten"},
+    {"other", "Overig", "Overige bedrijfskosten"},
 }};
 
 // Inserts one category with a new id unless the company already has one of

@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string_view>
-#include <utility>
 
+#include "database/migrations.h"
 #include "database/row_reader.h"
 #include "database/row_writer.h"
 #include "util/clock.h"
@@ -56,22 +56,11 @@ bool active_namesake_exists(db::Connection& conn, const types::ExpenseCategory& 
     return row.ok() && *row && stmt->int64(0) > 0;
 }
 
-// The fixed category keys an expense may hold in place of a name, with the
-// Dutch name each stands for (the names of the default categories).
-constexpr std::pair<std::string_view, std::string_view> kFixedKeys[] = {
-    {"office", "Kantoorbenodigdheden"},
-    {"travel", "Reiskosten"},
-    {"software", "Software & Abonnementen"},
-    {"marketing", "Marketing & Advertenties"},
-    {"equipment", "Apparatuur"},
-    {"professional_services", "Professionele diensten"},
-    {"other", "Overig"},
-};
-
-// The key that stands for this name, if one does.
+// The fixed category key an expense may hold in place of this name: that of
+// the default category of the name, if one is.
 std::optional<std::string> fixed_key_named(std::string_view name) {
-    for (const auto& [key, dutch] : kFixedKeys)
-        if (dutch == name) return std::string(key);
+    for (const auto& category : database::kDefaultCategories)
+        if (category.name == name) return std::string(category.key);
     return std::nullopt;
 }
 
