@@ -199,7 +199,7 @@ TEST_F(PdfExport, TheLogoTypeComesFromItsFirstBytesWithAHintOnlyWhenTheNameDisag
         testing_support::write_text(db.data_dir / "attachments" / c.name, c.content);
         types::Company company;
         company.logo_path = std::string("attachments/") + c.name;
-        const auto logo = pdf::get_logo_path_and_format(company, t.app);
+        const auto logo = pdf::get_logo_path_and_format(company, db.data_dir);
         EXPECT_EQ(logo.has_value(), c.shown) << c.name;
         if (!logo) continue;
         EXPECT_EQ(logo->path, *company.logo_path) << c.name;

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <iostream>
 
-#include "app/attachment_paths.h"
 #include "pdf/compile.h"
 #include "pdf/font_cache.h"
 #include "util/files.h"
@@ -59,12 +58,6 @@ bool is_image_extension(std::string_view ext) {
 
 }  // namespace
 
-std::optional<fs::path> get_data_path(const app::AppHandle& app) {
-    auto folder = find_data_folder(app);
-    if (!folder.ok()) return std::nullopt;
-    return *folder;
-}
-
 std::optional<std::string> detect_image_format(std::string_view head) {
     if (head.size() < 3) return std::nullopt;
     if (starts_with(head, std::string_view("\x89PNG\r\n\x1a\n", 8))) return "png";
@@ -80,12 +73,11 @@ std::optional<std::string> detect_image_format(std::string_view head) {
     return std::nullopt;
 }
 
-std::optional<Logo> get_logo_path_and_format(const types::Company& company, const app::AppHandle& app) {
-    if (!company.logo_path) return std::nullopt;
-    const auto data = get_data_path(app);
-    if (!data) return std::nullopt;
+std::optional<Logo> get_logo_path_and_format(const types::Company& company,
+                                             const std::optional<fs::path>& data_folder) {
+    if (!company.logo_path || !data_folder) return std::nullopt;
     // Only a file the engine will be shown may be named in the markup.
-    const auto mapped = logo_file_mapping(*data, *company.logo_path);
+    const auto mapped = logo_file_mapping(*data_folder, *company.logo_path);
     if (!mapped) return std::nullopt;
     struct stat st {};
     if (::stat(mapped->real_path.c_str(), &st) != 0) return std::nullopt;
@@ -102,22 +94,22 @@ std::optional<Logo> get_logo_path_and_format(const types::Company& company, cons
     return std::nullopt;
 }
 
-RenderSettings template_render_settings(const types::Company& company, const app::AppHandle& app) {
-    return render_settings_for(company, get_logo_path_and_format(company, app));
+RenderSettings template_render_settings(const types::Company& company, const std::optional<fs::path>& data_folder) {
+    return render_settings_for(company, get_logo_path_and_format(company, data_folder));
 }
 
-std::optional<InvoiceFont> resolve_invoice_font(const app::AppHandle& app, const std::optional<std::string>& font_id) {
-    if (!font_id) return std::nullopt;
+std::optional<InvoiceFont> resolve_invoice_font(const std::optional<fs::path>& data_folder,
+                                                const std::optional<std::string>& font_id) {
+    if (!font_id || !data_folder) return std::nullopt;
     auto family = font_cache::typst_family_for(*font_id);
     if (!family) return std::nullopt;
-    const auto data = get_data_path(app);
-    if (!data) return std::nullopt;
+    const fs::path& data = *data_folder;
     auto fallback = [&](const std::string& error) -> std::optional<InvoiceFont> {
         std::cerr << "[pdf] font '" << *font_id << "' unavailable, falling back to system fonts: " << error << '\n';
         return std::nullopt;
     };
-    if (auto cached = font_cache::ensure_cached(*data, *font_id); !cached.ok()) return fallback(cached.error());
-    auto files = font_cache::load_cached(*data, *font_id);
+    if (auto cached = font_cache::ensure_cached(data, *font_id); !cached.ok()) return fallback(cached.error());
+    auto files = font_cache::load_cached(data, *font_id);
     if (!files.ok()) return fallback(files.error());
     return InvoiceFont{*font_id, std::move(*family), std::move(*files)};
 }

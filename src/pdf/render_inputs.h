@@ -1,9 +1,11 @@
-// What a render takes from outside the database: the data folder, the
-// company logo with its image type, the company's render settings, and the
-// invoice font's files.
+// What a render takes from outside the database: the company logo with its
+// image type, the company's render settings, and the invoice font's files,
+// each from the data folder the caller hands in (none when config.json names
+// none: the document goes without logo and invoice font). The caller finds
+// the folder once per document, so its parts all come from one folder.
 //
-// Thread safety: stateless; config.json and the logo are read afresh at every
-// call, from any thread. None of these touches the database.
+// Thread safety: stateless; the logo is read afresh at every call, from any
+// thread. None of these reads config.json or touches the database.
 #pragma once
 
 #include <filesystem>
@@ -15,14 +17,7 @@
 #include "pdf/render_data.h"
 #include "types/records.h"
 
-namespace app {
-class AppHandle;
-}
-
 namespace pdf {
-
-// The data folder named by config.json; none on any failure.
-std::optional<std::filesystem::path> get_data_path(const app::AppHandle& app);
 
 // The image type shown by the first bytes of a file ("png", "jpg", "gif",
 // "webp", "svg"), none when unknown or fewer than 3 bytes.
@@ -31,10 +26,12 @@ std::optional<std::string> detect_image_format(std::string_view head);
 // The company logo when its file exists below attachments/ in the data
 // folder and looks like an image (by content, or by its extension when the
 // content says nothing); a format hint only when the two disagree.
-std::optional<Logo> get_logo_path_and_format(const types::Company& company, const app::AppHandle& app);
+std::optional<Logo> get_logo_path_and_format(const types::Company& company,
+                                             const std::optional<std::filesystem::path>& data_folder);
 
 // The company's colours and design with their defaults, and its logo.
-RenderSettings template_render_settings(const types::Company& company, const app::AppHandle& app);
+RenderSettings template_render_settings(const types::Company& company,
+                                        const std::optional<std::filesystem::path>& data_folder);
 
 struct InvoiceFont {
     std::string id;
@@ -46,6 +43,7 @@ struct InvoiceFont {
 // None for an unknown id or without a data folder; a failed download or read
 // is one line on standard error, and the document falls back to the system's
 // fonts.
-std::optional<InvoiceFont> resolve_invoice_font(const app::AppHandle& app, const std::optional<std::string>& font_id);
+std::optional<InvoiceFont> resolve_invoice_font(const std::optional<std::filesystem::path>& data_folder,
+                                                const std::optional<std::string>& font_id);
 
 }  // namespace pdf

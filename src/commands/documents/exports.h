@@ -11,6 +11,7 @@
 // data and render job.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,13 +24,19 @@
 
 namespace commands::documents {
 
+// The data folder of config.json, found once per document and handed to
+// every part of its render, so logo, font and the logo's mapping come from
+// one folder; none when config.json names none, and the document is made
+// without logo and invoice font.
+std::optional<std::filesystem::path> document_data_folder(const app::AppHandle& app);
+
 // Runs the job on the blocking pool and waits for it. A job that ends by an
 // exception answers "PDF-render taak mislukt: " + its description.
 ledgrin::Status render_off_thread(const app::AppHandle& app, const std::function<ledgrin::Status()>& job);
 
 // Compiles the markup with the invoice font's files (or the system's fonts)
 // and the logo mapped in from the data folder, then writes the PDF.
-ledgrin::Status compile_document(const app::AppHandle& app, const std::string& markup,
+ledgrin::Status compile_document(const std::optional<std::filesystem::path>& data_folder, const std::string& markup,
                                  const std::optional<pdf::InvoiceFont>& font, const std::optional<pdf::Logo>& logo,
                                  const std::string& path);
 
