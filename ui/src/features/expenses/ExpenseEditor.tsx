@@ -21,6 +21,7 @@ import {
   updateExpenseLines,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
+import { failureText } from '../../lib/failureText';
 import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -46,7 +47,6 @@ import {
   type Snapshot,
 } from './expenseForm';
 import { deleteQuestion } from './listRules';
-import { errorText } from './texts';
 
 interface Form {
   header: ExpenseHeader;
@@ -238,7 +238,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       return true;
     } catch (e) {
       console.error('Failed to save:', e);
-      setError(`Fout bij opslaan: ${errorText(e)}`);
+      setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
     } finally {
       setSaving(false);
@@ -308,7 +308,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
     } catch (e) {
       console.error('Failed to copy file:', e);
-      setError(`Fout bij kopiëren van bestand: ${errorText(e)}`);
+      setError(`Fout bij kopiëren van bestand: ${failureText(e)}`);
     }
   };
 
@@ -320,7 +320,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       await openPath(await getAttachmentPath(relative));
     } catch (e) {
       console.error('Failed to open attachment:', e);
-      setError(`Fout bij openen van bestand: ${errorText(e)}`);
+      setError(`Fout bij openen van bestand: ${failureText(e)}`);
     }
   };
 

@@ -17,6 +17,7 @@ import {
   updateCreditNoteStatus,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
+import { failureText } from '../../lib/failureText';
 import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -29,7 +30,6 @@ import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './Document
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditLineRefusal } from './editorLines';
-import { errorText } from './errors';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useLineForm } from './useLineForm';
@@ -175,7 +175,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       return true;
     } catch (e) {
       console.error('Failed to save credit note:', e);
-      setError(`Fout bij opslaan: ${errorText(e)}`);
+      setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
     } finally {
       setSaving(false);

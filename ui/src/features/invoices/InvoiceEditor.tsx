@@ -20,6 +20,7 @@ import {
   updateInvoiceStatus,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
+import { failureText } from '../../lib/failureText';
 import { formatCurrency, formatDate } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -34,7 +35,6 @@ import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './Document
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditNoteSource, placeholderLine } from './editorLines';
-import { errorText } from './errors';
 import { daysBetween, PAYMENT_TERMS, termDate, termOf, type PaymentTerm } from './paymentTerms';
 import { sentDateText } from './sentDate';
 import { useShownAgain } from '../../lib/screenShown';
@@ -257,7 +257,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       return true;
     } catch (e) {
       console.error('Failed to save:', e);
-      setError(`Fout bij opslaan: ${errorText(e)}`);
+      setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
     } finally {
       setSaving(false);

@@ -32,6 +32,7 @@ import {
   updateOfferteStatus,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
+import { failureText } from '../../lib/failureText';
 import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -43,7 +44,6 @@ import type { Business, Company, Offerte } from '../../lib/types';
 import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
 import { ConversionDialog } from './ConversionDialog';
-import { failureText } from './failureText';
 import {
   createRequest,
   editorActions,
