@@ -5,6 +5,8 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
+import { NotesCard } from '../../components/NotesCard';
+import { TotalsList } from '../../components/TotalsCard';
 import {
   copyAttachment,
   createExpenseWithLines,
@@ -22,9 +24,7 @@ import {
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
 import { failureText } from '../../lib/failureText';
-import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
-import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
@@ -377,7 +377,6 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   ];
 
   const { header, rows, attachments } = form;
-  const totals = documentTotals(rows);
   const entries = categoryEntries(categories, isNew ? null : form.snapshot.header.category);
 
   return (
@@ -492,36 +491,19 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
               zeroShown={false}
               totalOf={rowTotal}
             />
-            <div className="mt-4 ml-auto w-full max-w-xs space-y-1 text-sm">
-              <div className="flex justify-between text-text-secondary">
-                <span>Subtotaal:</span>
-                <span>{formatCurrency(totals.subtotal, company)}</span>
-              </div>
-              <div className="flex justify-between text-text-secondary">
-                <span>BTW:</span>
-                <span>{formatCurrency(totals.vatTotal, company)}</span>
-              </div>
-              <div className="flex justify-between border-t border-border pt-2 text-lg font-semibold text-text-primary">
-                <span>Totaal:</span>
-                <span>{formatCurrency(totals.total, company)}</span>
-              </div>
+            <div className="mt-4">
+              <TotalsList lines={rows} vatLabel="BTW" totalLabel="Totaal" settings={company} />
             </div>
           </Card>
 
-          <Card>
-            <h2 className="mb-4 text-lg font-semibold text-text-primary">
-              <label htmlFor="expense-notes">Notities</label>
-            </h2>
-            <textarea
-              id="expense-notes"
-              rows={4}
-              placeholder="Extra informatie..."
-              className="w-full px-3 py-2 text-sm"
-              disabled={paid}
-              value={header.notes}
-              onChange={(e) => setHeader('notes', e.target.value)}
-            />
-          </Card>
+          <NotesCard
+            id="expense-notes"
+            placeholder="Extra informatie..."
+            rows={4}
+            value={header.notes}
+            disabled={paid}
+            onChange={(v) => setHeader('notes', v)}
+          />
 
           <Card>
             <div className="mb-4 flex items-center justify-between">

@@ -3,6 +3,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { NotesCard } from '../../components/NotesCard';
+import { TotalsCard } from '../../components/TotalsCard';
 import {
   createCreditNoteWithLines,
   deleteCreditNote,
@@ -26,7 +28,7 @@ import { runPdfExport } from '../../lib/pdfExport';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice } from '../../lib/types';
 import { alreadyCredited, overLimitText, overLimitWarning, remainingCredit } from './creditLimit';
-import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, PRICE_LABEL } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditLineRefusal } from './editorLines';

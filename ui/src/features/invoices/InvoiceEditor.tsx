@@ -3,6 +3,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { NotesCard } from '../../components/NotesCard';
+import { TotalsCard } from '../../components/TotalsCard';
 import {
   createInvoiceWithLines,
   deleteInvoice,
@@ -31,7 +33,7 @@ import { recordFeature } from '../../lib/telemetry';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice, OfferteOrigin } from '../../lib/types';
 import { creditNoteStatusBadges } from '../../lib/vocab';
-import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, PRICE_LABEL } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditNoteSource, placeholderLine } from './editorLines';
