@@ -2,8 +2,11 @@
 // document can hold, with a text that names the field, and stores nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,18 @@ constexpr int64_t kBound = 100'000'000'000'000;  // € 1.000.000.000.000,00
 constexpr int64_t kHuge = int64_t{1} << 62;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// The digits of every `name = <number>;` in `text`, digit separators dropped.
+std::vector<std::string> bounds_in(const std::string& text, const std::string& name) {
+    const std::regex definition("\\b" + name + R"re(\s*=\s*([0-9'_]+)\s*;)re");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), definition), end; it != end; ++it) {
+        std::string digits = (*it)[1];
+        std::erase_if(digits, [](char c) { return c == '\'' || c == '_'; });
+        found.push_back(digits);
+    }
+    return found;
+}
 
 std::string beyond(const std::string& label) {
     return label + " valt buiten het bereik van € -1.000.000.000.000,00 tot € 1.000.000.000.000,00.";
@@ -223,6 +238,22 @@ TEST_F(AmountBoundsTest, AQuoteStoredBeyondTheBoundsIsNotConverted) {
     const Rows before = snapshot();
     EXPECT_EQ(error("convert_offerte_to_invoice", {{"offerteId", id}}), beyond("Prijs in regel 1"));
     EXPECT_EQ(snapshot(), before);
+}
+
+// The page refuses an amount beyond the bounds before it sends it (ui/src/lib/lines.ts), so its bound
+// must be the one the commands keep, wherever under src/commands that is defined.
+TEST(AmountBounds, ThePageKeepsTheBoundOfTheCommands) {
+    const std::filesystem::path source = LEDGRIN_SOURCE_DIR;
+    std::vector<std::string> native;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source / "src/commands")) {
+        const auto ext = entry.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        for (auto& digits : bounds_in(testing_support::read_text(entry.path()), "kMaxCents")) native.push_back(digits);
+    }
+    const auto page = bounds_in(testing_support::read_text(source / "ui/src/lib/lines.ts"), "MAX_AMOUNT_CENTS");
+    ASSERT_EQ(native.size(), 1u) << "one definition of kMaxCents under src/commands";
+    ASSERT_EQ(page.size(), 1u) << "one MAX_AMOUNT_CENTS in ui/src/lib/lines.ts";
+    EXPECT_EQ(page[0], native[0]);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ std::string format_euro(int64_t cents) {
     return out;
 }
 
+// The credit-note editor asks these line rules and the invoice limit below before a save
+// (creditLineRefusal in ui/src/features/invoices/editorLines.ts, ui/src/features/invoices/creditLimit.ts):
+// a rule changed here is changed there.
 Status validate_credit_note_lines(const std::vector<types::CreditNoteLine>& lines) {
     if (lines.empty()) return Err("Minimaal één regel is verplicht.");
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -4,7 +4,6 @@ import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
 import { ScreenShownContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
 import { activeFront, FRONT_ORDER, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
-import { FrontPlaceholder } from './FrontPlaceholder';
 import { LoadingPage } from './Loading';
 import { fronts, pages } from './screens';
 import { Sidebar } from './Sidebar';
@@ -21,7 +20,7 @@ export async function openInvoiceById(id: string, dispatch: Dispatch<FrameAction
   }
 }
 
-/** A front screen with the record it was opened with; a placeholder until the screen exists. */
+/** A front screen with the record it was opened with. */
 function Front<K extends FrontScreen>({
   screen,
   record,
@@ -33,8 +32,7 @@ function Front<K extends FrontScreen>({
   opened: number;
   dispatch: Dispatch<FrameAction>;
 }) {
-  const Screen = fronts[screen] as ComponentType<FrontProps<K>> | undefined;
-  if (!Screen) return <FrontPlaceholder screen={screen} onClose={() => dispatch({ type: 'close', screen })} />;
+  const Screen = fronts[screen] as ComponentType<FrontProps<K>>;
   return <Screen record={record} opened={opened} dispatch={dispatch} />;
 }
 

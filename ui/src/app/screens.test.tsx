@@ -5,7 +5,8 @@ import { installBridge } from '../test/fakeBridge';
 import { byText, render, settle, unmountAll } from '../test/render';
 import { ErrorBoundary } from './ErrorBoundary';
 import { LoadingPage } from './Loading';
-import { lazyScreen } from './screens';
+import { FRONT_ORDER, PAGE_IDS } from './frame';
+import { fronts, lazyScreen, pages } from './screens';
 
 beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -41,5 +42,13 @@ describe('a screen whose code arrives later', () => {
     expect(byText('h1', 'Er is iets misgegaan')).not.toBeNull();
     expect(byText('button', 'Opnieuw laden')).not.toBeNull();
     expect(bridge.names()).toContain('telemetry_record_crash');
+  });
+});
+
+describe('the screens of the frame', () => {
+  // A screen its feature draws but screens.ts does not name would open as nothing.
+  it('has an entry for every front screen of the frame\'s order and every page', () => {
+    expect(FRONT_ORDER.filter((screen) => fronts[screen] === undefined)).toEqual([]);
+    expect(PAGE_IDS.filter((page) => pages[page] === undefined)).toEqual([]);
   });
 });

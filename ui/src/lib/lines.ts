@@ -98,7 +98,10 @@ export function numberFieldLabel(field: LineNumberField, index: number, priceLab
   return `${field === 'quantity' ? 'Aantal' : priceLabel} regel ${index + 1}`;
 }
 
-/** The largest amount, in cents and of either sign, that the native side takes: € 1.000.000.000.000,00. */
+/**
+ * The largest amount, in cents and of either sign, that the native side takes: € 1.000.000.000.000,00.
+ * `kMaxCents` of the commands (src/commands/amount_checks.h); tests/amount_bounds_test.cpp holds the two equal.
+ */
 export const MAX_AMOUNT_CENTS = 100_000_000_000_000;
 
 const withinBounds = (cents: number): boolean => Number.isFinite(cents) && Math.abs(cents) <= MAX_AMOUNT_CENTS;

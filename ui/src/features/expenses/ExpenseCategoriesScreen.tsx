@@ -10,10 +10,10 @@ import {
   getExpenseCategories,
   updateExpenseCategory,
 } from '../../lib/commands';
+import { failureText } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
 import { askDialog } from '../../lib/services';
 import type { ExpenseCategory } from '../../lib/types';
-import { errorText } from './texts';
 
 interface Draft {
   name: string;
@@ -75,7 +75,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
       await load();
     } catch (e) {
       console.error('Failed to add category:', e);
-      setError(errorText(e));
+      setError(failureText(e));
     }
   };
 

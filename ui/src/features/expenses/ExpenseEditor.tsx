@@ -5,6 +5,8 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
+import { NotesCard } from '../../components/NotesCard';
+import { TotalsList } from '../../components/TotalsCard';
 import {
   copyAttachment,
   createExpenseWithLines,
@@ -21,9 +23,8 @@ import {
   updateExpenseLines,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
-import { formatCurrency } from '../../lib/format';
+import { failureText } from '../../lib/failureText';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
-import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
@@ -46,7 +47,6 @@ import {
   type Snapshot,
 } from './expenseForm';
 import { deleteQuestion } from './listRules';
-import { errorText } from './texts';
 
 interface Form {
   header: ExpenseHeader;
@@ -238,7 +238,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       return true;
     } catch (e) {
       console.error('Failed to save:', e);
-      setError(`Fout bij opslaan: ${errorText(e)}`);
+      setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
     } finally {
       setSaving(false);
@@ -308,7 +308,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
     } catch (e) {
       console.error('Failed to copy file:', e);
-      setError(`Fout bij kopiëren van bestand: ${errorText(e)}`);
+      setError(`Fout bij kopiëren van bestand: ${failureText(e)}`);
     }
   };
 
@@ -320,7 +320,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       await openPath(await getAttachmentPath(relative));
     } catch (e) {
       console.error('Failed to open attachment:', e);
-      setError(`Fout bij openen van bestand: ${errorText(e)}`);
+      setError(`Fout bij openen van bestand: ${failureText(e)}`);
     }
   };
 
@@ -377,7 +377,6 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   ];
 
   const { header, rows, attachments } = form;
-  const totals = documentTotals(rows);
   const entries = categoryEntries(categories, isNew ? null : form.snapshot.header.category);
 
   return (
@@ -492,36 +491,19 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
               zeroShown={false}
               totalOf={rowTotal}
             />
-            <div className="mt-4 ml-auto w-full max-w-xs space-y-1 text-sm">
-              <div className="flex justify-between text-text-secondary">
-                <span>Subtotaal:</span>
-                <span>{formatCurrency(totals.subtotal, company)}</span>
-              </div>
-              <div className="flex justify-between text-text-secondary">
-                <span>BTW:</span>
-                <span>{formatCurrency(totals.vatTotal, company)}</span>
-              </div>
-              <div className="flex justify-between border-t border-border pt-2 text-lg font-semibold text-text-primary">
-                <span>Totaal:</span>
-                <span>{formatCurrency(totals.total, company)}</span>
-              </div>
+            <div className="mt-4">
+              <TotalsList lines={rows} vatLabel="BTW" totalLabel="Totaal" settings={company} />
             </div>
           </Card>
 
-          <Card>
-            <h2 className="mb-4 text-lg font-semibold text-text-primary">
-              <label htmlFor="expense-notes">Notities</label>
-            </h2>
-            <textarea
-              id="expense-notes"
-              rows={4}
-              placeholder="Extra informatie..."
-              className="w-full px-3 py-2 text-sm"
-              disabled={paid}
-              value={header.notes}
-              onChange={(e) => setHeader('notes', e.target.value)}
-            />
-          </Card>
+          <NotesCard
+            id="expense-notes"
+            placeholder="Extra informatie..."
+            rows={4}
+            value={header.notes}
+            disabled={paid}
+            onChange={(v) => setHeader('notes', v)}
+          />
 
           <Card>
             <div className="mb-4 flex items-center justify-between">

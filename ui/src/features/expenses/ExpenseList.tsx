@@ -1,8 +1,9 @@
-import { Calendar, ChevronDown, ChevronUp, Plus, Receipt, Search, Settings, Tag, Trash2 } from 'lucide-react';
+import { Calendar, ChevronDown, ChevronUp, Plus, Receipt, Settings, Tag, Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useState } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
+import { SearchField } from '../../components/SearchField';
 import { deleteExpense, getCompany, getExpenseCategories, getExpenses } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
@@ -134,21 +135,14 @@ export function ExpenseList({ dispatch }: PageProps) {
       </div>
 
       <Card className="flex flex-col gap-3 md:flex-row">
-        <div className="relative flex-1">
-          <Search size={16} className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-text-muted" />
-          <input
-            type="text"
-            data-search-input
-            aria-label="Zoek uitgaven"
-            placeholder="Zoek uitgaven..."
-            className="w-full py-2 pr-3 pl-9 text-sm"
-            value={search}
-            onChange={(e) => {
-              setSearch(e.target.value);
-              setPage(1);
-            }}
-          />
-        </div>
+        <SearchField
+          placeholder="Zoek uitgaven..."
+          value={search}
+          onChange={(text) => {
+            setSearch(text);
+            setPage(1);
+          }}
+        />
         <select
           aria-label="Categorie"
           className="px-3 py-2 text-sm md:w-64"

@@ -3,6 +3,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { NotesCard } from '../../components/NotesCard';
+import { TotalsCard } from '../../components/TotalsCard';
 import {
   createCreditNoteWithLines,
   deleteCreditNote,
@@ -17,6 +19,7 @@ import {
   updateCreditNoteStatus,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
+import { failureText } from '../../lib/failureText';
 import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -25,11 +28,10 @@ import { runPdfExport } from '../../lib/pdfExport';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice } from '../../lib/types';
 import { alreadyCredited, overLimitText, overLimitWarning, remainingCredit } from './creditLimit';
-import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, PRICE_LABEL } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditLineRefusal } from './editorLines';
-import { errorText } from './errors';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useLineForm } from './useLineForm';
@@ -175,7 +177,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       return true;
     } catch (e) {
       console.error('Failed to save credit note:', e);
-      setError(`Fout bij opslaan: ${errorText(e)}`);
+      setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
     } finally {
       setSaving(false);

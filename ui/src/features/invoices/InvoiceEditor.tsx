@@ -3,6 +3,8 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { NotesCard } from '../../components/NotesCard';
+import { TotalsCard } from '../../components/TotalsCard';
 import {
   createInvoiceWithLines,
   deleteInvoice,
@@ -20,6 +22,7 @@ import {
   updateInvoiceStatus,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
+import { failureText } from '../../lib/failureText';
 import { formatCurrency, formatDate } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -30,11 +33,10 @@ import { recordFeature } from '../../lib/telemetry';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice, OfferteOrigin } from '../../lib/types';
 import { creditNoteStatusBadges } from '../../lib/vocab';
-import { Field, LinesCard, NotesCard, PRICE_LABEL, TotalsCard } from './DocumentCards';
+import { Field, LinesCard, PRICE_LABEL } from './DocumentCards';
 import { deleteDocument, markDocumentSent } from './documentFlows';
 import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditNoteSource, placeholderLine } from './editorLines';
-import { errorText } from './errors';
 import { daysBetween, PAYMENT_TERMS, termDate, termOf, type PaymentTerm } from './paymentTerms';
 import { sentDateText } from './sentDate';
 import { useShownAgain } from '../../lib/screenShown';
@@ -257,7 +259,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       return true;
     } catch (e) {
       console.error('Failed to save:', e);
-      setError(`Fout bij opslaan: ${errorText(e)}`);
+      setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
     } finally {
       setSaving(false);

@@ -2,7 +2,8 @@ import { formatCurrency } from '../../lib/format';
 import type { CreditNote } from '../../lib/types';
 
 // How much of an invoice may still be credited. Draft credit notes count, as
-// they do in the native check.
+// they do in the native check (ensure_credit_within_invoice_total in
+// src/commands/credit_notes/credit_notes.cpp).
 
 /** The sum of the invoice's other credit notes, drafts included. */
 export function alreadyCredited(creditNotes: readonly CreditNote[], invoiceId: string, currentId: string | null): number {

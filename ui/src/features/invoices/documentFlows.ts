@@ -1,4 +1,5 @@
 import type { Dispatch } from 'react';
+import { failureText } from '../../lib/failureText';
 import type { FrameAction } from '../../lib/navigation';
 import { askDialog } from '../../lib/services';
 
@@ -57,6 +58,6 @@ export async function deleteDocument(o: DeleteOptions): Promise<void> {
     o.dispatch({ type: 'close', screen: o.screen });
   } catch (e) {
     console.error(o.logText, e);
-    o.setError(typeof e === 'string' ? e : 'Fout bij verwijderen.');
+    o.setError(failureText(e, 'Fout bij verwijderen.'));
   }
 }

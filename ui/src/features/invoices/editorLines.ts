@@ -19,7 +19,8 @@ export function creditNoteSource(lines: readonly EditorLine[], invoiceId: string
 /**
  * What the native side refuses in the kept lines of a credit note beyond the
  * shared bounds, asked before its date and notes are written: a price that
- * rounds to 0 cents, and a line that comes to € 0,00.
+ * rounds to 0 cents, and a line that comes to € 0,00. The same rules and texts as
+ * validate_credit_note_lines in src/commands/credit_notes/credit_notes.cpp.
  */
 export function creditLineRefusal(kept: readonly EditorLine[]): string | null {
   for (const line of kept) {

@@ -17,6 +17,8 @@ import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { LOAD_FAILED, LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
+import { NotesCard } from '../../components/NotesCard';
+import { TotalsList } from '../../components/TotalsCard';
 import {
   archiveOfferte,
   convertOfferteToInvoice,
@@ -32,9 +34,8 @@ import {
   updateOfferteStatus,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
-import { formatCurrency } from '../../lib/format';
+import { failureText } from '../../lib/failureText';
 import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
-import { documentTotals } from '../../lib/money';
 import type { FrameAction } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
@@ -43,7 +44,6 @@ import type { Business, Company, Offerte } from '../../lib/types';
 import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
 import { ConversionDialog } from './ConversionDialog';
-import { failureText } from './failureText';
 import {
   createRequest,
   editorActions,
@@ -182,8 +182,6 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
     unsavedRef.current = typed;
   }, [typed, unsavedRef]);
 
-  // The totals on screen count every row, also those a save drops.
-  const totals = documentTotals(rows);
   const set = (field: keyof HeaderForm, value: string) => setHeader((h) => ({ ...h, [field]: value }));
 
   const done = () => {
@@ -459,34 +457,20 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
               multilineDescription
               zeroShown
             />
-            <dl className="mt-4 ml-auto w-full max-w-xs space-y-1 border-t border-border pt-4 text-sm" data-testid="offerte-totals">
-              <div className="flex justify-between text-text-secondary">
-                <dt>Subtotaal</dt>
-                <dd>{formatCurrency(totals.subtotal, company)}</dd>
-              </div>
-              <div className="flex justify-between text-text-secondary">
-                <dt>BTW</dt>
-                <dd>{formatCurrency(totals.vatTotal, company)}</dd>
-              </div>
-              <div className="flex justify-between text-base font-bold text-text-primary">
-                <dt>Totaal</dt>
-                <dd>{formatCurrency(totals.total, company)}</dd>
-              </div>
-            </dl>
+            <div className="mt-4 border-t border-border pt-4" data-testid="offerte-totals">
+              <TotalsList lines={rows} vatLabel="BTW" totalLabel="Totaal" settings={company} />
+            </div>
           </Card>
 
-          <Card>
-            <h2 className="mb-4 text-lg font-semibold text-text-primary">Interne notities</h2>
-            <textarea
-              aria-label="Interne notities"
-              rows={3}
-              value={header.notes}
-              disabled={readOnly}
-              placeholder="Interne notities (niet zichtbaar op offerte)..."
-              onChange={(e) => set('notes', e.target.value)}
-              className="w-full px-3 py-2"
-            />
-          </Card>
+          <NotesCard
+            id="offerte-notes"
+            label="Interne notities"
+            placeholder="Interne notities (niet zichtbaar op offerte)..."
+            rows={3}
+            value={header.notes}
+            disabled={readOnly}
+            onChange={(v) => set('notes', v)}
+          />
         </div>
       </div>
 

@@ -7,13 +7,13 @@ import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
 import { SearchField } from '../../components/SearchField';
 import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchiveOfferte } from '../../lib/commands';
+import { failureText } from '../../lib/failureText';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
 import type { Offerte } from '../../lib/types';
 import { deletableOfferteStatuses, quoteStatusBadges } from '../../lib/vocab';
-import { failureText } from './failureText';
 import {
   countOffertes,
   filterOffertes,

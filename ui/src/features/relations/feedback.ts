@@ -1,12 +1,9 @@
+import { failureText } from '../../lib/failureText';
 import { askDialog } from '../../lib/services';
 
 // How these screens report a failed command: the console gets an English line,
 // the user a message box with the native text, or the screen's own fallback
-// when the failure is not a text.
-
-export function failureText(error: unknown, fallback: string): string {
-  return typeof error === 'string' ? error : fallback;
-}
+// when the failure carries no text.
 
 export function reportFailure(logLine: string, error: unknown, fallback: string): void {
   console.error(logLine, error);

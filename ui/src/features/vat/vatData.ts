@@ -1,9 +1,10 @@
 import type { CreditNote, Expense, Invoice } from '../../lib/types';
+import { countsForVat } from './vatReturn';
 
 // Which document lines the VAT page needs for one year. A return of any
 // period of that year reads only the lines of the documents dated in it, and
 // a credit note also reads the rates of the invoice it credits, which may be
-// of an earlier year. Drafts and cancelled invoices count nowhere.
+// of an earlier year. Which documents count is the return's rule (`countsForVat`).
 
 export interface LineRequests {
   invoiceIds: string[];
@@ -18,11 +19,6 @@ export interface LoadedLineIds {
 }
 
 type DocumentLists = { invoices: Invoice[]; credit_notes: CreditNote[]; expenses: Expense[] };
-
-const countsForVat = {
-  invoice: (i: Invoice) => i.status !== 'draft' && i.status !== 'cancelled',
-  creditNote: (c: CreditNote) => c.status === 'sent',
-};
 
 /**
  * The latest year that holds a document of the return by its own date (not

@@ -111,6 +111,16 @@ export interface VatReturnResult {
   warnings: VatWarning[];
 }
 
+/**
+ * Which documents count for VAT, in the return, in the KOR turnover and in
+ * the lines the page loads for them: invoices unless draft or cancelled, sent
+ * credit notes; every expense counts.
+ */
+export const countsForVat = {
+  invoice: (i: Pick<Invoice, 'status'>) => i.status !== 'draft' && i.status !== 'cancelled',
+  creditNote: (c: Pick<CreditNote, 'status'>) => c.status === 'sent',
+};
+
 /** Yearly turnover (cents, excluding VAT) under which the small-business scheme holds. */
 export const KOR_THRESHOLD_CENTS = 2_000_000;
 
@@ -370,7 +380,7 @@ export function computeVatReturn(input: VatReturnInput, selection: VatPeriodSele
   };
 
   for (const invoice of input.invoices) {
-    if (invoice.status === 'draft' || invoice.status === 'cancelled') continue;
+    if (!countsForVat.invoice(invoice)) continue;
     if (!inVatPeriod(invoice.invoice_date, period)) continue;
     const ref: VatSourceRef = {
       source_type: 'invoice',
@@ -408,7 +418,7 @@ export function computeVatReturn(input: VatReturnInput, selection: VatPeriodSele
   }
 
   for (const note of input.credit_notes) {
-    if (note.status !== 'sent' || !inVatPeriod(note.credit_note_date, period)) continue;
+    if (!countsForVat.creditNote(note) || !inVatPeriod(note.credit_note_date, period)) continue;
     const ref: VatSourceRef = {
       source_type: 'credit_note',
       source_id: note.id,
@@ -564,10 +574,10 @@ export function korYearTurnover(input: Pick<VatReturnInput, 'invoices' | 'credit
   const y = String(year).padStart(4, '0');
   let cents = 0;
   for (const i of input.invoices) {
-    if (i.status !== 'draft' && i.status !== 'cancelled' && i.invoice_date.startsWith(y)) cents += i.subtotal;
+    if (countsForVat.invoice(i) && i.invoice_date.startsWith(y)) cents += i.subtotal;
   }
   for (const c of input.credit_notes) {
-    if (c.status === 'sent' && c.credit_note_date.startsWith(y)) cents -= c.subtotal;
+    if (countsForVat.creditNote(c) && c.credit_note_date.startsWith(y)) cents -= c.subtotal;
   }
   return cents;
 }
