@@ -4,9 +4,10 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
 import { choose, field, typeInto } from '../lib/settings.mjs';
 
 const PAGES = ['dashboard', 'businesses', 'offertes', 'invoices', 'expenses', 'vat', 'reports', 'settings'];
@@ -137,6 +138,35 @@ describe('a screen covered by another', () => {
       return element?.click().then(() => true, stale);
     });
 
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  const pendingAnswers = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
+  const titleOf = async (front) => (await (await byTestId(session.driver, front)).findElement(By.css('h1'))).getText();
+
+  // Opens the relation's editor from its detail, as "Bewerken" does.
+  async function editRelation() {
+    await (await byTestId(session.driver, 'nav-businesses')).click();
+    await clickFound('//td[normalize-space(.)="Drukwerk Noord"]');
+    await byTestId(session.driver, 'front-business_detail');
+    await (await buttonNamed(session.driver, 'Bewerken')).click();
+    await byTestId(session.driver, 'front-business_editor');
+  }
+
+  // Covers the screen shown with a new screen from the menu, presses the menu
+  // item aimed at the covered one, and leaves the cover again. A question
+  // asked meanwhile would take the "Ja" waiting for it.
+  async function menuAtCovered(cover, front, aimed) {
+    pressKeys(session.pid, cover);
+    await byTestId(session.driver, front);
+    answer(true);
+    pressKeys(session.pid, aimed);
+    await sleep(1000);
+    assert.deepEqual(pendingAnswers(), [true], `no question after ${aimed}`);
+    await byTestId(session.driver, front, 1000);
+    answer();
+    await (await buttonNamed(session.driver, 'Terug')).click();
+    await waitFor(`${front} to close`, async () => (await session.driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
+  }
+
   // Covers the screen shown with a new screen from the menu, then leaves that one again.
   async function coverAndReturn(keys, front, leave) {
     pressKeys(session.pid, keys);
@@ -256,5 +286,72 @@ describe('a screen covered by another', () => {
     assert.deepEqual([stored.credit_note_date, stored.notes], ['2026-01-20', 'Drukfout']);
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
+  });
+
+  test("the relation editor asks before the menu's new relation replaces a typed name", async () => {
+    const { driver } = session;
+    await editRelation();
+    assert.equal(await titleOf('front-business_editor'), 'Relatie Bewerken');
+    await typeInto(driver, 'Bedrijfsnaam', 'Drukwerk Noord-Oost');
+
+    answer(false);
+    pressKeys(session.pid, 'ctrl+shift+b');
+    await waitFor('the question', async () => pendingAnswers().length === 0);
+    await sleep(300);
+    assert.equal(await titleOf('front-business_editor'), 'Relatie Bewerken');
+    assert.equal(await valueOf('Bedrijfsnaam'), 'Drukwerk Noord-Oost');
+
+    answer(true);
+    pressKeys(session.pid, 'ctrl+shift+b');
+    await waitFor('a new relation', async () => (await titleOf('front-business_editor')) === 'Nieuwe Relatie Toevoegen');
+    assert.equal(await valueOf('Bedrijfsnaam'), '');
+    assert.equal((await call(driver, 'get_businesses'))[0].name, 'Drukwerk Noord');
+    await (await buttonNamed(driver, 'Annuleren')).click();
+    await byTestId(driver, 'front-business_detail');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-businesses');
+  });
+
+  test('a menu item aimed at a covered editor leaves it as it is and asks nothing', async () => {
+    const { driver } = session;
+    // A relation being edited, under a new expense.
+    await editRelation();
+    await typeInto(driver, 'Bedrijfsnaam', 'Drukwerk Noord-Oost');
+    await menuAtCovered('ctrl+shift+e', 'front-expense_editor', 'ctrl+shift+b');
+    assert.equal(await titleOf('front-business_editor'), 'Relatie Bewerken');
+    assert.equal(await valueOf('Bedrijfsnaam'), 'Drukwerk Noord-Oost');
+    await (await buttonNamed(driver, 'Annuleren')).click();
+    await (await byTestId(driver, 'front-business_detail'));
+    await (await buttonNamed(driver, 'Terug')).click();
+
+    // A draft invoice with a typed note, under a new quote.
+    const draft = await draftInvoice('2026-02-01', '2026-03-03', 7000);
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await clickFound(`//tr/td[contains(., ${JSON.stringify(draft.invoice_number)})]`);
+    await byTestId(driver, 'front-invoice_editor');
+    await waitFor('the draft', async () => (await titleOf('front-invoice_editor')).includes(draft.invoice_number));
+    await typeInto(driver, 'Notities', 'Levering in maart');
+    await menuAtCovered('ctrl+shift+o', 'front-offerte_editor', 'ctrl+shift+i');
+    assert.ok((await titleOf('front-invoice_editor')).includes(draft.invoice_number));
+    assert.equal(await valueOf('Notities'), 'Levering in maart');
+
+    // A new expense opens beneath the invoice editor; once that one has gone,
+    // a typed line, under a new invoice.
+    pressKeys(session.pid, 'ctrl+shift+e');
+    await byTestId(driver, 'front-invoice_editor');
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitFor('the question on leaving', async () => pendingAnswers().length === 0);
+    const expenseLine = async () => driver.findElement(By.css('[aria-label="Omschrijving regel 1"]'));
+    await byTestId(driver, 'front-expense_editor');
+    await (await expenseLine()).sendKeys('Monitorarm');
+    await menuAtCovered('ctrl+shift+i', 'front-invoice_editor', 'ctrl+shift+e');
+    await byTestId(driver, 'front-expense_editor');
+    assert.equal(await (await expenseLine()).getAttribute('value'), 'Monitorarm');
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitFor('the question on leaving', async () => pendingAnswers().length === 0);
+    assert.equal((await call(driver, 'get_expenses')).length, 0);
+    assert.equal((await call(driver, 'get_invoices')).find((i) => i.id === draft.id).notes, null);
   });
 });

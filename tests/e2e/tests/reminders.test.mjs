@@ -1,6 +1,9 @@
-// The bell lists a sent invoice that falls due tomorrow; opening it marks it read.
+// The bell lists a sent invoice that falls due tomorrow; opening it marks it
+// read; invoices marked paid leave it at once.
+import fs from 'node:fs';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { By, until } from 'selenium-webdriver';
 import { buttonNamed, byTestId, call, invoke, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 // A local calendar date, as the program counts due days.
@@ -62,6 +65,63 @@ test('a sent invoice due tomorrow is in the bell, and opening it marks it read',
     await byTestId(driver, 'page-invoices');
     const label = await (await byTestId(driver, 'notification-bell')).getAttribute('aria-label');
     assert.equal(label, 'Notificaties');
+  } finally {
+    await session.stop();
+    user.remove();
+  }
+});
+
+test('the bell follows invoices marked paid, from the list and from the editor', async () => {
+  const user = makeUser();
+  const session = await startDriven(user);
+  const { driver } = session;
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  try {
+    const company = await onboard(driver, user);
+    const business = await call(driver, 'create_business', {
+      business: {
+        id: '', company_id: company.id, name: 'Van Dijk Installaties', trade_name: null, legal_form: 'bv',
+        address: null, country: null, vat_number: null, kvk_number: null, website: null, email: null, phone: null,
+        payment_term: null, is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
+      },
+    });
+    const sentInvoice = async (days) => {
+      const invoice = await call(driver, 'create_invoice_with_lines', {
+        request: {
+          invoice: {
+            id: '', company_id: company.id, business_id: business.id, contact_id: null, invoice_number: '',
+            invoice_date: localDate(0).join('-'), due_date: localDate(days).join('-'), status: 'draft',
+            subtotal: 10000, vat_total: 2100, total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '',
+          },
+          lines: [{ description: 'Onderhoud', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
+        },
+      });
+      await call(driver, 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
+      return invoice;
+    };
+    const first = await sentInvoice(2);
+    const second = await sentInvoice(3);
+    // Stored behind the page's back: the page starts afresh to read them.
+    await driver.navigate().refresh();
+    const label = async () => (await byTestId(driver, 'notification-bell')).getAttribute('aria-label');
+    await waitFor('two due', async () => (await label()) === 'Notificaties (2 ongelezen)');
+
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await byTestId(driver, 'page-invoices');
+    answer(true);
+    const row = await driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${JSON.stringify(first.invoice_number)})]]`)), 10000);
+    await (await row.findElement(By.css('[aria-label="Markeer als betaald"]'))).click();
+    await waitFor('one due', async () => (await label()) === 'Notificaties (1 ongelezen)');
+
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await (await driver.wait(until.elementLocated(By.xpath(`//button[.//span[normalize-space(.)=${JSON.stringify(second.invoice_number)}]]`)), 10000)).click();
+    await byTestId(driver, 'front-invoice_editor');
+    answer(true);
+    await (await buttonNamed(driver, 'Markeer betaald')).click();
+    await waitFor('paid', async () => (await call(driver, 'get_invoices')).every((i) => i.status === 'paid'));
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-dashboard');
+    await waitFor('none due', async () => (await label()) === 'Notificaties');
   } finally {
     await session.stop();
     user.remove();

@@ -2,12 +2,14 @@
 // the refusals that store nothing, the quote texts, and a changed date format
 // that shows in a list. Then the invoice design through the bridge: design,
 // colour and logo in the exported PDF, and a font that cannot be downloaded.
+// Last, the settings page and the design screen, each saving the whole
+// company record, never undo one another.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { byTestId, call, invoke, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, invoke, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 import {
   alertText,
   choose,
@@ -242,5 +244,86 @@ describe('the invoice design in the exported PDF', () => {
     assert.match(fetched.error, /^Failed to download font from http:\/\/127\.0\.0\.1:9/);
     assert.equal((await call(driver, 'get_company')).invoice_font, 'roboto');
     assert.ok(pdfText(await exportPdf('fallback.pdf')).includes('Betaalmethode:'));
+  });
+});
+
+describe('the settings page and the design screen', () => {
+  let user;
+  let session;
+  let driver;
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    driver = session.driver;
+    await onboard(driver, user, { address: 'Dorpsstraat 1' });
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  const valueOf = async (label) => (await field(driver, label)).getAttribute('value');
+
+  test('a design saved over the settings page is kept by the settings saved next', async () => {
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await (await byTestId(driver, 'page-invoices')).findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+    await byTestId(driver, 'front-invoice_customization');
+    // The settings page opens beneath the design screen and reads the company now.
+    pressKeys(session.pid, 'ctrl+comma');
+    await waitFor('the settings page beneath', async () => (await driver.findElements(By.css('[data-testid="page-settings"]'))).length === 1);
+    await choose(driver, 'Selecteer Template', 'Klassiek');
+    await pressSave(driver);
+    assert.equal(await saveStatus(driver), 'Opgeslagen');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-settings');
+
+    await typeInto(driver, 'Telefoon', '050 123 4567');
+    await pressSave(driver);
+    assert.equal(await saveStatus(driver), 'Opgeslagen');
+    const company = await call(driver, 'get_company');
+    assert.deepEqual(
+      [company.invoice_template, company.primary_color, company.accent_color, company.phone],
+      ['classic', '#1e40af', '#059669', '050 123 4567'],
+    );
+  });
+
+  test('typed settings saved after another screen stored the company change only what was typed', async () => {
+    await typeInto(driver, 'Bedrijfsnaam *', 'Bakkerij De Korrel');
+    await openTab(driver, 'Opmaak');
+    await choose(driver, 'Datumformaat', 'YYYY-MM-DD (2024-12-31)');
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await byTestId(driver, 'front-invoice_editor');
+    // Stored meanwhile, as the design screen stores it.
+    const stored = await call(driver, 'get_company');
+    await call(driver, 'update_company', { company: { ...stored, invoice_template: 'bold', phone: '010 765 4321' } });
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-settings');
+    await pressSave(driver);
+    assert.equal(await saveStatus(driver), 'Opgeslagen');
+    const company = await call(driver, 'get_company');
+    assert.deepEqual(
+      [company.name, company.date_format, company.invoice_template, company.phone],
+      ['Bakkerij De Korrel', 'YYYY-MM-DD', 'bold', '010 765 4321'],
+    );
+    // The field left alone shows what is stored now.
+    await openTab(driver, 'Bedrijf');
+    assert.equal(await valueOf('Telefoon'), '010 765 4321');
+  });
+
+  test('an untouched settings page shows the company as stored when it shows again', async () => {
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await byTestId(driver, 'front-invoice_editor');
+    const stored = await call(driver, 'get_company');
+    await call(driver, 'update_company', { company: { ...stored, phone: '020 111 2222', logo_size: 90 } });
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-settings');
+    await waitFor('the stored phone', async () => (await valueOf('Telefoon')) === '020 111 2222');
+    await typeInto(driver, 'Handelsnaam', 'De Korrel');
+    await pressSave(driver);
+    assert.equal(await saveStatus(driver), 'Opgeslagen');
+    const company = await call(driver, 'get_company');
+    assert.deepEqual([company.trade_name, company.phone, company.logo_size], ['De Korrel', '020 111 2222', 90]);
   });
 });

@@ -72,10 +72,10 @@ export function App() {
 
   useMenuEvents({
     navigate: (page) => dispatch({ type: 'navigate', page }),
-    newInvoice: () => dispatch({ type: 'open', screen: 'invoice_editor', record: null }),
-    newOfferte: () => dispatch({ type: 'open', screen: 'offerte_editor', record: null }),
-    newExpense: () => dispatch({ type: 'open', screen: 'expense_editor', record: null }),
-    newBusiness: () => dispatch({ type: 'open', screen: 'business_editor', record: null }),
+    newInvoice: () => dispatch({ type: 'menu_new', screen: 'invoice_editor' }),
+    newOfferte: () => dispatch({ type: 'menu_new', screen: 'offerte_editor' }),
+    newExpense: () => dispatch({ type: 'menu_new', screen: 'expense_editor' }),
+    newBusiness: () => dispatch({ type: 'menu_new', screen: 'business_editor' }),
     refresh: () => {
       if (isListPage(frame.page)) dispatch({ type: 'refresh', page: frame.page });
     },

@@ -2,11 +2,17 @@ import { Moon, Sun } from 'lucide-react';
 import { useTheme } from '../lib/theme';
 import { NotificationBell } from '../features/notifications/NotificationBell';
 
-export function AppHeader({ onOpenInvoiceById }: { onOpenInvoiceById: (id: string) => void }) {
+export function AppHeader({
+  onOpenInvoiceById,
+  invoicesStored,
+}: {
+  onOpenInvoiceById: (id: string) => void;
+  invoicesStored: number;
+}) {
   const { theme, toggleTheme } = useTheme();
   return (
     <header className="flex h-16 shrink-0 items-center justify-end gap-2 border-b border-border bg-surface px-6">
-      <NotificationBell onOpenInvoiceById={onOpenInvoiceById} />
+      <NotificationBell onOpenInvoiceById={onOpenInvoiceById} invoicesStored={invoicesStored} />
       <button
         type="button"
         data-testid="theme-toggle"

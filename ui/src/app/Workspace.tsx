@@ -71,7 +71,10 @@ export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Di
         <div className="flex h-screen overflow-hidden bg-bg">
           <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
           <div className="flex min-w-0 flex-1 flex-col">
-            <AppHeader onOpenInvoiceById={(id) => void openInvoiceById(id, dispatch)} />
+            <AppHeader
+              onOpenInvoiceById={(id) => void openInvoiceById(id, dispatch)}
+              invoicesStored={frame.invoicesStored}
+            />
             {/* The page's area appears once the page's code is there; each page
                 has a boundary of its own, so one still loading never holds back the next. */}
             <Suspense key={pageKey} fallback={<LoadingPage />}>

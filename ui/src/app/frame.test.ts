@@ -90,6 +90,31 @@ describe('page frame state', () => {
     expect(after.front.contact_detail?.contact).not.toBe(contact);
   });
 
+  it("the menu's new record opens an editor that is closed or in front, and leaves a covered one as it is", () => {
+    const opened = run({ type: 'menu_new', screen: 'business_editor' });
+    expect(opened.front).toEqual({ business_editor: null });
+    const again = frameReducer(run({ type: 'open', screen: 'invoice_editor', record: invoice }), { type: 'menu_new', screen: 'invoice_editor' });
+    expect(again.front.invoice_editor).toBeNull();
+    expect(again.opens.invoice_editor).toBe(2);
+    const covered = run(
+      { type: 'open', screen: 'invoice_editor', record: invoice },
+      { type: 'menu_new', screen: 'offerte_editor' },
+      { type: 'navigate', page: 'settings' },
+    );
+    expect(frameReducer(covered, { type: 'menu_new', screen: 'invoice_editor' })).toBe(covered);
+  });
+
+  it('counts every invoice or credit note stored, by an editor or elsewhere', () => {
+    const state = run(
+      { type: 'saved', screen: 'invoice_editor' },
+      { type: 'saved', screen: 'credit_note_editor' },
+      { type: 'invoices_stored' },
+      { type: 'saved', screen: 'offerte_editor' },
+      { type: 'close', screen: 'invoice_editor' },
+    );
+    expect(state.invoicesStored).toBe(3);
+  });
+
   it('names the screen for telemetry', () => {
     expect(screenName('loading', initialFrame)).toBeNull();
     expect(screenName('onboarding', run({ type: 'open', screen: 'invoice_editor', record: null }))).toBe('onboarding');

@@ -37,6 +37,8 @@ export interface FrameState {
   /** How often each front screen was opened, so an open screen sees a second "new" too. */
   opens: Partial<Record<FrontScreen, number>>;
   refresh: Record<ListPage, number>;
+  /** Grows whenever an invoice or credit note is stored, changes status or is deleted. */
+  invoicesStored: number;
 }
 
 export const initialFrame: FrameState = {
@@ -44,6 +46,7 @@ export const initialFrame: FrameState = {
   front: {},
   opens: {},
   refresh: { businesses: 0, offertes: 0, invoices: 0, expenses: 0 },
+  invoicesStored: 0,
 };
 
 /** Which list reloads when a front screen saves or closes. */
@@ -56,6 +59,9 @@ const LIST_OF: Partial<Record<FrontScreen, { save?: ListPage; close?: ListPage }
   expense_categories: { close: 'expenses' },
   business_editor: { save: 'businesses' },
 };
+
+/** The editors whose saves store invoices and credit notes. */
+const INVOICE_EDITORS: readonly FrontScreen[] = ['invoice_editor', 'credit_note_editor'];
 
 function bump(state: FrameState, page: ListPage | undefined): FrameState {
   return page ? { ...state, refresh: { ...state.refresh, [page]: state.refresh[page] + 1 } } : state;
@@ -94,8 +100,14 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
       };
       return action.screen === 'offerte_editor' ? { ...next, page: 'offertes' } : next;
     }
+    case 'menu_new':
+      // Only the screen in front may ask about its input: an editor that
+      // another screen covers stays exactly as it is.
+      if (state.front[action.screen] !== undefined && activeFront(state.front) !== action.screen) return state;
+      return frameReducer(state, { type: 'open', screen: action.screen, record: null });
     case 'saved': {
-      const refreshed = bump(state, LIST_OF[action.screen]?.save);
+      const bumped = bump(state, LIST_OF[action.screen]?.save);
+      const refreshed = INVOICE_EDITORS.includes(action.screen) ? { ...bumped, invoicesStored: bumped.invoicesStored + 1 } : bumped;
       if (action.screen === 'business_editor') return { ...renewDetails(without(refreshed, 'business_editor')), page: 'businesses' };
       if (action.screen === 'contact_editor') return renewDetails(without(refreshed, 'contact_editor'));
       return refreshed;
@@ -104,6 +116,8 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
       return bump(without(state, action.screen), LIST_OF[action.screen]?.close);
     case 'refresh':
       return bump(state, action.page);
+    case 'invoices_stored':
+      return { ...state, invoicesStored: state.invoicesStored + 1 };
   }
 }
 

@@ -26,10 +26,16 @@ export interface FrontRecords {
 }
 export type FrontScreen = keyof FrontRecords;
 
+/** The editors the menu opens for a new record. */
+export type MenuNewScreen = 'invoice_editor' | 'offerte_editor' | 'expense_editor' | 'business_editor';
+
 export type FrameAction =
   | { type: 'navigate'; page: string }
   | { [K in FrontScreen]: { type: 'open'; screen: K; record: FrontRecords[K] } }[FrontScreen]
+  | { type: 'menu_new'; screen: MenuNewScreen }
   | { type: 'saved'; screen: FrontScreen }
+  /** An invoice or credit note was stored, changed status or was deleted outside an editor. */
+  | { type: 'invoices_stored' }
   | { type: 'close'; screen: FrontScreen }
   | { type: 'refresh'; page: ListPage };
 

@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { act } from 'react';
+import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { testCompany } from '../../test/company';
 import { installBridge } from '../../test/fakeBridge';
 import { byText, click, render, settle, unmountAll } from '../../test/render';
+import { ScreenShownContext } from '../../lib/screenShown';
 import { ToastContext, type ToastInput } from '../../lib/toast';
 import type { Company } from '../../lib/types';
 import { FONT_NOT_CACHED, InvoiceCustomization, UPLOAD_FAILED } from './InvoiceCustomization';
@@ -155,5 +156,66 @@ describe('a failed load', () => {
     expect(byText('button', 'Opslaan')).toBeNull();
     await click(document.querySelector('button[aria-label="Terug"]'));
     expect(dispatch).toHaveBeenCalledWith({ type: 'close', screen: 'invoice_customization' });
+  });
+});
+
+describe('the settings page storing the company meanwhile', () => {
+  async function coverable() {
+    let stored: Company = { ...testCompany };
+    installBridge({
+      get_company: () => stored,
+      update_company: (args: Record<string, unknown>) => {
+        stored = args.company as Company;
+        return null;
+      },
+    });
+    let setShown: (shown: boolean) => void = () => {};
+    function Frame() {
+      const [shown, set] = useState(true);
+      setShown = set;
+      return (
+        <ScreenShownContext.Provider value={shown}>
+          <InvoiceCustomization record={null} dispatch={() => {}} />
+        </ScreenShownContext.Provider>
+      );
+    }
+    await render(
+      <ToastContext.Provider value={() => {}}>
+        <Frame />
+      </ToastContext.Provider>,
+    );
+    return {
+      stored: () => stored,
+      storeElsewhere: (change: Partial<Company>) => void (stored = { ...stored, ...change }),
+      coverAndShow: async () => {
+        await act(async () => setShown(false));
+        await act(async () => setShown(true));
+        await settle();
+      },
+    };
+  }
+  const template = () => (document.getElementById('design-template') as HTMLSelectElement).value;
+  const SETTINGS_SAVED = { phone: '050 123 4567', date_format: 'YYYY-MM-DD', default_payment_term: 14 };
+
+  it('is kept: a save writes only the design onto the company as stored then', async () => {
+    const screen = await coverable();
+    screen.storeElsewhere(SETTINGS_SAVED);
+    await enter('design-template', 'classic');
+    await save();
+    expect(screen.stored()).toMatchObject({ ...SETTINGS_SAVED, invoice_template: 'classic', primary_color: '#1e40af' });
+  });
+
+  it('shows on untouched choices when the screen shows again; chosen ones stay', async () => {
+    const screen = await coverable();
+    screen.storeElsewhere({ invoice_template: 'bold' });
+    await screen.coverAndShow();
+    expect(template()).toBe('bold');
+
+    await enter('design-template', 'footer');
+    screen.storeElsewhere({ invoice_template: 'minimal', ...SETTINGS_SAVED });
+    await screen.coverAndShow();
+    expect(template()).toBe('footer');
+    await save();
+    expect(screen.stored()).toMatchObject({ ...SETTINGS_SAVED, invoice_template: 'footer' });
   });
 });

@@ -9,14 +9,15 @@ import {
   Type,
   Upload,
 } from 'lucide-react';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
-import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64, updateCompany } from '../../lib/commands';
-import { setFormattingSettings } from '../../lib/format';
+import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
+import { changedFields, storeCompanyChanges } from '../../lib/companyRecord';
 import type { FrontProps } from '../../lib/navigation';
+import { useShownAgain } from '../../lib/screenShown';
 import { openFileDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
 import type { Company } from '../../lib/types';
@@ -67,6 +68,8 @@ function Heading({ icon, children }: { icon: ReactNode; children: ReactNode }) {
 /** How invoice PDFs look: design, logo, name, font and colours, with a live preview. */
 export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customization'>) {
   const toast = useToast();
+  // The record as read or saved last, so a save writes only what the user changed.
+  const [stored, setStored] = useState<Company | null>(null);
   const [company, setCompany] = useState<Company | null>(null);
   const [choices, setChoices] = useState<DesignChoices>(initialChoices);
   const [logo, setLogo] = useState<string | null>(null);
@@ -75,26 +78,46 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
   const [previewDates] = useState(() => previewDatesFrom(new Date()));
   const { status, show: showStatus, clear: clearStatus } = useSaveStatus();
 
+  const show = async (record: Company, live: () => boolean) => {
+    setStored(record);
+    setCompany(record);
+    setChoices(choicesFromCompany(record));
+    setLogo(null);
+    if (!record.logo_path) return;
+    try {
+      const url = logoDataUrl(await getLogoBase64(record.logo_path));
+      if (live()) setLogo(url);
+    } catch (e) {
+      console.error('Failed to load logo:', e);
+    }
+  };
+
   useEffect(() => {
     let live = true;
     getCompany()
       .then(async (record) => {
-        if (!live) return;
-        setCompany(record);
-        setChoices(choicesFromCompany(record));
-        if (!record.logo_path) return;
-        try {
-          const url = logoDataUrl(await getLogoBase64(record.logo_path));
-          if (live) setLogo(url);
-        } catch (e) {
-          console.error('Failed to load logo:', e);
-        }
+        if (live) await show(record, () => live);
       })
       .catch((e: unknown) => console.error('Failed to load company:', e));
     return () => {
       live = false;
     };
   }, []);
+
+  // The company may have been stored meanwhile: untouched choices show it as
+  // stored now; choices made stay, also those made while it is read.
+  const untouched = useRef(true);
+  untouched.current =
+    !stored || !company || Object.keys(changedFields(recordToSave(stored, choicesFromCompany(stored)), recordToSave(company, choices))).length === 0;
+  useShownAgain(() => {
+    if (!untouched.current) return;
+    getCompany().then(
+      async (record) => {
+        if (untouched.current) await show(record, () => untouched.current);
+      },
+      (e: unknown) => console.error('Failed to load company:', e),
+    );
+  });
 
   const back = () => dispatch({ type: 'close', screen: 'invoice_customization' });
   const change = (next: Partial<DesignChoices>) => setChoices((c) => ({ ...c, ...next }));
@@ -126,13 +149,15 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
   };
 
   const save = async () => {
-    if (!company) return;
+    if (!stored || !company) return;
     setSaving(true);
     clearStatus();
-    const record = recordToSave(company, choices);
+    const edited = company;
     try {
-      await updateCompany(record);
-      setFormattingSettings(record);
+      const record = await storeCompanyChanges(stored, recordToSave(edited, choices));
+      setStored(record);
+      // A logo chosen while the save ran stays on the screen.
+      setCompany((shown) => shown && { ...record, ...changedFields(edited, shown) });
       if (choices.font !== 'default') {
         try {
           await ensureInvoiceFontCached(choices.font);

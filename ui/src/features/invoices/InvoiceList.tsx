@@ -145,6 +145,7 @@ export function InvoiceList({ dispatch }: PageProps) {
     if (!(await askDialog(question, { title, kind }))) return;
     try {
       await run();
+      dispatch({ type: 'invoices_stored' });
       await load();
     } catch (e) {
       console.error('Invoice action failed:', e);

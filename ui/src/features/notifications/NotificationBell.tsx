@@ -19,7 +19,14 @@ import {
 
 const REFRESH_MS = 900_000;
 
-export function NotificationBell({ onOpenInvoiceById }: { onOpenInvoiceById: (id: string) => void }) {
+export function NotificationBell({
+  onOpenInvoiceById,
+  invoicesStored,
+}: {
+  onOpenInvoiceById: (id: string) => void;
+  /** Grows whenever an invoice or credit note is stored, changes status or is deleted. */
+  invoicesStored: number;
+}) {
   const [items, setItems] = useState<InvoiceNotification[]>([]);
   const [seen, setSeen] = useState<Record<string, number>>(() => readTimeMap(SEEN_KEY));
   const [open, setOpen] = useState(false);
@@ -45,6 +52,14 @@ export function NotificationBell({ onOpenInvoiceById }: { onOpenInvoiceById: (id
     const timer = window.setInterval(() => void load(true), REFRESH_MS);
     return () => window.clearInterval(timer);
   }, [load]);
+
+  // What falls due changes with every stored invoice or credit note.
+  const storedSeen = useRef(invoicesStored);
+  useEffect(() => {
+    if (storedSeen.current === invoicesStored) return;
+    storedSeen.current = invoicesStored;
+    void load(true);
+  }, [invoicesStored, load]);
 
   useEffect(() => {
     if (!open) return;

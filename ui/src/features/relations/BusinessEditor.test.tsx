@@ -107,4 +107,29 @@ describe('relation editor', () => {
     await act(async () => open(null));
     expect(field('Bedrijfsnaam').value).toBe('Half getypt');
   });
+
+  it('asks before another record replaces a typed name; declining keeps the relation and the name', async () => {
+    const asked = [false, true];
+    const bridge = installBridge({ dialog_ask: () => asked.shift() });
+    const edited = business({ name: 'Acme' });
+    let open: (record: Business | null) => void = () => {};
+    function Frame() {
+      const [record, setRecord] = useState<Business | null>(edited);
+      open = setRecord;
+      return <BusinessEditor record={record} dispatch={() => {}} />;
+    }
+    const root = await render(<Frame />);
+    await type('Bedrijfsnaam', 'Acme Nieuw');
+    await act(async () => open(null));
+    expect(bridge.calls.map((c) => c.args)).toEqual([
+      { message: 'Je hebt niet-opgeslagen wijzigingen. Weet je zeker dat je wilt sluiten zonder op te slaan?', title: 'Niet-opgeslagen wijzigingen', kind: 'warning' },
+    ]);
+    expect(root.querySelector('h1')?.textContent).toBe('Relatie Bewerken');
+    expect(field('Bedrijfsnaam').value).toBe('Acme Nieuw');
+
+    // Agreeing lets the input go for the record opened.
+    await act(async () => open(business({ id: 'b2', name: 'Bakkerij Zoet' })));
+    expect(bridge.names()).toEqual(['dialog_ask', 'dialog_ask']);
+    expect(field('Bedrijfsnaam').value).toBe('Bakkerij Zoet');
+  });
 });

@@ -1,8 +1,9 @@
 import { useRef, useState, type FormEvent } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
+import { useReopen } from '../../lib/unsavedChanges';
 import { reportFailure } from './feedback';
 
-interface EditorFormRules<R, F> {
+interface EditorFormRules<R, F extends object> {
   toForm: (record: R) => F;
   /** What is wrong with the form, or null. */
   check: (form: F) => string | null;
@@ -10,22 +11,30 @@ interface EditorFormRules<R, F> {
   store: (form: F, opened: R) => Promise<void>;
 }
 
+/** True when both forms hold the same values. */
+export function sameForm<F extends object>(a: F, b: F): boolean {
+  return (Object.keys(a) as (keyof F)[]).every((k) => a[k] === b[k]);
+}
+
 /**
  * The form of the relation and contact editors. It starts from the record the
  * screen was opened with, and afresh when the screen is opened again with
- * another one. The bar's "Opslaan" submits the form, so the browser checks the
- * required fields first; a problem with the form is shown and nothing is sent.
+ * another one, after asking when typed input would be lost. The bar's
+ * "Opslaan" submits the form, so the browser checks the required fields
+ * first; a problem with the form is shown and nothing is sent.
  */
-export function useEditorForm<R, F>(record: R, { toForm, check, store }: EditorFormRules<R, F>) {
+export function useEditorForm<R, F extends object>(record: R, { toForm, check, store }: EditorFormRules<R, F>) {
   const [opened, setOpened] = useState<R>(record);
   const [form, setForm] = useState<F>(() => toForm(record));
   const [saving, setSaving] = useState(false);
   const formRef = useRef<HTMLFormElement>(null);
 
-  if (record !== opened) {
-    setOpened(record);
-    setForm(toForm(record));
-  }
+  const unsaved = !sameForm(form, toForm(opened));
+  // A second "new" is no other record: it keeps what is being typed.
+  useReopen(record, undefined, () => unsaved, (next) => {
+    setOpened(next);
+    setForm(toForm(next));
+  });
 
   const set = <K extends keyof F>(field: K) => (value: F[K]) => setForm((f) => ({ ...f, [field]: value }));
 

@@ -1,12 +1,13 @@
 import { Building2, Palette, Receipt, RotateCcw, Save, ShieldCheck } from 'lucide-react';
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
-import { getCompany, getOfferteDefaults, updateCompany, updateOfferteDefaults } from '../../lib/commands';
-import { setFormattingSettings } from '../../lib/format';
+import { getCompany, getOfferteDefaults, updateOfferteDefaults } from '../../lib/commands';
+import { changedFields, storeCompanyChanges } from '../../lib/companyRecord';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
-import type { Company, LegalForm } from '../../lib/types';
+import { useShownAgain } from '../../lib/screenShown';
+import type { Company, LegalForm, OfferteDefaults } from '../../lib/types';
 import { PrivacySettings } from './PrivacySettings';
 import {
   applyCurrency,
@@ -109,6 +110,8 @@ export function SettingsPage() {
   const [company, setCompany] = useState<Company | null>(null);
   const [intro, setIntro] = useState('');
   const [outro, setOutro] = useState('');
+  // What was read or saved last, so a save writes only what the user changed.
+  const [loaded, setLoaded] = useState<{ company: Company; intro: string; outro: string } | null>(null);
   const [termText, setTermText] = useState('');
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
@@ -116,22 +119,42 @@ export function SettingsPage() {
   const [problem, setProblem] = useState<string | null>(null);
   const [tab, setTab] = useState<SettingsTab>('company');
 
+  const read = () => Promise.all([getCompany(), getOfferteDefaults()]);
+  const show = (record: Company, defaults: OfferteDefaults) => {
+    const texts = { intro: defaults.intro_text ?? DEFAULT_OFFERTE_INTRO, outro: defaults.outro_text ?? DEFAULT_OFFERTE_OUTRO };
+    setLoaded({ company: record, ...texts });
+    setCompany(record);
+    setTermText(String(record.default_payment_term));
+    setIntro(texts.intro);
+    setOutro(texts.outro);
+  };
+
   useEffect(() => {
     let live = true;
-    Promise.all([getCompany(), getOfferteDefaults()])
-      .then(([record, defaults]) => {
-        if (!live) return;
-        setCompany(record);
-        setTermText(String(record.default_payment_term));
-        setIntro(defaults.intro_text ?? DEFAULT_OFFERTE_INTRO);
-        setOutro(defaults.outro_text ?? DEFAULT_OFFERTE_OUTRO);
-      })
+    read()
+      .then(([record, defaults]) => live && show(record, defaults))
       .catch((e: unknown) => console.error('Failed to load settings:', e))
       .finally(() => live && setLoading(false));
     return () => {
       live = false;
     };
   }, []);
+
+  // Another screen may have stored the company meanwhile: a form left
+  // untouched shows it as stored now; typed input stays, also input typed
+  // while it is read.
+  const untouched = useRef(true);
+  untouched.current =
+    !company ||
+    !loaded ||
+    (Object.keys(changedFields(loaded.company, company)).length === 0 && intro === loaded.intro && outro === loaded.outro);
+  useShownAgain(() => {
+    if (!untouched.current) return;
+    read().then(
+      ([record, defaults]) => untouched.current && show(record, defaults),
+      (e: unknown) => console.error('Failed to load settings:', e),
+    );
+  });
 
   if (loading) return <p className="text-text-secondary">Laden...</p>;
   if (!company) return <p className="text-text-secondary">Geen bedrijf gevonden</p>;
@@ -157,6 +180,7 @@ export function SettingsPage() {
   );
 
   const save = async () => {
+    if (!loaded) return;
     const found = settingsProblem(company);
     if (found) {
       clearStatus();
@@ -167,10 +191,14 @@ export function SettingsPage() {
     setProblem(null);
     setSaving(true);
     clearStatus();
+    const edited = company;
     try {
-      await updateCompany(company);
+      const record = await storeCompanyChanges(loaded.company, edited);
+      setLoaded((l) => l && { ...l, company: record });
+      // Whatever was typed while the save ran stays on the page.
+      setCompany((shown) => shown && { ...record, ...changedFields(edited, shown) });
       await updateOfferteDefaults(intro, outro);
-      setFormattingSettings(company);
+      setLoaded((l) => l && { ...l, intro, outro });
       showStatus('success');
     } catch (e) {
       console.error('Failed to save:', e);
