@@ -1,7 +1,7 @@
 // Reading one document with everything it prints: its row, its company,
-// its relation, its contact person's name and its lines, each record through
-// the one row reader (database/row_reader.h) with its record's column list.
-// Nothing is written.
+// its relation, its contact person's name and its lines, through the one row
+// reader (database/row_reader.h): each record by its description's column
+// list, the contact's name a column at a time. Nothing is written.
 //
 // A required column that is NULL or of another kind fails the load with the
 // reader's text; an optional column that is NULL or of another kind reads as
