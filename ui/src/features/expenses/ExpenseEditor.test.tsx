@@ -70,6 +70,29 @@ describe('an expense stored without lines', () => {
   });
 });
 
+describe('the date field', () => {
+  const date = () => document.getElementById('expense-date') as HTMLInputElement;
+
+  it.each([
+    ['', 'Vul een datum in bij Datum.'],
+    ['1899-12-31', 'Datum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+  ])('given %j refuses before any command of a save runs', async (typed, refusal) => {
+    const bridge = await open(stored);
+    await passThrough(date(), typed);
+    await click(byText('button', 'Opslaan'));
+    expect(document.body.textContent).toContain(refusal);
+    expect(writes(bridge)).toEqual([]);
+  });
+
+  it('reads a two-digit year as 20yy and stores that', async () => {
+    const bridge = await open(stored);
+    await passThrough(date(), '0026-12-15');
+    expect(date().value).toBe('2026-12-15');
+    await click(byText('button', 'Opslaan'));
+    expect(writes(bridge)[0].args.expense).toMatchObject({ date: '2026-12-15' });
+  });
+});
+
 const line: ExpenseLine = { id: 'l1', expense_id: 'e1', description: 'Papier', quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 };
 const withReceipt = expense({ receipt_path: 'attachments/old.pdf' });
 

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { DateInput } from '../../components/DateInput';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import {
@@ -20,7 +21,7 @@ import {
   updateExpense,
   updateExpenseLines,
 } from '../../lib/commands';
-import { todayIso } from '../../lib/dates';
+import { dateRefusal, todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -188,6 +189,11 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const save = async (): Promise<boolean> => {
     const { form: f, company: comp, removed: gone } = latest.current;
     let current = latest.current.record;
+    const dateProblem = dateRefusal(f.header.date, 'Datum');
+    if (dateProblem) {
+      setError(dateProblem);
+      return false;
+    }
     // Everything the lines command needs is checked before the expense is written.
     const refusal = linesRefusal(f.rows, PRICE_LABEL, comp);
     if (refusal) {
@@ -418,13 +424,12 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                 <label htmlFor="expense-date" className={labelClass}>
                   Datum *
                 </label>
-                <input
+                <DateInput
                   id="expense-date"
-                  type="date"
                   className={fieldClass}
                   disabled={paid}
                   value={header.date}
-                  onChange={(e) => setHeader('date', e.target.value)}
+                  onChange={(date) => setHeader('date', date)}
                 />
               </div>
               <div>
