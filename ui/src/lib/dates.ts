@@ -52,9 +52,12 @@ export function meantDate(value: string): string {
 // The first day a document may carry; the native side refuses earlier ones.
 const FIRST_DATE = '1900-01-01';
 
+/** The refusal of a required date field left empty, naming it by its label. */
+export const emptyDateRefusal = (label: string): string => `Vul een datum in bij ${label}.`;
+
 /** Why a required date field cannot be stored, naming it by its label; null when it can. */
 export function dateRefusal(value: string, label: string): string | null {
-  if (value === '') return `Vul een datum in bij ${label}.`;
+  if (value === '') return emptyDateRefusal(label);
   if (!/^\d{4}-\d{2}-\d{2}$/.test(value) || value < FIRST_DATE) return `${label} moet tussen 01-01-1900 en 31-12-9999 liggen.`;
   return null;
 }

@@ -17,7 +17,7 @@ import { category, expense } from './testData';
 const company = { id: 'c', currency_symbol: '€', decimal_separator: ',', thousands_separator: '.', date_format: 'DD-MM-YYYY' } as Company;
 const stored = expense({ description: 'Oude bon', amount: 10000, vat_amount: 1500, category: 'Kantoorbenodigdheden' });
 
-async function open(record: Expense) {
+async function open(record: Expense | null) {
   const bridge = installBridge({
     get_company: company,
     get_businesses: [],
@@ -82,6 +82,18 @@ describe('the date field', () => {
     await click(byText('button', 'Opslaan'));
     expect(document.body.textContent).toContain(refusal);
     expect(writes(bridge)).toEqual([]);
+  });
+
+  it('of a new expense with a line keeps Opslaan disabled while it is empty, saying which field waits', async () => {
+    const bridge = await open(null);
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Papier');
+    await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '10');
+    const save = () => byText('button', 'Opslaan') as HTMLButtonElement;
+    expect(save().disabled).toBe(false);
+    await passThrough(date(), '');
+    expect(save().disabled).toBe(true);
+    expect(save().title).toBe('Vul een datum in bij Datum.');
+    expect(bridge.names()).not.toContain('create_expense_with_lines');
   });
 
   it('reads a two-digit year as 20yy and stores that', async () => {

@@ -21,7 +21,7 @@ import {
   updateExpense,
   updateExpenseLines,
 } from '../../lib/commands';
-import { dateRefusal, todayIso } from '../../lib/dates';
+import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -349,6 +349,8 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   if (failed) return <LoadFailedScreen screen="expense_editor" title={title} onBack={onClose} />;
 
   const canSave = !paid && unsaved;
+  // A new expense with lines waits only for its date: the reason says which field.
+  const waitsForDate = isNew && form.header.date === '' && keptLines(form.rows).length > 0;
   const actions: ActionBarAction[] = [
     {
       id: 'paid',
@@ -376,7 +378,11 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       align: 'right',
       primary: canSave,
       disabled: !canSave,
-      disabledReason: paid ? 'Betaalde uitgaven kunnen niet meer worden bewerkt.' : 'Geen wijzigingen om op te slaan.',
+      disabledReason: paid
+        ? 'Betaalde uitgaven kunnen niet meer worden bewerkt.'
+        : waitsForDate
+          ? emptyDateRefusal('Datum')
+          : 'Geen wijzigingen om op te slaan.',
       loading: saving,
       onClick: () => void save(),
     },
