@@ -1,10 +1,12 @@
-// Every command that takes document lines or amounts refuses figures no
-// document can hold, with a text that names the field, and stores nothing.
+// Every command that takes document lines, amounts or dates refuses figures
+// and days no document can hold, with a text that names the field, and
+// stores nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <regex>
 #include <string>
@@ -229,6 +231,82 @@ TEST_F(AmountBoundsTest, FiguresUpToTheBoundsAndDiscountLinesAreStoredExactly) {
        {{"request", {{"expense", expense_at_bounds}, {"lines", Json::array({line(1, -kBound, 0, -kBound)})}}}});
     EXPECT_EQ(rows("SELECT amount, vat_amount FROM expenses WHERE amount < 0"),
               (Rows{{std::to_string(-kBound), std::to_string(kBound)}}));
+}
+
+TEST_F(AmountBoundsTest, DatesBefore1900AreRefusedByEveryCommandThatStoresADate) {
+    const auto with = [](Json record, const char* key, const std::string& value) {
+        record[key] = value;
+        return record;
+    };
+    const Json lines = Json::array({line(1, 100, 21, 100)});
+    const std::string accepted = text(
+        ok("create_offerte_with_lines", {{"request", {{"offerte", offerte_input()}, {"lines", lines}}}}), "id");
+    exec("UPDATE offertes SET status = 'geaccepteerd' WHERE id = '" + accepted + "'");
+    struct Call {
+        const char* command;
+        const char* label;
+        std::function<Json(const std::string&)> payload;
+    };
+    const std::vector<Call> calls = {
+        {"create_invoice_with_lines", "Factuurdatum",
+         [&](const std::string& d) {
+             return Json{{"request", {{"invoice", with(invoice_json(), "invoice_date", d)}, {"lines", lines}}}};
+         }},
+        {"create_invoice_with_lines", "Vervaldatum",
+         [&](const std::string& d) {
+             return Json{{"request", {{"invoice", with(invoice_json(), "due_date", d)}, {"lines", lines}}}};
+         }},
+        {"update_invoice", "Factuurdatum",
+         [&](const std::string& d) { return Json{{"invoice", with(invoice, "invoice_date", d)}}; }},
+        {"update_invoice", "Vervaldatum",
+         [&](const std::string& d) { return Json{{"invoice", with(invoice, "due_date", d)}}; }},
+        {"create_credit_note_with_lines", "Creditnotadatum",
+         [&](const std::string& d) {
+             return Json{{"request", {{"original_invoice_id", invoice_id}, {"credit_note_date", d}, {"lines", lines}}}};
+         }},
+        {"update_credit_note", "Creditnotadatum",
+         [&](const std::string& d) { return Json{{"request", {{"id", credit_note_id}, {"credit_note_date", d}}}}; }},
+        {"create_offerte_with_lines", "Offertedatum",
+         [&](const std::string& d) {
+             return Json{{"request", {{"offerte", with(offerte_input(), "offerte_date", d)}, {"lines", lines}}}};
+         }},
+        {"create_offerte_with_lines", "Geldig tot",
+         [&](const std::string& d) {
+             return Json{{"request", {{"offerte", with(offerte_input(), "valid_until", d)}, {"lines", lines}}}};
+         }},
+        {"update_offerte", "Offertedatum",
+         [&](const std::string& d) {
+             return Json{{"request", {{"offerte", with(offerte, "offerte_date", d)}, {"lines", lines}}}};
+         }},
+        {"update_offerte", "Geldig tot",
+         [&](const std::string& d) {
+             return Json{{"request", {{"offerte", with(offerte, "valid_until", d)}, {"lines", lines}}}};
+         }},
+        {"convert_offerte_to_invoice", "Vervaldatum",
+         [&](const std::string& d) { return Json{{"offerteId", accepted}, {"dueDate", d}}; }},
+        {"create_expense_with_lines", "Datum",
+         [&](const std::string& d) {
+             return Json{{"request", {{"expense", with(expense_json(), "date", d)}, {"lines", lines}}}};
+         }},
+        {"update_expense", "Datum", [&](const std::string& d) { return Json{{"expense", with(expense, "date", d)}}; }},
+    };
+    // "0026-12-15" is what a date field keeps of "15-12-26".
+    const Rows before = snapshot();
+    for (const std::string date : {"0026-12-15", "1899-12-31", "0001-01-01", "0099-02-28"}) {
+        for (const auto& call : calls) {
+            SCOPED_TRACE(std::string(call.command) + " " + call.label + " " + date);
+            EXPECT_EQ(error(call.command, call.payload(date)),
+                      std::string(call.label) + " is geen geldige datum (verwacht JJJJ-MM-DD): \"" + date + "\".");
+        }
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    // The first and the last day a field can hold are stored as sent.
+    const OJson first = create_invoice(invoice_json("1900-01-01", "9999-12-31"));
+    EXPECT_EQ(rows("SELECT invoice_date, due_date FROM invoices WHERE id = '" + text(first, "id") + "'"),
+              (Rows{{"1900-01-01", "9999-12-31"}}));
+    const OJson converted = ok("convert_offerte_to_invoice", {{"offerteId", accepted}, {"dueDate", "1900-01-01"}});
+    EXPECT_EQ(text(converted, "due_date"), "1900-01-01");
 }
 
 TEST_F(AmountBoundsTest, AQuoteStoredBeyondTheBoundsIsNotConverted) {

@@ -73,6 +73,31 @@ TEST(PdfFormatNumber, RoundsGroupsAndSeparates) {
     EXPECT_EQ(format_number(1e21, 0, kDutch), "1.000.000.000.000.000.000.000");
 }
 
+TEST(PdfFormatQuantity, KeepsTheDecimalsItHoldsFromTwoToFour) {
+    const struct {
+        double value;
+        NumberFormat fmt;
+        const char* expected;
+    } cases[] = {
+        {2, kDutch, "2,00"},
+        {2.5, kDutch, "2,50"},
+        {0.125, kDutch, "0,125"},
+        {0.0625, kDutch, "0,0625"},
+        {0.1, kDutch, "0,10"},  // the double lies just above 0.1
+        {1.23456, kDutch, "1,2346"},
+        {1.99999, kDutch, "2,00"},
+        {0.00004, kDutch, "0,00"},
+        {-1.5, kDutch, "-1,50"},
+        {-0.125, kDutch, "-0,125"},
+        {1234.125, kDutch, "1.234,125"},
+        {1234.125, {".", ",", "$"}, "1,234.125"},
+        {0, kDutch, "0,00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_quantity(c.value, c.fmt), c.expected) << c.value;
+    }
+}
+
 TEST(PdfFormatCurrency, PutsTrimmedEscapedSymbolBeforeTheAmount) {
     EXPECT_EQ(format_currency(123456, kDutch), "€1.234,56");
     EXPECT_EQ(format_currency(-500, kDutch), "€-5,00");

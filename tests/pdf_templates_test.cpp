@@ -288,6 +288,23 @@ TEST_F(PdfTemplates, EveryDesignPrintsTheDocument) {
     }
 }
 
+TEST_F(PdfTemplates, EveryDesignPrintsQuantitiesThatMultiplyOut) {
+    Documents docs;
+    docs.invoice.lines = {
+        {.description = "Uren", .quantity = 0.125, .unit_price = 78000, .vat_rate = 21, .total = 9750},
+        {.description = "Ritten", .quantity = 2.5, .unit_price = 1000, .vat_rate = 21, .total = 2500}};
+    docs.credit_note.lines = docs.invoice.lines;
+    docs.offerte.lines = {
+        {.description = "Uren", .quantity = 0.125, .unit_price = 78000, .vat_rate = 21, .total = 9750},
+        {.description = "Ritten", .quantity = 2.5, .unit_price = 1000, .vat_rate = 21, .total = 2500}};
+    for (const std::string design : kDesigns) {
+        for (Kind kind : kKinds) {
+            const std::string where = design + " " + kind_name(kind);
+            expect_shows_unwrapped(printed(docs.markup(kind, design)), {"0,125", "€780,00", "€97,50", "2,50"}, where);
+        }
+    }
+}
+
 TEST_F(PdfTemplates, HiddenCompanyNameKorAndLogoSettingsShowInEveryDesign) {
     Documents docs;
     docs.for_all_companies([](types::Company& c) {
@@ -461,6 +478,11 @@ TEST(PdfTemplateBlocks, TableRowsInTheirThreeStyles) {
               "  table.cell[Werk \\\n\\- uren], table.cell(align: right)[1,50], table.cell(align: right)[€3,33], "
               "table.cell(align: right)[*€5,00*],");
     EXPECT_EQ(line_items_rows(std::vector<types::OfferteLine>{}, c), "");
+    const std::vector<types::InvoiceLine> precise = {
+        {.description = "Uren", .quantity = 0.125, .unit_price = 78000, .total = 9750}};
+    EXPECT_EQ(quantity_first_rows(precise, c),
+              "  table.cell[0,125], table.cell[Uren], table.cell(align: right)[€780,00], "
+              "table.cell(align: right)[*€97,50*],");
 }
 
 TEST(PdfTemplateBlocks, LogoImageAndHeading) {

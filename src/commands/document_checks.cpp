@@ -13,7 +13,9 @@ using ledgrin::Err;
 using ledgrin::Ok;
 
 ledgrin::Status require_real_date(std::string_view value, std::string_view label) {
-    if (util::is_valid_date(value)) return Ok();
+    // A year below 1900 is one typed without its century ("26" kept as 0026),
+    // which would put the document outside every period.
+    if (util::is_valid_date(value) && value >= std::string_view("1900-01-01")) return Ok();
     return Err(std::string(label) + " is geen geldige datum (verwacht JJJJ-MM-DD): \"" + std::string(value) + "\".");
 }
 

@@ -10,7 +10,7 @@
 
 namespace commands {
 
-// Refuses anything but a real calendar date "YYYY-MM-DD":
+// Refuses anything but a real calendar date "YYYY-MM-DD" from 1900-01-01 on:
 // "<label> is geen geldige datum (verwacht JJJJ-MM-DD): "<value>"."
 ledgrin::Status require_real_date(std::string_view value, std::string_view label);
 

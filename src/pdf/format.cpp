@@ -256,6 +256,20 @@ std::string format_number(double value, unsigned decimals, const types::Company&
     return format_number(value, decimals, number_format_of(company));
 }
 
+std::string format_quantity(double value, const NumberFormat& fmt) {
+    char buf[std::numeric_limits<double>::max_exponent10 + 16];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 4);
+    // Rounded to four decimals first: the trailing zeros of that text are the
+    // decimals the value does not hold.
+    unsigned decimals = 4;
+    for (const char* end = res.ptr; decimals > 2 && end[-1] == '0'; --end) --decimals;
+    return format_number(value, decimals, fmt);
+}
+
+std::string format_quantity(double value, const types::Company& company) {
+    return format_quantity(value, number_format_of(company));
+}
+
 std::string format_currency(int64_t cents, const types::Company& company) {
     return format_currency(cents, number_format_of(company));
 }

@@ -123,7 +123,7 @@ std::string rows_of(const std::vector<Line>& lines, const types::Company& compan
     rows.reserve(lines.size());
     for (const auto& line : lines) {
         const std::string description = typst_escape_multiline(line.description);
-        const std::string quantity = format::format_number(line.quantity, 2, company);
+        const std::string quantity = format::format_quantity(line.quantity, company);
         const std::string price = format::format_currency(line.unit_price, company);
         const std::string total = format::format_currency(line.total, company);
         switch (style) {

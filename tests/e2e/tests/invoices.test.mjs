@@ -1,7 +1,7 @@
 // An invoice through its whole life in the screens: made with two lines,
 // saved, sent, exported as PDF, partly credited, paid, and found again in the
 // list; a credit above what remains is refused; a menu "new invoice" asks
-// before it lets unsaved input go.
+// before it lets unsaved input go; a date is read as a Dutch user means it.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -322,5 +322,38 @@ describe('invoices in the screens', () => {
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
     assert.deepEqual(pendingAnswers(), [false]);
+  });
+
+  test('a date typed with a two-digit year is 20yy; one before 1900 is refused', async () => {
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await waitForText(driver, 'Nieuwe Factuur');
+    await choose(await byLabel(driver, 'Klant *'), 'Van Dijk Installaties');
+    await type(await byAria(driver, 'Omschrijving regel 1'), 'Onderhoud');
+    await type(await byAria(driver, 'Prijs per stuk regel 1'), '50');
+    const date = await byLabel(driver, 'Factuurdatum *');
+    const value = (field) => driver.executeScript('return arguments[0].value', field);
+    const known = new Set((await call(driver, 'get_invoices')).map((i) => i.id));
+    const added = async () => (await call(driver, 'get_invoices')).filter((i) => !known.has(i.id));
+
+    await date.click();
+    await date.sendKeys(Key.HOME, '15-12-1899', Key.TAB);
+    assert.equal(await value(date), '1899-12-15');
+    await clickWhenEnabled(driver, 'Opslaan');
+    await waitForText(driver, 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.');
+    assert.deepEqual(await added(), []);
+
+    await date.click();
+    await date.sendKeys(Key.HOME, '15-12-26', Key.TAB);
+    assert.equal(await value(date), '2026-12-15');
+    assert.equal(await value(await byLabel(driver, 'Vervaldatum *')), '2027-01-15');
+    await waitForText(driver, '31 dagen');
+    await clickWhenEnabled(driver, 'Opslaan');
+    const [made] = await waitFor('the new invoice', async () => {
+      const fresh = await added();
+      return fresh.length > 0 && fresh;
+    });
+    assert.deepEqual([made.invoice_date, made.due_date], ['2026-12-15', '2027-01-15']);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
   });
 });

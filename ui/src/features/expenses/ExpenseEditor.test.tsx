@@ -17,7 +17,7 @@ import { category, expense } from './testData';
 const company = { id: 'c', currency_symbol: '€', decimal_separator: ',', thousands_separator: '.', date_format: 'DD-MM-YYYY' } as Company;
 const stored = expense({ description: 'Oude bon', amount: 10000, vat_amount: 1500, category: 'Kantoorbenodigdheden' });
 
-async function open(record: Expense) {
+async function open(record: Expense | null) {
   const bridge = installBridge({
     get_company: company,
     get_businesses: [],
@@ -67,6 +67,41 @@ describe('an expense stored without lines', () => {
     await click(byText('button', 'Opslaan'));
     expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense_lines', 'update_expense']);
     expect(writes(bridge)[2].args.expense).toMatchObject({ notes: 'Nagekeken', amount: 20000, vat_amount: 1800 });
+  });
+});
+
+describe('the date field', () => {
+  const date = () => document.getElementById('expense-date') as HTMLInputElement;
+
+  it.each([
+    ['', 'Vul een datum in bij Datum.'],
+    ['1899-12-31', 'Datum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+  ])('given %j refuses before any command of a save runs', async (typed, refusal) => {
+    const bridge = await open(stored);
+    await passThrough(date(), typed);
+    await click(byText('button', 'Opslaan'));
+    expect(document.body.textContent).toContain(refusal);
+    expect(writes(bridge)).toEqual([]);
+  });
+
+  it('of a new expense with a line keeps Opslaan disabled while it is empty, saying which field waits', async () => {
+    const bridge = await open(null);
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Papier');
+    await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '10');
+    const save = () => byText('button', 'Opslaan') as HTMLButtonElement;
+    expect(save().disabled).toBe(false);
+    await passThrough(date(), '');
+    expect(save().disabled).toBe(true);
+    expect(save().title).toBe('Vul een datum in bij Datum.');
+    expect(bridge.names()).not.toContain('create_expense_with_lines');
+  });
+
+  it('reads a two-digit year as 20yy and stores that', async () => {
+    const bridge = await open(stored);
+    await passThrough(date(), '0026-12-15');
+    expect(date().value).toBe('2026-12-15');
+    await click(byText('button', 'Opslaan'));
+    expect(writes(bridge)[0].args.expense).toMatchObject({ date: '2026-12-15' });
   });
 });
 

@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { DateInput } from '../../components/DateInput';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import { NotesCard } from '../../components/NotesCard';
@@ -22,8 +23,8 @@ import {
   updateExpense,
   updateExpenseLines,
 } from '../../lib/commands';
-import { todayIso } from '../../lib/dates';
 import { failureText } from '../../lib/failureText';
+import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrontProps } from '../../lib/navigation';
 import { fileNameOf } from '../../lib/pdfExport';
@@ -188,6 +189,11 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const save = async (): Promise<boolean> => {
     const { form: f, company: comp, removed: gone } = latest.current;
     let current = latest.current.record;
+    const dateProblem = dateRefusal(f.header.date, 'Datum');
+    if (dateProblem) {
+      setError(dateProblem);
+      return false;
+    }
     // Everything the lines command needs is checked before the expense is written.
     const refusal = linesRefusal(f.rows, PRICE_LABEL, comp);
     if (refusal) {
@@ -343,6 +349,8 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   if (failed) return <LoadFailedScreen screen="expense_editor" title={title} onBack={onClose} />;
 
   const canSave = !paid && unsaved;
+  // A new expense with lines waits only for its date: the reason says which field.
+  const waitsForDate = isNew && form.header.date === '' && keptLines(form.rows).length > 0;
   const actions: ActionBarAction[] = [
     {
       id: 'paid',
@@ -370,7 +378,11 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       align: 'right',
       primary: canSave,
       disabled: !canSave,
-      disabledReason: paid ? 'Betaalde uitgaven kunnen niet meer worden bewerkt.' : 'Geen wijzigingen om op te slaan.',
+      disabledReason: paid
+        ? 'Betaalde uitgaven kunnen niet meer worden bewerkt.'
+        : waitsForDate
+          ? emptyDateRefusal('Datum')
+          : 'Geen wijzigingen om op te slaan.',
       loading: saving,
       onClick: () => void save(),
     },
@@ -417,13 +429,12 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                 <label htmlFor="expense-date" className={labelClass}>
                   Datum *
                 </label>
-                <input
+                <DateInput
                   id="expense-date"
-                  type="date"
                   className={fieldClass}
                   disabled={paid}
                   value={header.date}
-                  onChange={(e) => setHeader('date', e.target.value)}
+                  onChange={(date) => setHeader('date', date)}
                 />
               </div>
               <div>

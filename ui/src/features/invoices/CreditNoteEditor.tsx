@@ -5,6 +5,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { NotesCard } from '../../components/NotesCard';
 import { TotalsCard } from '../../components/TotalsCard';
+import { DateInput } from '../../components/DateInput';
 import {
   createCreditNoteWithLines,
   deleteCreditNote,
@@ -18,8 +19,8 @@ import {
   updateCreditNoteLines,
   updateCreditNoteStatus,
 } from '../../lib/commands';
-import { todayIso } from '../../lib/dates';
 import { failureText } from '../../lib/failureText';
+import { dateRefusal, todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
 import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -121,6 +122,11 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;
+    const dateProblem = dateRefusal(header.credit_note_date, 'Creditnotadatum');
+    if (dateProblem) {
+      setError(dateProblem);
+      return false;
+    }
     const refusal = linesRefusal(lines, PRICE_LABEL, company);
     if (refusal) {
       setError(refusal);
@@ -332,13 +338,12 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
             <input id="credit-customer" type="text" className="w-full px-3 py-2" value={relation?.name ?? '-'} readOnly disabled />
           </Field>
           <Field id="credit-date" label="Creditnotadatum *">
-            <input
+            <DateInput
               id="credit-date"
-              type="date"
               className="w-full px-3 py-2"
               value={header.credit_note_date}
               disabled={locked}
-              onChange={(e) => setField('credit_note_date', e.target.value)}
+              onChange={(date) => setField('credit_note_date', date)}
             />
           </Field>
           <Field id="credit-reference" label="Referentie">

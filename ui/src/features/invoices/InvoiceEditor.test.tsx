@@ -162,6 +162,55 @@ describe('invoice editor', () => {
   });
 });
 
+describe('the date fields', () => {
+  const field = (id: string) => document.getElementById(id) as HTMLInputElement;
+
+  it('read a two-digit year as 20yy once left, and the term counts from that year', async () => {
+    answers();
+    await show({ ...invoice, due_date: '2025-04-01' }, 1);
+    expect((byLabel('Betalingstermijn') as HTMLSelectElement).value).toBe('1month');
+    // "15-12-26" typed in the field: it keeps the year 26.
+    await passThrough(field('invoice-date'), '0026-12-15');
+    expect(field('invoice-date').value).toBe('2026-12-15');
+    expect(field('invoice-due-date').value).toBe('2027-01-15');
+    expect(document.body.textContent).toContain('31 dagen');
+  });
+
+  it.each([
+    ['invoice-date', '', 'Vul een datum in bij Factuurdatum.'],
+    ['invoice-date', '1899-12-31', 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+    ['invoice-due-date', '', 'Vul een datum in bij Vervaldatum.'],
+    ['invoice-due-date', '0100-01-01', 'Vervaldatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+  ])('refuse %s given %j before any command of a save runs', async (id, typed, refusal) => {
+    const bridge = answers();
+    await show(invoice, 1);
+    await passThrough(field(id), typed);
+    await click(saveButton());
+    expect(document.body.textContent).toContain(refusal);
+    expect(document.body.textContent).not.toContain('JJJJ');
+    expect(bridge.names().filter((n) => n.startsWith('update_'))).toEqual([]);
+  });
+
+  it('of the credit-note editor refuse an empty date before any command runs', async () => {
+    const bridge = answers({ get_credit_note_lines: [] });
+    const container = document.createElement('div');
+    document.body.append(container);
+    root = createRoot(container);
+    await act(async () =>
+      root!.render(
+        <ToastContext.Provider value={() => {}}>
+          <CreditNoteEditor record={{ creditNote }} opened={1} dispatch={dispatch} />
+        </ToastContext.Provider>,
+      ),
+    );
+    await settle();
+    await passThrough(field('credit-date'), '');
+    await click(saveButton());
+    expect(document.body.textContent).toContain('Vul een datum in bij Creditnotadatum.');
+    expect(bridge.names().filter((n) => n.startsWith('update_'))).toEqual([]);
+  });
+});
+
 const creditNote = {
   id: 'cn-1', company_id: 'co', business_id: 'b1', contact_id: null, original_invoice_id: 'inv-1', credit_note_number: 'CN-2025-0001',
   credit_note_date: '2025-03-05', status: 'draft', subtotal: -5000, vat_total: -1050, total: -6050, sent_at: null, notes: null,

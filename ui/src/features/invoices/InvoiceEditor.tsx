@@ -5,6 +5,7 @@ import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { NotesCard } from '../../components/NotesCard';
 import { TotalsCard } from '../../components/TotalsCard';
+import { DateInput } from '../../components/DateInput';
 import {
   createInvoiceWithLines,
   deleteInvoice,
@@ -21,8 +22,8 @@ import {
   updateInvoiceLines,
   updateInvoiceStatus,
 } from '../../lib/commands';
-import { todayIso } from '../../lib/dates';
 import { failureText } from '../../lib/failureText';
+import { dateRefusal, todayIso } from '../../lib/dates';
 import { formatCurrency, formatDate } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -185,6 +186,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     if (!editable) return false;
     if (header.business_id === '') {
       setError('Selecteer een klant.');
+      return false;
+    }
+    const dateProblem = dateRefusal(header.invoice_date, 'Factuurdatum') ?? dateRefusal(header.due_date, 'Vervaldatum');
+    if (dateProblem) {
+      setError(dateProblem);
       return false;
     }
     // Everything the lines command needs is checked before the header is written.
@@ -472,13 +478,12 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
             </select>
           </Field>
           <Field id="invoice-date" label="Factuurdatum *">
-            <input
+            <DateInput
               id="invoice-date"
-              type="date"
               className="w-full px-3 py-2"
               value={header.invoice_date}
               disabled={locked}
-              onChange={(e) => setInvoiceDate(e.target.value)}
+              onChange={setInvoiceDate}
             />
           </Field>
           <Field id="invoice-due-date" label="Vervaldatum *">
@@ -496,14 +501,13 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                   </option>
                 ))}
               </select>
-              <input
+              <DateInput
                 id="invoice-due-date"
-                type="date"
                 className="min-w-0 flex-1 px-3 py-2"
                 value={header.due_date}
                 disabled={locked || term !== 'custom'}
-                onChange={(e) => {
-                  setField('due_date', e.target.value);
+                onChange={(date) => {
+                  setField('due_date', date);
                   setTerm('custom');
                 }}
               />

@@ -1,4 +1,4 @@
-import { addDays } from '../../lib/dates';
+import { addDays, calendarDate, dayNumber } from '../../lib/dates';
 
 // The invoice editor's payment terms, on calendar dates ("YYYY-MM-DD").
 
@@ -11,11 +11,6 @@ export const PAYMENT_TERMS: readonly { value: PaymentTerm; label: string }[] = [
   { value: 'custom', label: 'Aangepast' },
 ];
 
-function parts(date: string): [number, number, number] {
-  const [y, m, d] = date.split('-').map(Number);
-  return [y, m, d];
-}
-
 /**
  * The due date a term gives. "1 maand" is the same day number in the next
  * month; days past the end of a shorter month carry over (31 January gives
@@ -24,9 +19,8 @@ function parts(date: string): [number, number, number] {
 export function termDate(date: string, term: Exclude<PaymentTerm, 'custom'>): string {
   if (term === '1week') return addDays(date, 7);
   if (term === '2weeks') return addDays(date, 14);
-  const [y, m, d] = parts(date);
-  const first = `${m === 12 ? y + 1 : y}-${String(m === 12 ? 1 : m + 1).padStart(2, '0')}-01`;
-  return addDays(first, d - 1);
+  const [y, m, d] = date.split('-').map(Number);
+  return calendarDate(y, m + 1, d);
 }
 
 /** The term an existing invoice opens with: the first whose term date is its due date. */
@@ -37,7 +31,5 @@ export function termOf(invoiceDate: string, dueDate: string): PaymentTerm {
 
 /** Whole days from one date to another. */
 export function daysBetween(from: string, to: string): number {
-  const [fy, fm, fd] = parts(from);
-  const [ty, tm, td] = parts(to);
-  return Math.round((Date.UTC(ty, tm - 1, td) - Date.UTC(fy, fm - 1, fd)) / 86_400_000);
+  return dayNumber(to) - dayNumber(from);
 }

@@ -1,4 +1,8 @@
+import { useState } from 'react';
+import { AlertBanner } from '../../components/AlertBanner';
+import { DateInput } from '../../components/DateInput';
 import { ModalDialog } from '../../components/ModalDialog';
+import { dateRefusal } from '../../lib/dates';
 import { duePresets, type DuePreset } from './offerteEditor';
 
 interface ConversionDialogProps {
@@ -10,8 +14,14 @@ interface ConversionDialogProps {
   onConfirm: () => void;
 }
 
-/** Asks for the new invoice's due date before a quote becomes an invoice. */
+/** Asks for the new invoice's due date before a quote becomes an invoice; a date that cannot be stored is refused here. */
 export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCancel, onConfirm }: ConversionDialogProps) {
+  const [refusal, setRefusal] = useState<string | null>(null);
+  const confirm = () => {
+    const problem = dateRefusal(dueDate, 'Vervaldatum');
+    setRefusal(problem);
+    if (!problem) onConfirm();
+  };
   return (
     <ModalDialog title="Omzetten naar factuur" onClose={onCancel}>
       <p className="text-sm text-text-secondary">
@@ -24,7 +34,10 @@ export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCance
         <select
           aria-label="Termijn"
           value={preset}
-          onChange={(e) => onPreset(e.target.value as DuePreset)}
+          onChange={(e) => {
+            setRefusal(null);
+            onPreset(e.target.value as DuePreset);
+          }}
           className="px-3 py-2"
         >
           {duePresets.map((p) => (
@@ -33,20 +46,27 @@ export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCance
             </option>
           ))}
         </select>
-        <input
+        <DateInput
           id="conversion-due-date"
-          type="date"
           value={dueDate}
           disabled={preset !== 'custom'}
-          onChange={(e) => onDueDate(e.target.value)}
+          onChange={(date) => {
+            setRefusal(null);
+            onDueDate(date);
+          }}
           className="px-3 py-2"
         />
       </div>
+      {refusal && (
+        <div className="mt-4">
+          <AlertBanner variant="error">{refusal}</AlertBanner>
+        </div>
+      )}
       <div className="mt-6 flex justify-end gap-2">
         <button type="button" className="btn-secondary" onClick={onCancel}>
           Annuleren
         </button>
-        <button type="button" className="btn-primary" disabled={dueDate === ''} onClick={onConfirm}>
+        <button type="button" className="btn-primary" disabled={dueDate === ''} onClick={confirm}>
           Omzetten naar factuur
         </button>
       </div>

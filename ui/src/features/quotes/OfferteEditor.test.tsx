@@ -5,7 +5,7 @@ import { ToastContext } from '../../lib/toast';
 import type { Business, Offerte } from '../../lib/types';
 import { testCompany } from '../../test/company';
 import { installBridge } from '../../test/fakeBridge';
-import { byText, click, render, unmountAll } from '../../test/render';
+import { byLabel, byText, click, passThrough, render, unmountAll } from '../../test/render';
 import { OfferteEditor } from './OfferteEditor';
 
 // The mounted editor: what it offers after a failed load, and when "Terug" asks first.
@@ -78,5 +78,51 @@ describe('"Terug" on a new quote', () => {
     // The question answered "no" keeps the editor open with what was typed.
     expect(dispatch.mock.calls.length === 0).toBe(asks);
     if (subject !== null) expect((document.getElementById('offerte-subject') as HTMLInputElement).value).toBe(subject);
+  });
+});
+
+describe('the date fields', () => {
+  const field = (id: string) => document.getElementById(id) as HTMLInputElement;
+
+  it.each([
+    ['offerte-date', '', 'Vul een datum in bij Offertedatum.'],
+    ['offerte-valid-until', '1899-12-31', 'Geldig tot moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+  ])('refuse %s given %j before any command of a save runs', async (id, typed, refusal) => {
+    const bridge = answers();
+    await open(concept);
+    await passThrough(field(id), typed);
+    await click(byText('button', 'Opslaan'));
+    expect(document.body.textContent).toContain(refusal);
+    expect(bridge.names()).not.toContain('update_offerte');
+  });
+
+  it('read a two-digit year as 20yy once left', async () => {
+    answers();
+    await open(concept);
+    await passThrough(field('offerte-valid-until'), '0026-04-30');
+    expect(field('offerte-valid-until').value).toBe('2026-04-30');
+  });
+
+  it('of the conversion dialog refuse a due date before 1900 there, and convert a two-digit year as 20yy', async () => {
+    const accepted = { ...concept, status: 'geaccepteerd', effective_status: 'geaccepteerd' } as Offerte;
+    const bridge = answers({ get_offerte_lines: [], convert_offerte_to_invoice: { id: 'inv-1' } });
+    await open(accepted);
+    await click(byText('button', 'Naar factuur'));
+    const term = byLabel('Termijn') as HTMLSelectElement;
+    await act(async () => {
+      term.value = 'custom';
+      term.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await passThrough(field('conversion-due-date'), '1899-12-31');
+    await click(byText('button', 'Omzetten naar factuur'));
+    expect(byText('div', 'Vervaldatum moet tussen 01-01-1900 en 31-12-9999 liggen.')).not.toBeNull();
+    expect(bridge.names()).not.toContain('convert_offerte_to_invoice');
+
+    await passThrough(field('conversion-due-date'), '0026-12-15');
+    expect(field('conversion-due-date').value).toBe('2026-12-15');
+    await click(byText('button', 'Omzetten naar factuur'));
+    expect(bridge.calls.filter((c) => c.name === 'convert_offerte_to_invoice').map((c) => c.args)).toEqual([
+      { offerteId: 'q1', dueDate: '2026-12-15' },
+    ]);
   });
 });

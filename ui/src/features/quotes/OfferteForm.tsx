@@ -15,6 +15,7 @@ import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { DateInput } from '../../components/DateInput';
 import { LOAD_FAILED, LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import { NotesCard } from '../../components/NotesCard';
@@ -33,8 +34,8 @@ import {
   updateOfferte,
   updateOfferteStatus,
 } from '../../lib/commands';
-import { todayIso } from '../../lib/dates';
 import { failureText } from '../../lib/failureText';
+import { dateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrameAction } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
@@ -96,15 +97,19 @@ interface HeaderInputProps {
 function HeaderInput({ label, id, type, placeholder, value, disabled, onChange }: HeaderInputProps) {
   return (
     <Field label={label} htmlFor={id}>
-      <input
-        id={id}
-        type={type}
-        value={value}
-        disabled={disabled}
-        placeholder={placeholder}
-        onChange={(e) => onChange(e.target.value)}
-        className="w-full px-3 py-2"
-      />
+      {type === 'date' ? (
+        <DateInput id={id} value={value} disabled={disabled} onChange={onChange} className="w-full px-3 py-2" />
+      ) : (
+        <input
+          id={id}
+          type="text"
+          value={value}
+          disabled={disabled}
+          placeholder={placeholder}
+          onChange={(e) => onChange(e.target.value)}
+          className="w-full px-3 py-2"
+        />
+      )}
     </Field>
   );
 }
@@ -193,6 +198,11 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
   const save = async (): Promise<boolean> => {
     if (header.business_id === '') {
       setError('Selecteer een relatie.');
+      return false;
+    }
+    const dateProblem = dateRefusal(header.offerte_date, 'Offertedatum') ?? dateRefusal(header.valid_until, 'Geldig tot');
+    if (dateProblem) {
+      setError(dateProblem);
       return false;
     }
     if (!company) {

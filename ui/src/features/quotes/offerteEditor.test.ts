@@ -195,7 +195,12 @@ describe('conversion due-date presets', () => {
     expect(presetDueDate(preset, today, '2026-05-05')).toBe(expected);
   });
 
-  it('a month on from the 30th of January is the last of February', () => {
+  it('a month on from the 30th of January is the last of February, in every year', () => {
     expect(addOneMonth('2026-01-30')).toBe('2026-02-28');
+    expect(addOneMonth('1900-01-31')).toBe('1900-02-28');
+    expect(addOneMonth('2000-01-31')).toBe('2000-02-29');
+    // Date.UTC would count February of the year 0 as that of 1900.
+    expect(addOneMonth('0000-01-31')).toBe('0000-02-29');
+    expect(addOneMonth('9999-12-31')).toBe('10000-01-31');
   });
 });

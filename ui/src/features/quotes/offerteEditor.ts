@@ -1,4 +1,4 @@
-import { addDays } from '../../lib/dates';
+import { addDays, calendarDate, daysInMonth } from '../../lib/dates';
 import { keptLines, linesEqual, sameFields, storedFields, type EditorLine } from '../../lib/lines';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import type { Company, CreateOfferteRequest, Offerte, OfferteLine, OfferteStoredStatus, UpdateOfferteRequest } from '../../lib/types';
@@ -246,9 +246,7 @@ export function addOneMonth(date: string): string {
   const [y, m, d] = date.split('-').map(Number);
   const year = m === 12 ? y + 1 : y;
   const month = m === 12 ? 1 : m + 1;
-  const lastDay = new Date(Date.UTC(year, month, 0)).getUTCDate();
-  const day = Math.min(d, lastDay);
-  return `${String(year).padStart(4, '0')}-${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}`;
+  return calendarDate(year, month, Math.min(d, daysInMonth(year, month)));
 }
 
 /** The due date a preset gives from today; "custom" keeps the date as it is. */
