@@ -16,7 +16,6 @@ import {
   getOfferte,
   getOfferteForInvoice,
   updateInvoice,
-  updateInvoiceLines,
   updateInvoiceStatus,
 } from '../../lib/commands';
 import { todayIso } from '../../lib/dates';
@@ -215,13 +214,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         // totals of the one line that stands for it.
         const linesChanged = !linesEqual(lines, snapshot.lines);
         const { subtotal, vat_total, total } = current;
-        await updateInvoice({ ...current, ...fields, ...(!linesChanged && { subtotal, vat_total, total }) });
-        if (linesChanged) {
-          await updateInvoiceLines(
-            current.id,
-            kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })),
-          );
-        }
+        // One command stores the totals with the lines they add up from.
+        await updateInvoice(
+          { ...current, ...fields, ...(!linesChanged && { subtotal, vat_total, total }) },
+          linesChanged ? kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })) : undefined,
+        );
         markSaved(header, lines);
         const fresh = (await getInvoices()).find((i) => i.id === current.id);
         if (fresh) setCurrent(fresh);
