@@ -15,6 +15,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64, updateCompany } from '../../lib/commands';
+import { DISK_FULL, diskFullReason } from '../../lib/failures';
 import { setFormattingSettings } from '../../lib/format';
 import type { FrontProps } from '../../lib/navigation';
 import { openFileDialog } from '../../lib/services';
@@ -116,7 +117,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       setCompany((c) => c && { ...c, logo_path: relative });
     } catch (e) {
       console.error('Failed to upload logo:', e);
-      setBanner(UPLOAD_FAILED);
+      setBanner(diskFullReason(e) ? `Fout bij uploaden van logo. ${DISK_FULL}` : UPLOAD_FAILED);
     }
   };
 
@@ -145,7 +146,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       showStatus('success');
     } catch (e) {
       console.error('Failed to save settings:', e);
-      showStatus('error');
+      showStatus('error', diskFullReason(e));
     } finally {
       setSaving(false);
     }

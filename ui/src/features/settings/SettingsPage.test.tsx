@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { DISK_FULL } from '../../lib/failures';
 import * as format from '../../lib/format';
 import { DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import { testCompany } from '../../test/company';
@@ -56,6 +57,17 @@ describe('the save sequence', () => {
     await save();
     expect(bridge.names()).not.toContain('update_offerte_defaults');
     expect(byText('span', 'Fout bij opslaan')).not.toBeNull();
+  });
+
+  it.each(['update_company', 'update_offerte_defaults'])('names a full disk as the reason %s failed', async (command) => {
+    installBridge({
+      get_company: testCompany,
+      get_offerte_defaults: { intro_text: null, outro_text: null },
+      [command]: () => Promise.reject(DISK_FULL),
+    });
+    await page();
+    await save();
+    expect(byText('span', `Fout bij opslaan: ${DISK_FULL}`)).not.toBeNull();
   });
 });
 

@@ -4,6 +4,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { getCompany, getOfferteDefaults, updateCompany, updateOfferteDefaults } from '../../lib/commands';
+import { diskFullReason } from '../../lib/failures';
 import { setFormattingSettings } from '../../lib/format';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import type { Company, LegalForm } from '../../lib/types';
@@ -174,7 +175,7 @@ export function SettingsPage() {
       showStatus('success');
     } catch (e) {
       console.error('Failed to save:', e);
-      showStatus('error');
+      showStatus('error', diskFullReason(e));
     } finally {
       setSaving(false);
     }
