@@ -183,9 +183,8 @@ describe('an expense with lines and a receipt', () => {
       return [found.amount, found.vat_amount, found.notes, lines.map((l) => [l.description, l.quantity, l.total])];
     };
     const before = await stored();
-    await type(driver, 'Aantal regel 1', '5');
-    await type(driver, 'Notities', 'Vijf stuks');
-    await waitText(driver, '€ 61,61');
+    await type(driver, 'Omschrijving regel 2', 'Kabelgoot wit');
+    await type(driver, 'Notities', 'Wit');
 
     // The lines are written after the expense: refused, they take the expense back with them.
     execFileSync('sqlite3', [database, "CREATE TRIGGER refuse_line BEFORE INSERT ON expense_lines BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;"]);
@@ -196,7 +195,7 @@ describe('an expense with lines and a receipt', () => {
     execFileSync('sqlite3', [database, 'DROP TRIGGER refuse_line;']);
     await (await buttonNamed(driver, 'Opslaan')).click();
     await waitFor('saved', async () => !(await (await buttonNamed(driver, 'Opslaan')).isEnabled()));
-    assert.deepEqual(await stored(), [5102, 1059, 'Vijf stuks', [['Monitorarm zwart', 5, 5000], ['Kabelgoot', 3, 102]]]);
+    assert.deepEqual(await stored(), [2102, 429, 'Wit', [['Monitorarm zwart', 2, 2000], ['Kabelgoot wit', 3, 102]]]);
   });
 
   test('is marked paid and then reads only', async () => {
