@@ -187,7 +187,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const save = async (): Promise<boolean> => {
     const { form: f, company: comp, removed: gone } = latest.current;
     let current = latest.current.record;
-    // Everything the lines command needs is checked before the expense is written.
+    // A line the save would refuse is named here, before any command runs.
     const refusal = linesRefusal(f.rows, PRICE_LABEL, comp);
     if (refusal) {
       setError(refusal);

@@ -184,7 +184,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       setError('Selecteer een klant.');
       return false;
     }
-    // Everything the lines command needs is checked before the header is written.
+    // A line the save would refuse is named here, before any command runs.
     const refusal = linesRefusal(lines, PRICE_LABEL, company);
     if (refusal) {
       setError(refusal);
