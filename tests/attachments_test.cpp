@@ -13,6 +13,7 @@
 #include "commands/data_folder/get_logo_base64.h"
 #include "shell/command_table.h"
 #include "support/test_support.h"
+#include "util/files.h"
 
 using testing_support::call;
 using testing_support::read_text;
@@ -139,6 +140,67 @@ TEST_F(AttachmentsTest, CopyRefusesSourcesItCannotCopyAndLeavesNoFileBehind) {
         EXPECT_TRUE(fs::is_directory(data / "attachments")) << "the folder is made before the source is examined";
         EXPECT_TRUE(fs::is_empty(data / "attachments")) << c.source;
     }
+}
+
+namespace {
+
+// What the attachments folder held at each write of a copy.
+std::vector<std::set<std::string>> seen_while_writing;
+fs::path watched_folder;
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+ssize_t watching_write(int fd, const void* data, size_t size) {
+    seen_while_writing.push_back(names_in(watched_folder));
+    return ::write(fd, data, size);
+}
+
+// A disk that is full after this many more writes.
+int writes_until_full = 0;
+
+ssize_t filling_write(int fd, const void* data, size_t size) {
+    if (writes_until_full-- <= 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+}  // namespace
+
+TEST_F(AttachmentsTest, ACopyIsWrittenUnderAPartialNameAndStoredOnlyWhenWhole) {
+    const std::string content(300000, 'b');  // several writes
+    write_text(picked / "groot.pdf", content);
+    watched_folder = data / "attachments";
+    seen_while_writing.clear();
+    std::string rel;
+    {
+        commands::data_folder::ScopedCopyWrite watch(&watching_write);
+        rel = copy(picked / "groot.pdf");
+    }
+    const std::string stored = fs::path(rel).filename().string();
+    ASSERT_GT(seen_while_writing.size(), 1u);
+    const std::set<std::string> partial_only = {std::string(commands::data_folder::kPartialCopyPrefix) + stored};
+    for (const auto& names : seen_while_writing) EXPECT_EQ(names, partial_only);
+    EXPECT_EQ(names_in(data / "attachments"), std::set<std::string>{stored});
+    EXPECT_EQ(read_text(data / rel), content);
+}
+
+TEST_F(AttachmentsTest, AFullDiskIsNamedAsTheReasonThePageKnowsAndLeavesNoFile) {
+    write_text(picked / "logo.png", std::string(300000, 'l'));
+    writes_until_full = 1;
+    {
+        commands::data_folder::ScopedCopyWrite full(&filling_write);
+        EXPECT_EQ(error_of("copy_attachment", {{"sourcePath", (picked / "logo.png").string()}}), util::kDiskFull);
+    }
+    EXPECT_TRUE(fs::is_empty(data / "attachments"));
+    // The page recognises the reason by this text.
+    const std::string page = read_text(std::string(LEDGRIN_SOURCE_DIR) + "/ui/src/lib/failures.ts");
+    EXPECT_NE(page.find(std::string("'") + util::kDiskFull + "'"), std::string::npos);
 }
 
 TEST_F(AttachmentsTest, CopyMakesAMissingDataFolder) {

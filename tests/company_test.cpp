@@ -7,6 +7,7 @@
 #include "support/test_db.h"
 #include "support/test_support.h"
 #include "types/records.h"
+#include "util/files.h"
 
 using testing_support::call;
 using testing_support::exec_sql;
@@ -187,6 +188,19 @@ TEST_F(CompanyTest, AFailedUpdateLeavesTheRowAsItWas) {
     auto r = update(c);
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find("CHECK constraint failed"), std::string::npos) << r.error();
+    EXPECT_EQ(get(), before);
+}
+
+TEST_F(CompanyTest, AFullDiskIsNamedAsTheReasonAndNothingIsStored) {
+    const types::Company before = get();
+    const auto pages = db.query("PRAGMA page_count");
+    ASSERT_EQ(pages.size(), 1u);
+    db.exec("PRAGMA max_page_count = " + pages[0][0]);
+    types::Company c = before;
+    c.address = std::string(200000, 'x');
+    auto r = update(c);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), util::kDiskFull);
     EXPECT_EQ(get(), before);
 }
 

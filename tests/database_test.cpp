@@ -15,6 +15,7 @@
 #include "shell/command_table.h"
 #include "support/db_rows.h"
 #include "support/test_support.h"
+#include "util/files.h"
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -343,6 +344,27 @@ TEST(Connection, RelativeNamesAreNeverReadAsUris) {
     ASSERT_TRUE(conn.ok()) << conn.error();
     EXPECT_TRUE(conn->exec("CREATE TABLE t (x)").ok());
     EXPECT_TRUE(fs::exists(dir / "file:plain.db?mode=ro"));
+}
+
+TEST(Connection, AFullDatabaseAnswersTheDiskFullReasonOnEveryPath) {
+    auto conn = db::Connection::open_memory();
+    ASSERT_TRUE(conn.ok()) << conn.error();
+    ASSERT_TRUE(conn->exec("CREATE TABLE t (x)").ok());
+    // The database may not grow: every write that needs a new page fails as on a full disk.
+    const auto pages = db::query_int(*conn, "PRAGMA page_count");
+    ASSERT_TRUE(pages.ok());
+    ASSERT_TRUE(conn->exec("PRAGMA max_page_count = " + std::to_string(*pages)).ok());
+
+    const auto executed = conn->exec("INSERT INTO t VALUES (randomblob(100000))");
+    ASSERT_FALSE(executed.ok());
+    EXPECT_EQ(executed.error(), util::kDiskFull);
+    auto stmt = conn->prepare("INSERT INTO t VALUES (randomblob(100000))");
+    ASSERT_TRUE(stmt.ok()) << stmt.error();
+    const auto stepped = stmt->run();
+    ASSERT_FALSE(stepped.ok());
+    EXPECT_EQ(stepped.error(), util::kDiskFull);
+    // Other failures keep the database's own words.
+    EXPECT_EQ(conn->exec("INSERT INTO missing VALUES (1)").error(), "no such table: missing");
 }
 
 namespace {

@@ -226,6 +226,46 @@ TEST_F(Expenses, UpdateLinesReplacesAllUnderNewIdsAndLeavesAmounts) {
     EXPECT_EQ(expense(id)["vat_amount"], 25200);
 }
 
+TEST_F(Expenses, AnEditWithItsLinesIsStoredWholeOrNotAtAll) {
+    const std::string id = create(expense_json(), {line_json("a", 100), line_json("b", 200)});
+    const auto row_before = types::dump(expense(id));
+    const auto lines_before = types::dump(lines_of(id));
+    const Json edited = expense_json({{"id", id}, {"description", "Monitor"}, {"amount", 300}, {"vat_amount", 63}});
+
+    // The expense is written first; a line that fails after it takes the expense back too.
+    sql("CREATE TRIGGER refuse_line BEFORE INSERT ON expense_lines WHEN NEW.description = 'kapot' "
+        "BEGIN SELECT RAISE(ABORT, 'line refused'); END");
+    Json too_big = line_json("te groot", 1);
+    too_big["total"] = int64_t{200'000'000'000'000};
+    const std::pair<Json, std::string> refused[] = {
+        {Json::array({line_json("c", 100), line_json("kapot", 200)}), "line refused"},
+        {Json::array({line_json("c", 100), too_big}), "valt buiten het bereik"},
+    };
+    for (const auto& [lines, refusal] : refused) {
+        const std::string answer = error("update_expense", {{"expense", edited}, {"lines", lines}});
+        EXPECT_NE(answer.find(refusal), std::string::npos) << answer;
+        EXPECT_EQ(types::dump(expense(id)), row_before) << answer;
+        EXPECT_EQ(types::dump(lines_of(id)), lines_before) << answer;
+    }
+
+    ok("update_expense", {{"expense", edited}, {"lines", {line_json("c", 100), line_json("d", 200)}}});
+    EXPECT_EQ(expense(id)["description"], "Monitor");
+    EXPECT_EQ(expense(id)["amount"], 300);
+    const auto stored = lines_of(id);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]["description"], "c");
+    EXPECT_EQ(stored[1]["description"], "d");
+    EXPECT_EQ(stored[0]["expense_id"], id);
+
+    // Without lines the stored lines stay; a paid expense refuses both at once.
+    ok("update_expense", {{"expense", expense_json({{"id", id}, {"description", "Scherm"}})}});
+    EXPECT_EQ(types::dump(lines_of(id)), types::dump(stored));
+    ok("mark_expense_as_paid", {{"expenseId", id}});
+    EXPECT_EQ(error("update_expense", {{"expense", edited}, {"lines", Json::array()}}),
+              "Een betaalde uitgave kan niet worden bewerkt.");
+    EXPECT_EQ(types::dump(lines_of(id)), types::dump(stored));
+}
+
 TEST_F(Expenses, MarkPaidStampsTheLatestCallAndIgnoresUnknownIds) {
     const std::string id = create();
     util::ScopedFixedClock clock(*util::parse_utc("2025-05-01T10:00:00Z"));

@@ -10,6 +10,7 @@ using testing_support::call;
 using testing_support::DocumentTest;
 using testing_support::kBusiness;
 using testing_support::kCompanyId;
+using testing_support::Rows;
 using testing_support::utc;
 using types::Json;
 using types::OJson;
@@ -245,6 +246,54 @@ TEST_F(InvoiceTest, ReplacingLinesIsAllOrNothingAndLeavesTotalsAlone) {
     ok("update_invoice_lines", {{"invoiceId", id}, {"lines", Json::array()}});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM invoice_lines"), "0");
     EXPECT_EQ(scalar("SELECT total FROM invoices"), "12100");
+}
+
+TEST_F(InvoiceTest, AnEditWithItsLinesIsStoredWholeOrNotAtAll) {
+    const OJson created = create_invoice(invoice_json(), Json::array({line_json("Een"), line_json("Twee")}));
+    const std::string id = text(created, "id");
+    const auto header = [&] { return rows("SELECT business_id, invoice_date, due_date, subtotal, vat_total, total, "
+                                          "notes FROM invoices"); };
+    const auto lines = [&] { return rows("SELECT id, description FROM invoice_lines ORDER BY rowid"); };
+    const auto header_before = header();
+    const auto lines_before = lines();
+    Json edited = invoice_json("2025-06-02", "2025-06-30", 36300);
+    edited["id"] = id;
+    edited["business_id"] = "biz-2";
+    edited["notes"] = "Drie regels";
+
+    // The header is written first; a line that fails after it takes the header back too.
+    exec(kRefuseLine);
+    const std::pair<Json, std::string> refused[] = {
+        {Json::array({line_json("Drie"), line_json("weigeren")}), "regel geweigerd"},
+        {Json::array({line_json("Drie"), line_json("Te hoog btw", 1, 100, 101)}), "moet tussen 0 en 100 liggen."},
+    };
+    for (const auto& [new_lines, refusal] : refused) {
+        const std::string answer = error("update_invoice", {{"invoice", edited}, {"lines", new_lines}});
+        EXPECT_NE(answer.find(refusal), std::string::npos) << answer;
+        EXPECT_EQ(header(), header_before) << answer;
+        EXPECT_EQ(lines(), lines_before) << answer;
+    }
+
+    ok("update_invoice", {{"invoice", edited}, {"lines", Json::array({line_json("Drie"), line_json("Vier"),
+                                                                      line_json("Vijf")})}});
+    EXPECT_EQ(header(), (Rows{{"biz-2", "2025-06-02", "2025-06-30", "30000", "6300", "36300", "Drie regels"}}));
+    EXPECT_EQ(scalar("SELECT group_concat(description, ',') FROM (SELECT description FROM invoice_lines "
+                     "ORDER BY created_at, rowid)"),
+              "Drie,Vier,Vijf");
+
+    // Without lines (or with null) the stored lines stay as they are.
+    const auto kept = lines();
+    edited["notes"] = "Alleen de kop";
+    ok("update_invoice", {{"invoice", edited}});
+    ok("update_invoice", {{"invoice", edited}, {"lines", nullptr}});
+    EXPECT_EQ(lines(), kept);
+    EXPECT_EQ(scalar("SELECT notes FROM invoices"), "Alleen de kop");
+
+    // A sent invoice refuses the header and leaves its lines.
+    exec("UPDATE invoices SET status = 'sent'");
+    EXPECT_EQ(error("update_invoice", {{"invoice", edited}, {"lines", Json::array()}}),
+              "Cannot edit invoice that has been sent or paid. Use a credit note instead.");
+    EXPECT_EQ(lines(), kept);
 }
 
 TEST_F(InvoiceTest, ListShowsSentPastDueAsOverdueByTheLocalDateNewestFirst) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "commands/data_folder/file_management.h"
 #include "database/database.h"
 #include "database/sqlite.h"
 #include "shell/crash_log.h"
@@ -61,6 +64,22 @@ TEST_F(SetupTest, ConfiguredDatabaseIsOpenedIntoTheState) {
     shell::setup_app(t.app);
     EXPECT_EQ(lines(t.log_text()), (std::vector<std::string>{"[INFO] Application started", "[INFO] Database initialized"}));
     EXPECT_TRUE(t.app.database().is_open());
+}
+
+TEST_F(SetupTest, StartRemovesThePartialCopiesAnEarlierRunLeftAndNothingElse) {
+    const auto attachments = t.root / "data-folder" / "attachments";
+    const std::string partial = commands::data_folder::kPartialCopyPrefix;
+    write_text(attachments / (partial + "5f0c1f9e-bon.pdf"), "half a receipt");
+    write_text(attachments / (partial + "77aa.png"), "half a logo");
+    write_text(attachments / "5f0c1f9e-bon.pdf", "a whole receipt");
+    write_text(attachments / "partial-named-by-the-user.png", "kept");
+    write_text(attachments / (partial + "folder") / "inside.pdf", "kept");
+    write_text(t.config_dir() / "config.json",
+               R"({"data_path":")" + (t.root / "data-folder").string() + R"(","initialized":true})");
+    shell::setup_app(t.app);
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(attachments)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"5f0c1f9e-bon.pdf", "partial-named-by-the-user.png", partial + "folder"}));
 }
 
 TEST_F(SetupTest, ALogFolderThatCannotBeMadeDoesNotStopTheStart) {

@@ -2,13 +2,18 @@
 
 #include <utility>
 
+#include "util/files.h"
+
 namespace db {
 
 using ledgrin::Err;
 using ledgrin::Ok;
 
 namespace {
-std::string message_of(sqlite3* db, int rc) {
+// `given` is the text a call answered with its failure, where it gives one.
+std::string message_of(sqlite3* db, int rc, const char* given = nullptr) {
+    if ((rc & 0xff) == SQLITE_FULL) return util::kDiskFull;
+    if (given && *given) return given;
     if (db) {
         const char* msg = sqlite3_errmsg(db);
         if (msg && *msg) return msg;
@@ -67,7 +72,7 @@ Status Connection::exec(std::string_view sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        std::string msg = err ? err : message_of(db_, rc);
+        std::string msg = message_of(db_, rc, err);
         sqlite3_free(err);
         return Err(std::move(msg));
     }

@@ -1,5 +1,6 @@
 #include "shell/setup.h"
 
+#include "commands/data_folder/file_management.h"
 #include "database/database.h"
 #include "logger/logger.h"
 #include "shell/crash_log.h"
@@ -11,6 +12,7 @@ void setup_app(const app::AppHandle& app) {
     // A log that can't be started loses its lines; the program goes on.
     (void)logger::init_logger(app.log_dir());
     logger::log(app.log_dir(), "INFO", "Application started");
+    commands::data_folder::remove_partial_copies(app);
     auto opened = database::Database::open(app.config_dir());
     if (opened.ok()) {
         logger::log(app.log_dir(), "INFO", "Database initialized");

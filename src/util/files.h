@@ -13,6 +13,11 @@ namespace util {
 // strerror in the C locale, whatever locale GTK has set.
 std::string os_error_text(int err);
 
+// The reason a write that failed for want of space gives, whether the system
+// said so (ENOSPC) or the database did (SQLITE_FULL): the user can act on it,
+// unlike on "No space left on device" or "database or disk is full".
+inline constexpr const char* kDiskFull = "De schijf is vol. Maak ruimte vrij en probeer het opnieuw.";
+
 ledgrin::Result<std::string> read_file(const std::filesystem::path& path);
 // read_file() for a text that must be UTF-8.
 ledgrin::Result<std::string> read_text_file(const std::filesystem::path& path);

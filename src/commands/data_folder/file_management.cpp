@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -61,12 +62,17 @@ private:
     int fd_;
 };
 
+std::atomic<CopyWrite> copy_write{&::write};
+
+// The system's text, or the Dutch reason for a full disk, which the page shows as it is.
+std::string failure_text(int err) { return err == ENOSPC ? util::kDiskFull : util::os_error_text(err); }
+
 Status write_all(int fd, const char* p, size_t n) {
     while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
+        const ssize_t w = copy_write.load()(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            return Err(util::os_error_text(errno));
+            return Err(failure_text(errno));
         }
         p += w;
         n -= static_cast<size_t>(w);
@@ -87,11 +93,13 @@ Status copy_contents(int in, int out) {
     }
 }
 
-// Copies a regular file (or the regular file a link points to) to a new file.
-// The copy never gets execute bits: it is a document, and the opener must not
-// run it. It stays readable and writable by its owner. A failed copy leaves
-// no partial file behind.
-Status copy_regular_file(const std::string& from, const std::string& to) {
+// Copies a regular file (or the regular file a link points to) to a new file
+// `name` in `folder`, written under kPartialCopyPrefix and renamed once it is
+// whole and on disk. The copy never gets execute bits: it is a document, and
+// the opener must not run it. It stays readable and writable by its owner. A
+// failed copy leaves no file behind; one cut short by the end of the program
+// leaves only the partial name, which the next start removes.
+Status copy_regular_file(const std::string& from, const fs::path& folder, const std::string& name) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before we can
     // tell that it is not a regular file.
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -100,12 +108,15 @@ Status copy_regular_file(const std::string& from, const std::string& to) {
     if (::fstat(in.get(), &st) != 0) return Err(util::os_error_text(errno));
     if (!S_ISREG(st.st_mode)) return Err(kNotRegularSource);
     const mode_t mode = (st.st_mode & 0666) | 0600;
-    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (out.get() < 0) return Err(util::os_error_text(errno));
+    const std::string partial = (folder / (kPartialCopyPrefix + name)).string();
+    Fd out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (out.get() < 0) return Err(failure_text(errno));
     auto copied = copy_contents(in.get(), out.get());
+    if (copied.ok() && ::fsync(out.get()) != 0) copied = Err(failure_text(errno));
     const int close_error = out.close();
-    if (copied.ok() && close_error != 0) copied = Err(util::os_error_text(close_error));
-    if (!copied.ok()) ::unlink(to.c_str());
+    if (copied.ok() && close_error != 0) copied = Err(failure_text(close_error));
+    if (copied.ok() && ::rename(partial.c_str(), (folder / name).c_str()) != 0) copied = Err(failure_text(errno));
+    if (!copied.ok()) ::unlink(partial.c_str());
     return copied;
 }
 
@@ -134,10 +145,28 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
 
     std::string stored = util::new_uuid_v4();
     if (const auto ext = extension_of(*name); ext && !ext->empty()) stored += "." + *ext;
-    auto copied = copy_regular_file(source_path, (folder / stored).string());
-    if (!copied.ok()) return Err("Failed to copy file: " + copied.error());
+    auto copied = copy_regular_file(source_path, folder, stored);
+    if (!copied.ok())
+        return Err(copied.error() == util::kDiskFull ? copied.error() : "Failed to copy file: " + copied.error());
     return std::string(app::kAttachmentsFolder) + "/" + stored;
 }
+
+void remove_partial_copies(const app::AppHandle& app) {
+    const auto data_folder = app::find_data_folder(app);
+    if (!data_folder.ok()) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(*data_folder / app::kAttachmentsFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code entry_ec;
+        if (it->path().filename().string().rfind(kPartialCopyPrefix, 0) == 0 &&
+            it->symlink_status(entry_ec).type() == fs::file_type::regular)
+            fs::remove(it->path(), entry_ec);
+    }
+}
+
+ScopedCopyWrite::ScopedCopyWrite(CopyWrite write) : previous_(copy_write.exchange(write)) {}
+
+ScopedCopyWrite::~ScopedCopyWrite() { copy_write.store(previous_); }
 
 Result<std::string> get_attachment_path(const app::AppHandle& app, const std::string& relative_path) {
     LEDGRIN_TRY(const fs::path data_folder, app::find_data_folder(app));

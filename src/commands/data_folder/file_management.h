@@ -1,8 +1,10 @@
 // The attachment commands: copying a file the user picked into the data
 // folder's `attachments` folder, and resolving or removing a stored copy.
 // They take no database lock and work whether or not a database is open;
-// texts are English.
+// texts are English, but for a full disk, which the page shows as it is.
 #pragma once
+
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -18,10 +20,36 @@ namespace commands::data_folder {
 inline constexpr const char* kNotRegularSource =
     "the source path is neither a regular file nor a symlink to a regular file";
 
+// A copy is written under this prefix in `attachments` and renamed to its
+// stored name once it is whole, so a stored name never holds half a file.
+inline constexpr const char* kPartialCopyPrefix = ".partial-";
+
 // `copy_attachment`: copies `source_path` (content and permission bits
 // without execute bits) to "attachments/<uuid>[.<extension>]" and answers
-// that relative path.
+// that relative path. A full disk answers util::kDiskFull.
 ledgrin::Result<std::string> copy_attachment(const app::AppHandle& app, const std::string& source_path);
+
+// Removes what copies cut short (the program ended mid-copy) left in the data
+// folder's `attachments`. Run at start, before any copy can begin; a data
+// folder that can't be found or read is left alone.
+void remove_partial_copies(const app::AppHandle& app);
+
+// How a copy's bytes reach the disk: write(2), unless a test put another
+// writer in place (a full disk can't be had on demand).
+using CopyWrite = ssize_t (*)(int fd, const void* data, size_t size);
+
+// Puts `write` in place of write(2) for copies, for the object's lifetime
+// (tests only).
+class ScopedCopyWrite {
+public:
+    explicit ScopedCopyWrite(CopyWrite write);
+    ~ScopedCopyWrite();
+    ScopedCopyWrite(const ScopedCopyWrite&) = delete;
+    ScopedCopyWrite& operator=(const ScopedCopyWrite&) = delete;
+
+private:
+    CopyWrite previous_;
+};
 
 // `get_attachment_path`: the absolute path of a stored attachment.
 ledgrin::Result<std::string> get_attachment_path(const app::AppHandle& app, const std::string& relative_path);

@@ -1,7 +1,10 @@
-// `update_expense`: changes an unpaid expense's fields (not its lines).
+// `update_expense`: changes an unpaid expense's fields, and with them its
+// lines when the editor changed those.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "types/records.h"
@@ -16,7 +19,10 @@ ledgrin::Status require_unpaid(db::Connection& conn, const std::string& expense_
 
 // Writes business_id, date, category, description, amount, vat_amount,
 // payment_method, receipt_path and notes; company_id, paid_at and created_at
-// stay as they are.
-ledgrin::Status update_expense(database::DatabaseState& state, const types::Expense& expense);
+// stay as they are. Given lines replace the stored ones in the same
+// transaction, so the amounts never stand over other lines than their own;
+// without them the lines stay as they are.
+ledgrin::Status update_expense(database::DatabaseState& state, const types::Expense& expense,
+                               const std::optional<std::vector<types::ExpenseLine>>& lines = std::nullopt);
 
 }  // namespace commands::expenses

@@ -14,4 +14,9 @@ namespace commands::expenses {
 ledgrin::Status update_expense_lines(database::DatabaseState& state, const std::string& expense_id,
                                      const std::vector<types::ExpenseLine>& lines);
 
+// Deletes the expense's lines and inserts these in their place. The caller
+// holds the transaction and has run the paid guard and the line checks.
+ledgrin::Status replace_expense_lines(db::Connection& conn, const std::string& expense_id,
+                                      const std::vector<types::ExpenseLine>& lines);
+
 }  // namespace commands::expenses

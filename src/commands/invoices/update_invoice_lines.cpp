@@ -16,11 +16,16 @@ Status update_invoice_lines(database::DatabaseState& state, const std::string& i
         LEDGRIN_TRY(bool frozen, invoices::is_sent_or_paid(conn, invoice_id));
         if (frozen) return Err(kLinesSentOrPaid);
         LEDGRIN_CHECK(check_sent_lines(line_values(lines)));
-        LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM invoice_lines WHERE invoice_id = ?"));
-        LEDGRIN_CHECK(del.bind(1, invoice_id).run());
-        LEDGRIN_CHECK(invoices::insert_invoice_lines(conn, invoice_id, lines));
+        LEDGRIN_CHECK(replace_invoice_lines(conn, invoice_id, lines));
         return tx.commit();
     });
+}
+
+Status replace_invoice_lines(db::Connection& conn, const std::string& invoice_id,
+                             const std::vector<types::InvoiceLine>& lines) {
+    LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM invoice_lines WHERE invoice_id = ?"));
+    LEDGRIN_CHECK(del.bind(1, invoice_id).run());
+    return invoices::insert_invoice_lines(conn, invoice_id, lines);
 }
 
 }  // namespace commands::invoices

@@ -2,6 +2,7 @@
 // receipt, paying and deleting, and the categories screen.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
@@ -171,6 +172,30 @@ describe('an expense with lines and a receipt', () => {
     const [after] = await call(driver, 'get_expenses');
     assert.notEqual(after.receipt_path, before.receipt_path);
     assert.ok(fs.existsSync(path.join(dataPath, after.receipt_path)));
+  });
+
+  test('an edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
+    const { driver } = session;
+    const database = path.join(dataPath, 'ledgrin.db');
+    const stored = async () => {
+      const [found] = await call(driver, 'get_expenses');
+      const lines = await call(driver, 'get_expense_lines', { expenseId });
+      return [found.amount, found.vat_amount, found.notes, lines.map((l) => [l.description, l.quantity, l.total])];
+    };
+    const before = await stored();
+    await type(driver, 'Omschrijving regel 2', 'Kabelgoot wit');
+    await type(driver, 'Notities', 'Wit');
+
+    // The lines are written after the expense: refused, they take the expense back with them.
+    execFileSync('sqlite3', [database, "CREATE TRIGGER refuse_line BEFORE INSERT ON expense_lines BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;"]);
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitText(driver, 'Fout bij opslaan: regel geweigerd');
+    assert.deepEqual(await stored(), before);
+
+    execFileSync('sqlite3', [database, 'DROP TRIGGER refuse_line;']);
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('saved', async () => !(await (await buttonNamed(driver, 'Opslaan')).isEnabled()));
+    assert.deepEqual(await stored(), [2102, 429, 'Wit', [['Monitorarm zwart', 2, 2000], ['Kabelgoot wit', 3, 102]]]);
   });
 
   test('is marked paid and then reads only', async () => {

@@ -356,4 +356,32 @@ describe('invoices in the screens', () => {
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
   });
+
+  test('an edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
+    const database = path.join(user.home, 'Administratie', 'ledgrin.db');
+    const stored = async () => {
+      const found = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
+      const lines = await call(driver, 'get_invoice_lines', { invoiceId: found.id });
+      return [found.total, found.notes, lines.map((l) => [l.description, l.unit_price, l.total])];
+    };
+    const before = await stored();
+    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
+    await waitForText(driver, `Factuur INV-${year}-0002`);
+    await (await byLabel(driver, 'Notities')).sendKeys('Nieuwe prijs');
+    await type(await byAria(driver, 'Prijs per stuk regel 1'), '30,00');
+    await waitForText(driver, 'Totaal € 36,30');
+
+    // The lines are written after the header: refused, they take the header back with them.
+    execFileSync('sqlite3', [database, "CREATE TRIGGER refuse_line BEFORE INSERT ON invoice_lines BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;"]);
+    await clickWhenEnabled(driver, 'Opslaan');
+    await waitForText(driver, 'Fout bij opslaan: regel geweigerd');
+    assert.deepEqual(await stored(), before);
+
+    execFileSync('sqlite3', [database, 'DROP TRIGGER refuse_line;']);
+    await clickWhenEnabled(driver, 'Opslaan');
+    await waitFor('saved', async () => !(await enabled(driver, 'Opslaan')));
+    assert.deepEqual(await stored(), [3630, 'Nieuwe prijs', [['Onderhoud 2', 3000, 3000]]]);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+  });
 });

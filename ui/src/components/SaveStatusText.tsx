@@ -1,7 +1,8 @@
 import { CircleCheck, TriangleAlert } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 
-export type SaveStatus = 'success' | 'error' | null;
+/** A save's outcome; a failure carries its reason when the page can name one. */
+export type SaveStatus = { outcome: 'success' } | { outcome: 'error'; reason: string | null } | null;
 
 const SHOWN_MS = 3000;
 
@@ -13,8 +14,8 @@ export function useSaveStatus() {
   const [status, setStatus] = useState<SaveStatus>(null);
   const timer = useRef<number | undefined>(undefined);
   useEffect(() => () => window.clearTimeout(timer.current), []);
-  const show = useCallback((outcome: Exclude<SaveStatus, null>) => {
-    setStatus(outcome);
+  const show = useCallback((outcome: 'success' | 'error', reason: string | null = null) => {
+    setStatus(outcome === 'success' ? { outcome } : { outcome, reason });
     window.clearTimeout(timer.current);
     timer.current = window.setTimeout(() => setStatus(null), SHOWN_MS);
   }, []);
@@ -22,18 +23,18 @@ export function useSaveStatus() {
   return { status, show, clear };
 }
 
-/** "Opgeslagen" or "Fout bij opslaan" beside a screen's save button. */
+/** "Opgeslagen" or "Fout bij opslaan" (with its reason) beside a screen's save button. */
 export function SaveStatusText({ status }: { status: SaveStatus }) {
-  if (status === 'success')
+  if (status?.outcome === 'success')
     return (
       <span role="status" className="flex items-center gap-1 text-sm text-success">
         <CircleCheck size={16} /> Opgeslagen
       </span>
     );
-  if (status === 'error')
+  if (status?.outcome === 'error')
     return (
       <span role="status" className="flex items-center gap-1 text-sm text-danger">
-        <TriangleAlert size={16} /> Fout bij opslaan
+        <TriangleAlert size={16} /> {status.reason ? `Fout bij opslaan: ${status.reason}` : 'Fout bij opslaan'}
       </span>
     );
   return null;

@@ -61,7 +61,7 @@ export interface CommandTable {
 
   get_invoices: Cmd<None, Invoice[]>;
   get_invoice_lines: Cmd<{ invoiceId: string }, InvoiceLine[]>;
-  update_invoice: Cmd<{ invoice: Invoice }, null>;
+  update_invoice: Cmd<{ invoice: Invoice; lines?: InvoiceLine[] }, null>;
   update_invoice_lines: Cmd<{ invoiceId: string; lines: InvoiceLine[] }, null>;
   create_invoice_with_lines: Cmd<{ request: CreateInvoiceRequest }, Invoice>;
   update_invoice_status: Cmd<{ invoiceId: string; status: 'sent' | 'paid' }, null>;
@@ -93,7 +93,7 @@ export interface CommandTable {
   get_expenses: Cmd<None, Expense[]>;
   get_expense_lines: Cmd<{ expenseId: string }, ExpenseLine[]>;
   create_expense_with_lines: Cmd<{ request: CreateExpenseRequest }, Expense>;
-  update_expense: Cmd<{ expense: Expense }, null>;
+  update_expense: Cmd<{ expense: Expense; lines?: ExpenseLine[] }, null>;
   update_expense_lines: Cmd<{ expenseId: string; lines: ExpenseLine[] }, null>;
   mark_expense_as_paid: Cmd<{ expenseId: string }, null>;
   delete_expense: Cmd<{ id: string }, null>;

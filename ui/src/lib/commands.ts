@@ -55,9 +55,9 @@ export const deleteBusinessContact = (id: string) => call('delete_business_conta
 // Invoices and credit notes
 export const getInvoices = () => call('get_invoices', {});
 export const getInvoiceLines = (invoiceId: string) => call('get_invoice_lines', { invoiceId });
-export const updateInvoice = (invoice: Invoice) => call('update_invoice', { invoice });
-export const updateInvoiceLines = (invoiceId: string, lines: InvoiceLine[]) =>
-  call('update_invoice_lines', { invoiceId, lines });
+/** With `lines`, the header and its lines are stored together or not at all. */
+export const updateInvoice = (invoice: Invoice, lines?: InvoiceLine[]) =>
+  call('update_invoice', lines ? { invoice, lines } : { invoice });
 export const createInvoiceWithLines = (request: CreateInvoiceRequest) =>
   call('create_invoice_with_lines', { request });
 export const updateInvoiceStatus = (invoiceId: string, status: CommandArgs<'update_invoice_status'>['status']) =>
@@ -105,9 +105,9 @@ export const getExpenses = () => call('get_expenses', {});
 export const getExpenseLines = (expenseId: string) => call('get_expense_lines', { expenseId });
 export const createExpenseWithLines = (request: CreateExpenseRequest) =>
   call('create_expense_with_lines', { request });
-export const updateExpense = (expense: Expense) => call('update_expense', { expense });
-export const updateExpenseLines = (expenseId: string, lines: ExpenseLine[]) =>
-  call('update_expense_lines', { expenseId, lines });
+/** With `lines`, the expense and its lines are stored together or not at all. */
+export const updateExpense = (expense: Expense, lines?: ExpenseLine[]) =>
+  call('update_expense', lines ? { expense, lines } : { expense });
 export const markExpenseAsPaid = (expenseId: string) => call('mark_expense_as_paid', { expenseId });
 export const deleteExpense = (id: string) => call('delete_expense', { id });
 /** The active categories; with `includeInactive` the removed ones too, which the figures still need. */

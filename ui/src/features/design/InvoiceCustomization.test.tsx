@@ -5,6 +5,7 @@ import { testCompany } from '../../test/company';
 import { installBridge } from '../../test/fakeBridge';
 import { byText, click, render, settle, unmountAll } from '../../test/render';
 import { ScreenShownContext } from '../../lib/screenShown';
+import { DISK_FULL } from '../../lib/failures';
 import { ToastContext, type ToastInput } from '../../lib/toast';
 import type { Company } from '../../lib/types';
 import { FONT_NOT_CACHED, InvoiceCustomization, UPLOAD_FAILED } from './InvoiceCustomization';
@@ -101,6 +102,12 @@ describe('saving the design', () => {
     expect(bridge.names()).not.toContain('ensure_invoice_font_cached');
     expect((document.getElementById('design-template') as HTMLSelectElement).value).toBe('footer');
   });
+
+  it('names a full disk as the reason', async () => {
+    await open({ update_company: () => Promise.reject(DISK_FULL) });
+    await save();
+    expect(byText('span', `Fout bij opslaan: ${DISK_FULL}`)).not.toBeNull();
+  });
 });
 
 describe('the logo', () => {
@@ -129,6 +136,13 @@ describe('the logo', () => {
     expect(byText('div', UPLOAD_FAILED)).not.toBeNull();
     await save();
     expect(sent(bridge)[0].logo_path).toBe('attachments/old.png');
+  });
+
+  it('names a full disk as the reason the upload failed', async () => {
+    await open({ dialog_open_file: '/home/user/logo.png', copy_attachment: () => Promise.reject(DISK_FULL) });
+    await click(document.querySelector('aside button'));
+    expect(byText('div', `Fout bij uploaden van logo. ${DISK_FULL}`)).not.toBeNull();
+    expect(byText('div', UPLOAD_FAILED)).toBeNull();
   });
 
   it('is removed from the record, not from the folder', async () => {

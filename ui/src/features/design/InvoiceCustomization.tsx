@@ -16,6 +16,7 @@ import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
 import { changedFields, storeCompanyChanges } from '../../lib/companyRecord';
+import { DISK_FULL, diskFullReason } from '../../lib/failures';
 import type { FrontProps } from '../../lib/navigation';
 import { useShownAgain } from '../../lib/screenShown';
 import { openFileDialog } from '../../lib/services';
@@ -139,7 +140,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       setCompany((c) => c && { ...c, logo_path: relative });
     } catch (e) {
       console.error('Failed to upload logo:', e);
-      setBanner(UPLOAD_FAILED);
+      setBanner(diskFullReason(e) ? `Fout bij uploaden van logo. ${DISK_FULL}` : UPLOAD_FAILED);
     }
   };
 
@@ -170,7 +171,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       showStatus('success');
     } catch (e) {
       console.error('Failed to save settings:', e);
-      showStatus('error');
+      showStatus('error', diskFullReason(e));
     } finally {
       setSaving(false);
     }

@@ -24,7 +24,6 @@ async function open(record: Expense | null) {
     get_expense_lines: [],
     get_expense_categories: [category('Kantoorbenodigdheden')],
     update_expense: null,
-    update_expense_lines: null,
   });
   await render(<ExpenseEditor record={record} opened={1} dispatch={vi.fn() as unknown as Dispatch<FrameAction>} />);
   return bridge;
@@ -50,23 +49,26 @@ describe('an expense stored without lines', () => {
     await click(byText('button', 'Opslaan'));
     expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense']);
     expect(writes(bridge)[0].args.expense).toMatchObject({ notes: 'Nagekeken', description: 'Oude bon', amount: 10000, vat_amount: 1500 });
+    expect(writes(bridge)[0].args).not.toHaveProperty('lines');
   });
 
   it('takes its amount and VAT from its rows once the user changes them', async () => {
     const bridge = await open(stored);
     await passThrough(byLabel('Aantal regel 1') as HTMLInputElement, '2');
     await click(byText('button', 'Opslaan'));
-    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense_lines']);
+    // One command stores the amounts with their lines.
+    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense']);
     expect(writes(bridge)[0].args.expense).toMatchObject({ amount: 20000, vat_amount: 1800 });
-    expect(writes(bridge)[1].args.lines).toEqual([
+    expect(writes(bridge)[0].args.lines).toEqual([
       { id: '', expense_id: 'e1', description: 'Oude bon', quantity: 2, unit_price: 10000, vat_rate: 9, total: 20000 },
     ]);
 
     // A later save of the notes alone keeps what the first one stored.
     await typeNotes('Nagekeken');
     await click(byText('button', 'Opslaan'));
-    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense_lines', 'update_expense']);
-    expect(writes(bridge)[2].args.expense).toMatchObject({ notes: 'Nagekeken', amount: 20000, vat_amount: 1800 });
+    expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense']);
+    expect(writes(bridge)[1].args.expense).toMatchObject({ notes: 'Nagekeken', amount: 20000, vat_amount: 1800 });
+    expect(writes(bridge)[1].args).not.toHaveProperty('lines');
   });
 });
 
@@ -119,7 +121,6 @@ function receiptAnswers(extra: Record<string, unknown> = {}) {
     copy_attachment: () => `attachments/copy-${++copies}.pdf`,
     dialog_ask: true,
     update_expense: null,
-    update_expense_lines: null,
     ...extra,
   });
 }

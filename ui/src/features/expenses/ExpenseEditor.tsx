@@ -21,7 +21,6 @@ import {
   getExpenses,
   markExpenseAsPaid,
   updateExpense,
-  updateExpenseLines,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
 import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
@@ -194,7 +193,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       setError(dateProblem);
       return false;
     }
-    // Everything the lines command needs is checked before the expense is written.
+    // A line the save would refuse is named here, before any command runs.
     const refusal = linesRefusal(f.rows, PRICE_LABEL, comp);
     if (refusal) {
       setError(refusal);
@@ -216,11 +215,11 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         // Rows left as they were are not written again, and the stored amount and VAT stay.
         const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
         const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
-        await updateExpense(sent);
+        // One command stores the amounts with the lines they add up from.
+        await updateExpense(sent, rowsChanged ? linesFromRows(valid, current.id) : undefined);
         keepSaved();
         // The next save lays its form over what is stored now.
         setRecord(sent);
-        if (rowsChanged) await updateExpenseLines(current.id, linesFromRows(valid, current.id));
       } else {
         current = await createExpenseWithLines({
           expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),

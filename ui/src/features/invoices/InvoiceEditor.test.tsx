@@ -11,8 +11,8 @@ import { byLabel, byText, click, passThrough, settle, typeText } from '../../tes
 import { CreditNoteEditor } from './CreditNoteEditor';
 import { InvoiceEditor } from './InvoiceEditor';
 
-// What only a component test can reach: a save that fails between its two
-// commands, a save refused before its first command, the lines as the editor
+// What only a component test can reach: a save that fails, a save refused
+// before its command, the lines as the editor
 // opens them, the frame opening the editor again while it holds input, a load
 // that fails, and the editor shown again after a screen covered it.
 
@@ -72,10 +72,10 @@ afterEach(() => {
 });
 
 describe('invoice editor', () => {
-  it('a save that fails half-way keeps the input unsaved, and the next save repeats it', async () => {
-    let lineWrites = 0;
+  it('a save that fails keeps the input unsaved, and the next save repeats it in one command', async () => {
+    let writes = 0;
     const bridge = answers({
-      update_invoice_lines: () => (++lineWrites === 1 ? Promise.reject('database is locked') : null),
+      update_invoice: () => (++writes === 1 ? Promise.reject('database is locked') : null),
     });
     await show(invoice, 1);
     await typeNotes('Graag binnen 14 dagen.');
@@ -87,9 +87,12 @@ describe('invoice editor', () => {
     expect(saveButton().disabled).toBe(false);
 
     await click(saveButton());
-    const writes = bridge.calls.filter((c) => c.name === 'update_invoice' || c.name === 'update_invoice_lines');
-    expect(writes.map((c) => c.name)).toEqual(['update_invoice', 'update_invoice_lines', 'update_invoice', 'update_invoice_lines']);
-    expect(writes[2].args.invoice).toMatchObject({ notes: 'Graag binnen 14 dagen.', subtotal: 10000, vat_total: 2100, total: 12100 });
+    const saves = bridge.calls.filter((c) => c.name.startsWith('update_invoice'));
+    expect(saves.map((c) => c.name)).toEqual(['update_invoice', 'update_invoice']);
+    expect(saves[1].args.invoice).toMatchObject({ notes: 'Graag binnen 14 dagen.', subtotal: 10000, vat_total: 2100, total: 12100 });
+    expect(saves[1].args.lines).toEqual([
+      { id: null, invoice_id: null, created_at: null, description: 'Advies maart', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 },
+    ]);
     expect(document.body.textContent).not.toContain('Fout bij opslaan');
     expect(saveButton().disabled).toBe(true);
   });
@@ -144,6 +147,7 @@ describe('invoice editor', () => {
     expect(bridge.names()).not.toContain('update_invoice_lines');
     const written = bridge.calls.filter((c) => c.name === 'update_invoice');
     expect(written.map((c) => c.args.invoice)).toMatchObject([{ notes: 'Alleen een notitie.', subtotal: 10000, vat_total: 1050, total: 11050 }]);
+    expect(written[0].args).not.toHaveProperty('lines');
   });
 
   it.each([

@@ -19,7 +19,6 @@ import {
   getOfferte,
   getOfferteForInvoice,
   updateInvoice,
-  updateInvoiceLines,
   updateInvoiceStatus,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
@@ -193,7 +192,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       setError(dateProblem);
       return false;
     }
-    // Everything the lines command needs is checked before the header is written.
+    // A line the save would refuse is named here, before any command runs.
     const refusal = linesRefusal(lines, PRICE_LABEL, company);
     if (refusal) {
       setError(refusal);
@@ -223,13 +222,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         // totals of the one line that stands for it.
         const linesChanged = !linesEqual(lines, snapshot.lines);
         const { subtotal, vat_total, total } = current;
-        await updateInvoice({ ...current, ...fields, ...(!linesChanged && { subtotal, vat_total, total }) });
-        if (linesChanged) {
-          await updateInvoiceLines(
-            current.id,
-            kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })),
-          );
-        }
+        // One command stores the totals with the lines they add up from.
+        await updateInvoice(
+          { ...current, ...fields, ...(!linesChanged && { subtotal, vat_total, total }) },
+          linesChanged ? kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })) : undefined,
+        );
         markSaved(header, lines);
         const fresh = (await getInvoices()).find((i) => i.id === current.id);
         if (fresh) setCurrent(fresh);

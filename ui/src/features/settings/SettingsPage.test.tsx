@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { DISK_FULL } from '../../lib/failures';
 import * as format from '../../lib/format';
 import { DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import { ScreenShownContext } from '../../lib/screenShown';
@@ -59,6 +60,17 @@ describe('the save sequence', () => {
     await save();
     expect(bridge.names()).not.toContain('update_offerte_defaults');
     expect(byText('span', 'Fout bij opslaan')).not.toBeNull();
+  });
+
+  it.each(['update_company', 'update_offerte_defaults'])('names a full disk as the reason %s failed', async (command) => {
+    installBridge({
+      get_company: testCompany,
+      get_offerte_defaults: { intro_text: null, outro_text: null },
+      [command]: () => Promise.reject(DISK_FULL),
+    });
+    await page();
+    await save();
+    expect(byText('span', `Fout bij opslaan: ${DISK_FULL}`)).not.toBeNull();
   });
 });
 

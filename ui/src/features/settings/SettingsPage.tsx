@@ -5,6 +5,7 @@ import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { getCompany, getOfferteDefaults, updateOfferteDefaults } from '../../lib/commands';
 import { changedFields, storeCompanyChanges } from '../../lib/companyRecord';
+import { diskFullReason } from '../../lib/failures';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import { useShownAgain } from '../../lib/screenShown';
 import type { Company, LegalForm, OfferteDefaults } from '../../lib/types';
@@ -202,7 +203,7 @@ export function SettingsPage() {
       showStatus('success');
     } catch (e) {
       console.error('Failed to save:', e);
-      showStatus('error');
+      showStatus('error', diskFullReason(e));
     } finally {
       setSaving(false);
     }
