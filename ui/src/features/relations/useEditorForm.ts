@@ -1,5 +1,6 @@
 import { useRef, useState, type FormEvent } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import { reportFailure } from './feedback';
 
 interface EditorFormRules<R, F> {
@@ -21,6 +22,7 @@ export function useEditorForm<R, F>(record: R, { toForm, check, store }: EditorF
   const [form, setForm] = useState<F>(() => toForm(record));
   const [saving, setSaving] = useState(false);
   const formRef = useRef<HTMLFormElement>(null);
+  const once = useOneAtATime();
 
   if (record !== opened) {
     setOpened(record);
@@ -47,7 +49,7 @@ export function useEditorForm<R, F>(record: R, { toForm, check, store }: EditorF
 
   const submit = (e: FormEvent) => {
     e.preventDefault();
-    void save();
+    void once('save', save);
   };
 
   const saveAction: ActionBarAction = {
