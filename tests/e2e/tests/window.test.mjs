@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { invoke, logLines, makeUser, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+import { byTestId, call, childrenOf, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
@@ -220,5 +220,85 @@ describe('the window on a first start', () => {
     });
     assert.equal(value, 'Factuur 2025-001');
     fs.writeFileSync(path.join(artifacts, 'window.png'), await driver.takeScreenshot(), 'base64');
+  });
+});
+
+// The engine's page runs in a process of its own; a crash of it (here: a
+// kill) must not leave the window frozen on its last picture.
+describe('the window when its page\'s process ends', () => {
+  let user;
+  let session;
+  let driver;
+
+  // The program's WebKitWebProcess child, found by its parent in /proc.
+  const pageProcess = () =>
+    childrenOf(session.pid).find((pid) => {
+      try {
+        return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess');
+      } catch {
+        return false;
+      }
+    });
+
+  async function killPage() {
+    const pid = await waitFor('the page process', pageProcess);
+    process.kill(pid, 'SIGKILL');
+    await waitFor('the page process to end', () => !isAlive(pid));
+    return pid;
+  }
+
+  // The dashboard drawn again by a new page process, with the stored relation.
+  async function dashboardAgain(killed) {
+    await waitFor('a new page process', () => {
+      const pid = pageProcess();
+      return pid && pid !== killed;
+    }, 15000);
+    await waitFor('the page loaded again', async () => {
+      try {
+        return await driver.executeScript('return document.querySelector(\'[data-testid="page-dashboard"]\') !== null');
+      } catch {
+        return false;
+      }
+    }, 15000);
+    await byTestId(driver, 'page-dashboard');
+    const names = (await call(driver, 'get_businesses')).map((b) => b.name);
+    assert.deepEqual(names, ['Vrylo BV']);
+  }
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    driver = session.driver;
+    const company = await onboard(driver, user);
+    await call(driver, 'create_business', {
+      business: { id: '', company_id: company.id, name: 'Vrylo BV', is_customer: true, is_supplier: false, is_active: true, created_at: '' },
+    });
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('loads the page again on its own, back on the dashboard with everything stored, and logs it', async () => {
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await byTestId(driver, 'page-businesses');
+    const killed = await killPage();
+    await dashboardAgain(killed);
+    assert.ok(
+      logLines(user.log()).includes("[WARN] The page's process ended: it crashed or was killed; loading the page again"),
+      user.log(),
+    );
+  });
+
+  test('ending again soon after asks first, and loads the page again when the user says so', async () => {
+    fs.writeFileSync(user.answersFile, JSON.stringify([true]));
+    const killed = await killPage();
+    await dashboardAgain(killed);
+    assert.deepEqual(JSON.parse(fs.readFileSync(user.answersFile, 'utf8')), []);
+    assert.ok(
+      logLines(user.log()).includes("[WARN] The page's process ended again soon after: it crashed or was killed; asking the user"),
+      user.log(),
+    );
   });
 });
