@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { byTestId, call, childrenOf, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
@@ -224,81 +224,81 @@ describe('the window on a first start', () => {
 });
 
 // The engine's page runs in a process of its own; a crash of it (here: a
-// kill) must not leave the window frozen on its last picture.
+// kill) must not leave the window frozen on its last picture. WebKitWebDriver
+// drops its session when the page's process dies, so the program runs as a
+// user starts it, and the log shows what the new page did.
 describe('the window when its page\'s process ends', () => {
   let user;
-  let session;
-  let driver;
+  let run;
 
-  // The program's WebKitWebProcess child, found by its parent in /proc.
-  const pageProcess = () =>
-    childrenOf(session.pid).find((pid) => {
+  // The program's WebKitWebProcess, found by its parent in /proc (below a
+  // sandbox's own process, when the engine starts one).
+  const pageProcess = (parent = run.child.pid) => {
+    for (const pid of childrenOf(parent)) {
       try {
-        return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess');
+        if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess')) return pid;
       } catch {
-        return false;
+        continue;
       }
-    });
+      const below = pageProcess(pid);
+      if (below) return below;
+    }
+    return undefined;
+  };
+
+  // The page's start opens the stored administration only when it finds one
+  // (then it shows the Dashboard); onboarding would not.
+  const pageStarts = () => logLines(user.log()).filter((l) => l === '[INFO] Database reinitialized successfully - new database is now active').length;
 
   async function killPage() {
-    const pid = await waitFor('the page process', pageProcess);
+    const starts = pageStarts();
+    const pid = await waitFor('the page process', () => pageProcess());
     process.kill(pid, 'SIGKILL');
-    await waitFor('the page process to end', () => !isAlive(pid));
-    return pid;
+    return { pid, starts };
   }
 
-  // The dashboard drawn again by a new page process, with the stored relation.
-  async function dashboardAgain(killed) {
+  async function startedAgain({ pid, starts }) {
     await waitFor('a new page process', () => {
-      const pid = pageProcess();
-      return pid && pid !== killed;
+      const now = pageProcess();
+      return now && now !== pid;
     }, 15000);
-    await waitFor('the page loaded again', async () => {
-      try {
-        return await driver.executeScript('return document.querySelector(\'[data-testid="page-dashboard"]\') !== null');
-      } catch {
-        return false;
-      }
-    }, 15000);
-    await byTestId(driver, 'page-dashboard');
-    const names = (await call(driver, 'get_businesses')).map((b) => b.name);
-    assert.deepEqual(names, ['Vrylo BV']);
+    await waitFor('the page started again on the stored administration', () => pageStarts() > starts, 15000);
   }
 
   before(async () => {
     user = makeUser();
-    session = await startDriven(user);
-    driver = session.driver;
-    const company = await onboard(driver, user);
-    await call(driver, 'create_business', {
-      business: { id: '', company_id: company.id, name: 'Vrylo BV', is_customer: true, is_supplier: false, is_active: true, created_at: '' },
-    });
+    const setUp = await startDriven(user);
+    await onboard(setUp.driver, user).finally(() => setUp.stop());
+    const before = pageStarts();
+    run = startPlain(user);
+    await waitFor('the page on the stored administration', () => pageStarts() > before, 20000);
   });
 
   after(async () => {
-    await session?.stop();
+    if (run && isAlive(run.child.pid)) run.child.kill();
     user?.remove();
   });
 
-  test('loads the page again on its own, back on the dashboard with everything stored, and logs it', async () => {
-    await (await byTestId(driver, 'nav-businesses')).click();
-    await byTestId(driver, 'page-businesses');
+  test('loads the page again on its own, on the stored administration, and logs it', async () => {
     const killed = await killPage();
-    await dashboardAgain(killed);
-    assert.ok(
-      logLines(user.log()).includes("[WARN] The page's process ended: it crashed or was killed; loading the page again"),
-      user.log(),
-    );
+    await startedAgain(killed);
+    const lines = logLines(user.log());
+    const ended = lines.indexOf("[WARN] The page's process ended: it crashed or was killed; loading the page again");
+    assert.ok(ended > 0, user.log());
+    assert.ok(lines.lastIndexOf('[INFO] Database reinitialized successfully - new database is now active') > ended);
   });
 
-  test('ending again soon after asks first, and loads the page again when the user says so', async () => {
+  test('ending again soon after asks first: loading again, or closing the program', async () => {
     fs.writeFileSync(user.answersFile, JSON.stringify([true]));
-    const killed = await killPage();
-    await dashboardAgain(killed);
+    await startedAgain(await killPage());
     assert.deepEqual(JSON.parse(fs.readFileSync(user.answersFile, 'utf8')), []);
     assert.ok(
       logLines(user.log()).includes("[WARN] The page's process ended again soon after: it crashed or was killed; asking the user"),
       user.log(),
     );
+
+    // An empty answer list answers as "Sluiten".
+    await killPage();
+    assert.deepEqual(await exitStatus(run, 10000), { code: 0, signal: null }, run.stderr());
   });
 });
