@@ -26,11 +26,13 @@ std::optional<std::string> folder_failure(int code, const std::filesystem::path&
 }
 
 namespace {
-std::string message_of(sqlite3* db, int rc) {
+// `text`: the message a call handed back itself, used in place of the connection's.
+std::string message_of(sqlite3* db, int rc, const char* text = nullptr) {
     if (db) {
         const char* name = sqlite3_db_filename(db, "main");
         if (auto folder = folder_failure(sqlite3_extended_errcode(db), name ? name : ""))
             return "Kan de administratie niet gebruiken: " + *folder + ".";
+        if (text && *text) return text;
         const char* msg = sqlite3_errmsg(db);
         if (msg && *msg) return msg;
     }
@@ -88,7 +90,7 @@ Status Connection::exec(std::string_view sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        std::string msg = err ? err : message_of(db_, rc);
+        std::string msg = message_of(db_, rc, err);
         sqlite3_free(err);
         return Err(std::move(msg));
     }
