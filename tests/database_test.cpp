@@ -367,6 +367,44 @@ TEST(Connection, AFullDatabaseAnswersTheDiskFullReasonOnEveryPath) {
     EXPECT_EQ(conn->exec("INSERT INTO missing VALUES (1)").error(), "no such table: missing");
 }
 
+// A write the data folder itself stops says so in Dutch and names the folder;
+// SQLite's English "attempt to write a readonly database" would point at the
+// wrong cause. Every other failure keeps SQLite's own text.
+TEST(FolderFailures, AWriteIntoAMovedOrRemovedFolderSaysSoAndOtherFailuresKeepSQLitesText) {
+    for (const bool removed : {false, true}) {
+        TempDir dir;
+        const fs::path folder = fs::canonical(dir.path()) / "Administratie";
+        fs::create_directories(folder);
+        auto conn = db::Connection::open(folder / "ledgrin.db");
+        ASSERT_TRUE(conn.ok()) << conn.error();
+        ASSERT_TRUE(conn->exec("CREATE TABLE t (x UNIQUE); INSERT INTO t VALUES (1)").ok());
+        EXPECT_EQ(conn->exec("INSERT INTO t VALUES (1)").error(), "UNIQUE constraint failed: t.x");
+        if (removed)
+            fs::remove_all(folder);
+        else
+            fs::rename(folder, dir / "elders");
+        auto insert = conn->prepare("INSERT INTO t VALUES (2)");
+        ASSERT_TRUE(insert.ok()) << insert.error();
+        EXPECT_EQ(insert->run().error(), "Kan de administratie niet gebruiken: de map " + folder.string() +
+                                             " bestaat niet meer (verplaatst of verwijderd).")
+            << (removed ? "removed" : "moved");
+    }
+}
+
+TEST(FolderFailures, AWriteIntoAReadOnlyFolderSaysSo) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions don't stop root";
+    TempDir dir;
+    const fs::path folder = fs::canonical(dir.path()) / "Administratie";
+    fs::create_directories(folder);
+    auto conn = db::Connection::open(folder / "ledgrin.db");
+    ASSERT_TRUE(conn.ok()) << conn.error();
+    ASSERT_TRUE(conn->exec("CREATE TABLE t (x)").ok());
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto st = conn->exec("INSERT INTO t VALUES (1)");
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(st.error(), "Kan de administratie niet gebruiken: de map " + folder.string() + " is alleen-lezen.");
+}
+
 namespace {
 
 struct ReinitTest : ::testing::Test {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <sstream>
 
@@ -324,15 +326,13 @@ TEST_F(OnboardingTest, CheckOnboardingAnswersTheRecordOnlyForACompleteSetUp) {
         {cfg(ready, true), record},
         {"{\"extra\": [1], \"initialized\": true, \"data_path\": \"" + ready.string() + "\"}", record},
         {cfg(ready, false), "null"},
-        {cfg(t.root / "nowhere", true), "null"},
         {cfg(empty_db, true), "null"},
         {cfg(no_table, true), "null"},
-        {cfg(junk, true), "null"},
         {Json{{"data_path", ready.string() + std::string("\0x", 2)}, {"initialized", true}}.dump(), "null"},
         {"{\"data_path\": \"" + ready.string() + "\"}", "missing field `initialized`"},
         {"{\"data_path\": \"/x\", \"initialized\": \"yes\"}", "invalid type: string \"yes\", expected a boolean"},
         {"{\"data_path\": \"/x\", \"data_path\": \"/y\", \"initialized\": true}", "duplicate field `data_path`"},
-        {"{\"data_path\": \"/x\", \"initialized\": true}\n", "null"},
+        {"{\"data_path\": \"" + ready.string() + "\", \"initialized\": true}\n", record},
         {"{\"data_path\": \"/x\", \"initialized\": \"\xff\"}", "stream did not contain valid UTF-8"},
     };
     for (const auto& c : cases) {
@@ -352,6 +352,62 @@ TEST_F(OnboardingTest, CheckOnboardingAnswersTheRecordOnlyForACompleteSetUp) {
     app::AppHandle no_folders{app::Folders{}};
     EXPECT_EQ(answer(call(shell::Dispatcher(no_folders, shell::command_table()), "check_onboarding")),
               "Failed to get config dir");
+}
+
+// A configuration that names a set-up administration which can't be opened
+// now is never taken for a first start: the answer says which folder and
+// why, and nothing is changed, so trying again opens it once it can.
+TEST_F(OnboardingTest, CheckOnboardingSaysWhyTheConfiguredAdministrationCantBeOpened) {
+    const fs::path junk = t.root / "junk";
+    write_text(junk / "ledgrin.db", std::string(4096, 'x'));
+    const fs::path no_db = t.root / "no-db";
+    fs::create_directories(no_db);
+    const fs::path a_file = t.root / "a-file";
+    write_text(a_file, "x");
+    struct Case {
+        fs::path folder;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {t.root / "moved-away", "de map bestaat niet (meer)"},
+        {t.root / "a-file" / "below", "de map bestaat niet (meer)"},
+        {a_file, "dit is geen map"},
+        {no_db, "de map bevat geen ledgrin.db"},
+        {junk, "file is not a database"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = config_bytes(c.folder.string());
+        write_text(config, text);
+        EXPECT_EQ(answer(call(d, "check_onboarding")),
+                  "De administratie in " + c.folder.string() + " kan niet worden geopend: " + c.why + ".")
+            << c.folder;
+        EXPECT_EQ(read_text(config), text);
+    }
+    EXPECT_FALSE(fs::exists(t.root / "moved-away"));
+    EXPECT_FALSE(fs::exists(no_db / "ledgrin.db"));
+}
+
+TEST_F(OnboardingTest, CheckOnboardingSaysTheDatabaseIsHeldAndAnswersTheRecordOnceItIsFree) {
+    const fs::path folder = ready_folder("held");
+    write_text(config, config_bytes(folder.string()));
+    auto other = db::Connection::open(folder / "ledgrin.db");
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(other->exec("BEGIN EXCLUSIVE").ok());
+    EXPECT_EQ(answer(call(d, "check_onboarding")), "De administratie in " + folder.string() +
+                                                       " kan niet worden geopend: de database is in gebruik door een "
+                                                       "ander programma.");
+    ASSERT_TRUE(other->exec("COMMIT").ok());
+    EXPECT_EQ(answer(call(d, "check_onboarding")), "{\"data_path\":\"" + folder.string() + "\",\"initialized\":true}");
+}
+
+TEST_F(OnboardingTest, CheckOnboardingSaysAnUnreadableFolderIsOutOfReach) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions don't stop root";
+    const fs::path folder = ready_folder("locked-up");
+    write_text(config, config_bytes(folder.string()));
+    fs::permissions(folder, fs::perms::none);
+    const std::string got = answer(call(d, "check_onboarding"));
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(got, "De administratie in " + folder.string() + " kan niet worden geopend: geen toegang tot de map.");
 }
 
 TEST_F(OnboardingTest, LinkingAnExistingFolderOnlyReadsItsDatabase) {

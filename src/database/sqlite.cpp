@@ -1,5 +1,7 @@
 #include "database/sqlite.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "util/files.h"
@@ -9,15 +11,35 @@ namespace db {
 using ledgrin::Err;
 using ledgrin::Ok;
 
+std::optional<std::string> folder_failure(int code, const std::filesystem::path& file) {
+    const int primary = code & 0xff;
+    if (file.empty() || (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN)) return std::nullopt;
+    const std::filesystem::path folder = file.parent_path();
+    std::error_code ec;
+    // A moved or removed folder takes the open file with it: SQLite then calls
+    // the file read-only, which would send the user looking for the wrong cause.
+    if (code == SQLITE_READONLY_DBMOVED || !std::filesystem::exists(std::filesystem::status(file, ec)))
+        return "de map " + folder.string() + " bestaat niet meer (verplaatst of verwijderd)";
+    if (::access(folder.c_str(), X_OK) != 0) return "geen toegang tot de map " + folder.string();
+    // A journal that can't be made beside the file is a folder that takes no writes.
+    if (primary == SQLITE_READONLY || ::access(folder.c_str(), W_OK) != 0)
+        return "de map " + folder.string() + " is alleen-lezen";
+    return "geen toegang tot de map " + folder.string();
+}
+
 namespace {
-// `given` is the text a call answered with its failure, where it gives one.
-std::string message_of(sqlite3* db, int rc, const char* given = nullptr) {
+// `text`: the message a call handed back itself, used in place of the connection's.
+std::string message_of(sqlite3* db, int rc, const char* text = nullptr) {
     if ((rc & 0xff) == SQLITE_FULL) return util::kDiskFull;
-    if (given && *given) return given;
     if (db) {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (auto folder = folder_failure(sqlite3_extended_errcode(db), name ? name : ""))
+            return "Kan de administratie niet gebruiken: " + *folder + ".";
+        if (text && *text) return text;
         const char* msg = sqlite3_errmsg(db);
         if (msg && *msg) return msg;
     }
+    if (text && *text) return text;
     return sqlite3_errstr(rc);
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // A small RAII layer over the SQLite C API: connection, prepared statement
 // with bound parameters, and a transaction guard that rolls back unless
-// committed. Errors carry SQLite's own message text.
+// committed. Errors carry SQLite's own message text, except those that come
+// from the data folder itself (folder_failure).
 //
 // Thread safety: none of these objects may be used from two threads at once;
 // callers serialise access through database::DatabaseState.
@@ -127,6 +128,12 @@ private:
     void rollback();
     Connection* conn_;
 };
+
+// Why a failure with this SQLite result code lies with the data folder of the
+// database file rather than with the data (the folder gone, read-only or out
+// of reach), as a Dutch clause that names the folder; none for any other
+// failure, which keeps SQLite's own text. The errors of these classes read so.
+std::optional<std::string> folder_failure(int code, const std::filesystem::path& file);
 
 // Convenience: prepare, bind, and collect the single integer of the first row.
 Result<int64_t> query_int(Connection& conn, std::string_view sql);

@@ -13,8 +13,10 @@
 #include "platform/services.h"
 #include "platform/single_instance.h"
 #include "platform/web_view.h"
+#include "logger/logger.h"
 #include "shell/crash_log.h"
 #include "shell/menu_events.h"
+#include "shell/page_restarts.h"
 #include "shell/setup.h"
 #include "shell/telemetry_link.h"
 
@@ -45,6 +47,8 @@ private:
     void handle_call(const std::string& name, types::Json args, shell::Completion done);
     void standard_item(shell::StandardItem item);
     void request_close();
+    void load_page();
+    void page_process_ended(const char* reason);
     void install_exit_and_events();
     void present() {
         if (window_) gtk_window_present(window_);
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<Services> services_;
     std::unique_ptr<InstanceLock> lock_;
     MenuHandlers menu_handlers_;
+    shell::PageRestarts page_restarts_;
     bool fullscreen_ = false;
     bool closing_ = false;
     int status_ = 0;
@@ -134,6 +139,7 @@ void Program::create_window() {
     view_options.on_new_page = [this] {
         if (bridge_) bridge_->forget_listeners();
     };
+    view_options.on_page_process_ended = [this](const char* reason) { page_process_ended(reason); };
     view_ = create_web_view(view_options);
     bridge_ = std::make_unique<Bridge>(webkit_web_view_get_user_content_manager(view_), view_,
                                        [this](const std::string& name, types::Json args, shell::Completion done) {
@@ -143,10 +149,41 @@ void Program::create_window() {
     install_exit_and_events();
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    const std::string start = std::string(kOrigin) + "/" + config.start_page;
-    webkit_web_view_load_uri(view_, start.c_str());
+    load_page();
     gtk_widget_show_all(GTK_WIDGET(window_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void Program::load_page() {
+    const std::string start = std::string(kOrigin) + "/" + context_.main_window.start_page;
+    webkit_web_view_load_uri(view_, start.c_str());
+}
+
+// Everything the user stored lives on this side, so a new page loses nothing
+// but what was typed and not yet saved.
+void Program::page_process_ended(const char* reason) {
+    if (closing_) return;
+    if (page_restarts_.reload_at_once(shell::PageRestarts::Clock::now())) {
+        logger::log(app_.log_dir(), "WARN", std::string("The page's process ended: ") + reason + "; loading the page again");
+        load_page();
+        return;
+    }
+    logger::log(app_.log_dir(), "WARN",
+                std::string("The page's process ended again soon after: ") + reason + "; asking the user");
+    const types::Json question = {
+        {"message", "De pagina van Ledgrin is opnieuw onverwacht gestopt. Je opgeslagen gegevens zijn bewaard; wat "
+                    "je nog niet had opgeslagen, is verloren gegaan."},
+        {"title", "Pagina gestopt"},
+        {"kind", "warning"},
+        {"okLabel", "Opnieuw laden"},
+        {"cancelLabel", "Sluiten"},
+    };
+    services_->handle("dialog_ask", question, [this](ledgrin::Result<types::JsonText> answer) {
+        if (answer.ok() && answer->text == "true")
+            load_page();
+        else
+            request_close();
+    });
 }
 
 void Program::handle_call(const std::string& name, types::Json args, shell::Completion done) {

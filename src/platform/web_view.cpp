@@ -109,6 +109,13 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         d->options.on_new_page();
 }
 
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* d = static_cast<ViewData*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !d->options.on_page_process_ended) return;
+    d->options.on_page_process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
+                                                                                      : "it crashed or was killed");
+}
+
 void on_close(WebKitWebView*, gpointer data) {
     auto* d = static_cast<ViewData*>(data);
     if (d->options.on_close) d->options.on_close();
@@ -178,6 +185,7 @@ WebKitWebView* create_web_view(const WebViewOptions& options) {
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission), d);
     g_signal_connect(view, "show-notification", G_CALLBACK(on_show_notification), d);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), d);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), d);
     g_signal_connect(view, "close", G_CALLBACK(on_close), d);
     return view;
 }

@@ -21,6 +21,9 @@ struct WebViewOptions {
     GApplication* application = nullptr;              // sends the page's notifications
     std::function<void()> on_close;                   // the view asks to be closed
     std::function<void()> on_new_page;                // a page of ours starts loading
+    // The page's process ended without being asked to (a crash, the memory
+    // limit, a kill); the reason in plain words, for the log.
+    std::function<void(const char* reason)> on_page_process_ended;
 };
 
 // Creates the context and the view with its content manager. The view is a

@@ -32,6 +32,11 @@ bool is_present(const fs::path& p) {
     return fs::exists(fs::status(p, ec));
 }
 
+// The metadata failed because nothing is there, not because it is out of reach.
+bool gone(const std::error_code& ec) {
+    return !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
 // Creating a folder that already exists is no error.
 Status create_folder(const fs::path& p) {
     std::error_code ec;
@@ -161,12 +166,36 @@ Result<std::optional<OnboardingConfig>> check_onboarding(const app::AppHandle& a
     if (!config.initialized) return not_set_up;
     // A path with U+0000 names no file the system could open.
     if (config.data_path.find('\0') != std::string::npos) return not_set_up;
+    // From here on the configuration names a set-up administration: one that
+    // can't be opened now (a folder moved, unplugged or held by another
+    // program) is said to be so, never taken for a first start.
+    auto refused = [&](const std::string& why) {
+        return Err("De administratie in " + config.data_path + " kan niet worden geopend: " + why + ".");
+    };
     const fs::path db_file = fs::path(config.data_path) / "ledgrin.db";
-    if (!is_present(db_file)) return not_set_up;
+    std::error_code ec;
+    const fs::file_status folder = fs::status(config.data_path, ec);
+    if (!fs::exists(folder)) return refused(gone(ec) ? "de map bestaat niet (meer)" : "geen toegang tot de map");
+    if (!fs::is_directory(folder)) return refused("dit is geen map");
+    if (!fs::exists(fs::status(db_file, ec)))
+        return refused(gone(ec) ? "de map bevat geen ledgrin.db" : "geen toegang tot de map");
     auto conn = db::Connection::open(db_file);
-    if (!conn.ok()) return not_set_up;
+    if (!conn.ok()) return refused(conn.error());
     auto companies = db::query_int(*conn, "SELECT COUNT(*) FROM companies");
-    if (!companies.ok() || *companies <= 0) return not_set_up;
+    if (!companies.ok()) {
+        switch (sqlite3_extended_errcode(conn->raw()) & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return refused("de database is in gebruik door een ander programma");
+            case SQLITE_ERROR:
+                return not_set_up;  // no companies table: not an administration of ours
+            default: {
+                auto cause = db::folder_failure(sqlite3_extended_errcode(conn->raw()), db_file);
+                return refused(cause ? *cause : companies.error());
+            }
+        }
+    }
+    if (*companies <= 0) return not_set_up;
     return std::optional<OnboardingConfig>(std::move(config));
 }
 

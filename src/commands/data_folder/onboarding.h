@@ -37,7 +37,10 @@ struct OnboardingCompany {
 };
 
 // `check_onboarding`: the stored configuration when it is initialised and its
-// folder holds a database with a company; null otherwise.
+// folder holds a database with a company; null when nothing is set up (no
+// configuration, not initialised, a database without a company). A folder
+// the configuration names whose database can't be opened is an error that
+// says, in Dutch, which folder and why.
 ledgrin::Result<std::optional<OnboardingConfig>> check_onboarding(const app::AppHandle& app);
 
 // `initialize_onboarding`: creates the data folder, its database with the

@@ -65,3 +65,52 @@ test('onboarding through the bridge, then reopening the database, gives the comp
     assert.deepEqual(onboarded(await onboard(driver, user, company)), company);
     assert.deepEqual(await call(driver, 'check_onboarding'), { data_path: path.join(user.home, 'Administratie'), initialized: true });
   }));
+
+test('a start whose administration was moved away says which folder and why, and opens it once it is back', async () => {
+  const user = makeUser();
+  try {
+    let session = await startDriven(user);
+    let folder;
+    try {
+      const company = await onboard(session.driver, user);
+      folder = (await call(session.driver, 'check_onboarding')).data_path;
+      await call(session.driver, 'create_business', {
+        business: { id: '', company_id: company.id, name: 'Vrylo BV', is_customer: true, is_supplier: false, is_active: true, created_at: '' },
+      });
+    } finally {
+      await session.stop();
+    }
+    const configFile = path.join(user.configDir, 'config.json');
+    const config = fs.readFileSync(configFile, 'utf8');
+    const away = path.join(user.home, 'Elders');
+    fs.renameSync(folder, away);
+
+    session = await startDriven(user);
+    const driver = session.driver;
+    try {
+      const problem = await byTestId(driver, 'onboarding-problem', 20000);
+      assert.match(await problem.getText(), new RegExp(`De administratie in ${folder} kan niet worden geopend: de map bestaat niet \\(meer\\)\\.`));
+      const screen = await byTestId(driver, 'onboarding');
+      assert.doesNotMatch(await screen.getText(), /Welkom bij Ledgrin/);
+      // The onboarding choices stay beside it.
+      await byTestId(driver, 'onboarding-mode-new');
+      await saveScreenshot(driver, 'onboarding-problem');
+
+      // Trying again while it is still away changes nothing.
+      await (await buttonNamed(driver, 'Opnieuw proberen')).click();
+      await waitFor('the retry to end', async () => (await (await buttonNamed(driver, 'Opnieuw proberen')).isEnabled()));
+      await byTestId(driver, 'onboarding-problem');
+      assert.equal(fs.readFileSync(configFile, 'utf8'), config);
+
+      fs.renameSync(away, folder);
+      await (await buttonNamed(driver, 'Opnieuw proberen')).click();
+      await byTestId(driver, 'page-dashboard', 15000);
+      assert.deepEqual((await call(driver, 'get_businesses')).map((b) => b.name), ['Vrylo BV']);
+      assert.equal(fs.readFileSync(configFile, 'utf8'), config);
+    } finally {
+      await session.stop();
+    }
+  } finally {
+    user.remove();
+  }
+});

@@ -317,4 +317,28 @@ describe('quotes from concept to invoice', () => {
     assert.equal(answersLeft().length, 1);
     assert.equal((await call(driver, 'get_offertes')).length, 2);
   });
+
+  test("a double click on a list row's action runs it once", async () => {
+    // Both clicks land before the page has drawn anything anew, as those of a
+    // quick double click can; the driver's own double click waits in between.
+    const doubleClick = (element) => driver.executeScript('arguments[0].click(); arguments[0].click();', element);
+    const copyOf = number.replace(/001$/, '002');
+    const third = number.replace(/001$/, '003');
+    await doubleClick(await (await listRow(driver, copyOf)).findElement(By.css('[title="Dupliceren"]')));
+    await byTestId(driver, 'front-offerte_editor');
+    await waitForText(driver, third);
+    await driver.sleep(500);
+    assert.equal((await call(driver, 'get_offertes')).length, 3);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitForText(driver, 'Toont 1–3 van 3 offertes');
+
+    // Two yeses ready: the question is asked once, and the deletion that worked is all that shows.
+    answer(true, true);
+    await doubleClick(await (await listRow(driver, third)).findElement(By.css('[title="Verwijderen"]')));
+    await waitForText(driver, 'Toont 1–2 van 2 offertes');
+    await driver.sleep(500);
+    assert.deepEqual(answersLeft(), [true]);
+    assert.doesNotMatch(await bodyText(driver), /Offerte niet gevonden/);
+    assert.equal((await call(driver, 'get_offertes')).length, 2);
+  });
 });

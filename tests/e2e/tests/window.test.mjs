@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { invoke, logLines, makeUser, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
@@ -220,5 +220,85 @@ describe('the window on a first start', () => {
     });
     assert.equal(value, 'Factuur 2025-001');
     fs.writeFileSync(path.join(artifacts, 'window.png'), await driver.takeScreenshot(), 'base64');
+  });
+});
+
+// The engine's page runs in a process of its own; a crash of it (here: a
+// kill) must not leave the window frozen on its last picture. WebKitWebDriver
+// drops its session when the page's process dies, so the program runs as a
+// user starts it, and the log shows what the new page did.
+describe('the window when its page\'s process ends', () => {
+  let user;
+  let run;
+
+  // The program's WebKitWebProcess, found by its parent in /proc (below a
+  // sandbox's own process, when the engine starts one).
+  const pageProcess = (parent = run.child.pid) => {
+    for (const pid of childrenOf(parent)) {
+      try {
+        if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess')) return pid;
+      } catch {
+        continue;
+      }
+      const below = pageProcess(pid);
+      if (below) return below;
+    }
+    return undefined;
+  };
+
+  // The page's start opens the stored administration only when it finds one
+  // (then it shows the Dashboard); onboarding would not.
+  const pageStarts = () => logLines(user.log()).filter((l) => l === '[INFO] Database reinitialized successfully - new database is now active').length;
+
+  async function killPage() {
+    const starts = pageStarts();
+    const pid = await waitFor('the page process', () => pageProcess());
+    process.kill(pid, 'SIGKILL');
+    return { pid, starts };
+  }
+
+  async function startedAgain({ pid, starts }) {
+    await waitFor('a new page process', () => {
+      const now = pageProcess();
+      return now && now !== pid;
+    }, 15000);
+    await waitFor('the page started again on the stored administration', () => pageStarts() > starts, 15000);
+  }
+
+  before(async () => {
+    user = makeUser();
+    const setUp = await startDriven(user);
+    await onboard(setUp.driver, user).finally(() => setUp.stop());
+    const before = pageStarts();
+    run = startPlain(user);
+    await waitFor('the page on the stored administration', () => pageStarts() > before, 20000);
+  });
+
+  after(async () => {
+    if (run && isAlive(run.child.pid)) run.child.kill();
+    user?.remove();
+  });
+
+  test('loads the page again on its own, on the stored administration, and logs it', async () => {
+    const killed = await killPage();
+    await startedAgain(killed);
+    const lines = logLines(user.log());
+    const ended = lines.indexOf("[WARN] The page's process ended: it crashed or was killed; loading the page again");
+    assert.ok(ended > 0, user.log());
+    assert.ok(lines.lastIndexOf('[INFO] Database reinitialized successfully - new database is now active') > ended);
+  });
+
+  test('ending again soon after asks first: loading again, or closing the program', async () => {
+    fs.writeFileSync(user.answersFile, JSON.stringify([true]));
+    await startedAgain(await killPage());
+    assert.deepEqual(JSON.parse(fs.readFileSync(user.answersFile, 'utf8')), []);
+    assert.ok(
+      logLines(user.log()).includes("[WARN] The page's process ended again soon after: it crashed or was killed; asking the user"),
+      user.log(),
+    );
+
+    // An empty answer list answers as "Sluiten".
+    await killPage();
+    assert.deepEqual(await exitStatus(run, 10000), { code: 0, signal: null }, run.stderr());
   });
 });

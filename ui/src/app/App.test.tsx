@@ -53,6 +53,27 @@ describe('start-up', () => {
     expect(screenViews(bridge)).toEqual(['onboarding']);
   });
 
+  it('a stored administration that cannot be opened says why, offers to try again, and opens once it can', async () => {
+    const problem = 'De administratie in /home/me/Ledgrin kan niet worden geopend: de map bestaat niet (meer).';
+    let reachable = false;
+    const bridge = working({ check_onboarding: () => (reachable ? initialized : Promise.reject(problem)) });
+    await render(<App />);
+    expect(byTestId('onboarding-problem')?.textContent).toContain(problem);
+    expect(byText('h1', 'Je administratie kan niet worden geopend')).not.toBeNull();
+    // The onboarding choices stay beside it.
+    expect(byTestId('onboarding-mode-new')).not.toBeNull();
+    await click(byText('button', 'Opnieuw proberen'));
+    expect(byTestId('onboarding-problem')?.textContent).toContain(problem);
+    expect(bridge.names()).not.toContain('reinitialize_database');
+    reachable = true;
+    await click(byText('button', 'Opnieuw proberen'));
+    expect(bridge.names().filter((n) => n === 'check_onboarding')).toHaveLength(3);
+    expect(bridge.names()).toContain('reinitialize_database');
+    expect(byTestId('page-dashboard')).not.toBeNull();
+    expect(bridge.names()).not.toContain('initialize_onboarding');
+    expect(bridge.names()).not.toContain('use_existing_database');
+  });
+
   it('an initialised configuration reopens the database and shows the frame', async () => {
     const bridge = working({ reinitialize_database: () => Promise.reject('already open') });
     await render(<App />);

@@ -1,4 +1,4 @@
-import { useEffect, useReducer, useRef, useState } from 'react';
+import { useCallback, useEffect, useReducer, useRef, useState } from 'react';
 import { ThemeProvider } from './ThemeProvider';
 import { ToastProvider } from './ToastProvider';
 import { OnboardingScreen } from '../features/onboarding/OnboardingScreen';
@@ -15,42 +15,54 @@ import { MenuThemeBridge } from './MenuThemeBridge';
 import { useMenuEvents } from './useMenuEvents';
 import { Workspace } from './Workspace';
 
+interface StartCheck {
+  onboarding: boolean;
+  /** Why the stored administration can't be opened now; the onboarding screen offers to try again. */
+  problem: string | null;
+}
+
 /** Onboarding is needed unless a stored, initialised configuration is answered. */
-async function needsOnboarding(): Promise<boolean> {
+async function checkStart(): Promise<StartCheck> {
   try {
     const config = await checkOnboarding();
-    return !config || !config.initialized;
+    return { onboarding: !config || !config.initialized, problem: null };
   } catch (e) {
     console.error('[App] Onboarding check failed:', e);
-    return true;
+    return { onboarding: true, problem: typeof e === 'string' && e !== '' ? e : null };
   }
 }
 
 export function App() {
   const [mode, setMode] = useState<FrameMode>('loading');
   const [presetFolder, setPresetFolder] = useState<string | undefined>(undefined);
+  const [startProblem, setStartProblem] = useState<string | null>(null);
   const [frame, dispatch] = useReducer(frameReducer, initialFrame);
   const [, setSettingsLoaded] = useState(false);
   const databaseBusy = useRef(false);
   const { info, checkNow } = useUpdateCheck();
 
-  useEffect(() => {
-    let live = true;
-    void (async () => {
-      const onboarding = await needsOnboarding();
-      if (!onboarding) {
-        try {
-          await reinitializeDatabase();
-        } catch (e) {
-          console.warn('[App] Reinitializing the database failed:', e);
-        }
+  const live = useRef(true);
+  const start = useCallback(async () => {
+    const { onboarding, problem } = await checkStart();
+    if (!onboarding) {
+      try {
+        await reinitializeDatabase();
+      } catch (e) {
+        console.warn('[App] Reinitializing the database failed:', e);
       }
-      if (live) setMode(onboarding ? 'onboarding' : 'working');
-    })();
-    return () => {
-      live = false;
-    };
+    }
+    if (!live.current) return;
+    setStartProblem(problem);
+    setMode(onboarding ? 'onboarding' : 'working');
   }, []);
+
+  useEffect(() => {
+    live.current = true;
+    void start();
+    return () => {
+      live.current = false;
+    };
+  }, [start]);
 
   useEffect(() => {
     if (mode !== 'working') return;
@@ -115,7 +127,9 @@ export function App() {
       <ToastProvider>
         <MenuThemeBridge />
         {mode === 'loading' && <LoadingScreen />}
-        {mode === 'onboarding' && <OnboardingScreen key={presetFolder ?? ''} presetFolder={presetFolder} />}
+        {mode === 'onboarding' && (
+          <OnboardingScreen key={presetFolder ?? ''} presetFolder={presetFolder} problem={startProblem} onRetry={start} />
+        )}
         {mode === 'working' && <Workspace frame={frame} dispatch={dispatch} />}
         {info && <UpdateBanner info={info} />}
       </ToastProvider>

@@ -1,11 +1,13 @@
 import { ArrowLeft } from 'lucide-react';
 import type { ReactNode } from 'react';
+import { useOneAtATime, type RunOnce } from '../lib/oneAtATime';
 
 export interface ActionBarAction {
   id: string;
   label: string;
   icon?: ReactNode;
-  onClick?: () => void;
+  /** A promise it returns holds the button: clicks until it settles do nothing. */
+  onClick?: () => unknown;
   primary?: boolean;
   variant?: string;
   align?: string;
@@ -38,7 +40,7 @@ function actionClass(action: ActionBarAction): string {
   return `btn-secondary ${base}`;
 }
 
-function ActionButton({ action, busy }: { action: ActionBarAction; busy: boolean }) {
+function ActionButton({ action, busy, once }: { action: ActionBarAction; busy: boolean; once: RunOnce }) {
   return (
     <button
       type="button"
@@ -46,7 +48,7 @@ function ActionButton({ action, busy }: { action: ActionBarAction; busy: boolean
       disabled={actionDisabled(action, busy)}
       aria-label={action.label}
       title={actionTooltip(action)}
-      onClick={action.onClick}
+      onClick={() => void once(action.id, () => action.onClick?.())}
     >
       {action.icon}
       {actionText(action)}
@@ -57,13 +59,15 @@ function ActionButton({ action, busy }: { action: ActionBarAction; busy: boolean
 interface ActionBarProps {
   actions: ActionBarAction[];
   busy?: boolean;
-  onBack?: () => void;
+  /** Held like an action while a promise it returns is pending (it may ask first). */
+  onBack?: () => unknown;
   backLabel?: string;
 }
 
 export function ActionBar({ actions, busy = false, onBack, backLabel = 'Terug' }: ActionBarProps) {
   const left = actions.filter((a) => a.align !== 'right');
   const right = actions.filter((a) => a.align === 'right');
+  const once = useOneAtATime();
   return (
     <div className="flex flex-wrap items-center gap-2 border-b border-border bg-surface px-4 py-2">
       {onBack && (
@@ -73,7 +77,7 @@ export function ActionBar({ actions, busy = false, onBack, backLabel = 'Terug' }
             className="btn-secondary px-3 py-1.5 text-sm"
             aria-label={backLabel}
             title={backLabel}
-            onClick={onBack}
+            onClick={() => void once('back', onBack)}
           >
             <ArrowLeft size={16} />
             {backLabel}
@@ -82,12 +86,12 @@ export function ActionBar({ actions, busy = false, onBack, backLabel = 'Terug' }
         </>
       )}
       {left.map((a) => (
-        <ActionButton key={a.id} action={a} busy={busy} />
+        <ActionButton key={a.id} action={a} busy={busy} once={once} />
       ))}
       {right.length > 0 && (
         <div className="ml-auto flex flex-wrap items-center gap-2">
           {right.map((a) => (
-            <ActionButton key={a.id} action={a} busy={busy} />
+            <ActionButton key={a.id} action={a} busy={busy} once={once} />
           ))}
         </div>
       )}

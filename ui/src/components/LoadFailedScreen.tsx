@@ -9,7 +9,7 @@ interface LoadFailedScreenProps {
   screen: string;
   title: string;
   message?: string;
-  onBack: () => void;
+  onBack: () => unknown;
 }
 
 /**

@@ -19,6 +19,7 @@ import { changedFields, storeCompanyChanges } from '../../lib/companyRecord';
 import { DISK_FULL, diskFullReason } from '../../lib/failures';
 import type { FrontProps } from '../../lib/navigation';
 import { useShownAgain } from '../../lib/screenShown';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import { openFileDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
 import type { Company } from '../../lib/types';
@@ -125,6 +126,8 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
   const setColor = (role: keyof DesignColors, value: string) =>
     setChoices((c) => ({ ...c, colors: { ...c.colors, [role]: value } }));
 
+  const once = useOneAtATime();
+
   const upload = async () => {
     if (!company) return;
     try {
@@ -194,7 +197,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
                   align: 'right',
                   loading: saving,
                   loadingLabel: 'Opslaan...',
-                  onClick: () => void save(),
+                  onClick: save,
                 },
               ]
             : []
@@ -248,7 +251,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
                 <Heading icon={<Upload size={18} />}>Logo</Heading>
                 <button
                   type="button"
-                  onClick={() => void upload()}
+                  onClick={() => void once('upload', upload)}
                   className="flex w-full flex-col items-center justify-center gap-1 rounded-lg border-2 border-dashed border-border p-4 text-sm text-text-secondary hover:border-accent-primary"
                 >
                   {logo ? (

@@ -26,6 +26,7 @@ import { failureText } from '../../lib/failureText';
 import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrontProps } from '../../lib/navigation';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
@@ -294,6 +295,8 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     if (await mayDiscard(!isPaid && changed)) onClose();
   };
 
+  const once = useOneAtATime();
+
   const addReceipt = async () => {
     let path: string | null;
     try {
@@ -359,7 +362,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       tooltip: 'Markeren als betaald',
       disabled: isNew || paid,
       disabledReason: paid ? 'Deze uitgave is al gemarkeerd als betaald.' : 'Sla de uitgave eerst op.',
-      onClick: () => void markPaid(),
+      onClick: markPaid,
     },
     {
       id: 'delete',
@@ -368,7 +371,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       variant: 'danger',
       disabled: isNew,
       disabledReason: 'Sla de uitgave eerst op.',
-      onClick: () => void remove(),
+      onClick: remove,
     },
     {
       id: 'save',
@@ -383,7 +386,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
           ? emptyDateRefusal('Datum')
           : 'Geen wijzigingen om op te slaan.',
       loading: saving,
-      onClick: () => void save(),
+      onClick: save,
     },
   ];
 
@@ -392,7 +395,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   return (
     <div data-testid="front-expense_editor" className="flex h-screen flex-col bg-bg">
-      <ActionBar actions={actions} busy={saving} onBack={() => void back()} />
+      <ActionBar actions={actions} busy={saving} onBack={back} />
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-5xl space-y-6 p-6">
           <h1 className="text-2xl font-bold text-text-primary">{title}</h1>
@@ -519,7 +522,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
             <div className="mb-4 flex items-center justify-between">
               <h2 className="text-lg font-semibold text-text-primary">Bijlage</h2>
               {attachments.length === 0 && !paid && (
-                <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void addReceipt()}>
+                <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void once('receipt', addReceipt)}>
                   <Upload size={16} />
                   Bestand toevoegen
                 </button>
@@ -539,7 +542,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                       type="button"
                       title="Klik om te openen"
                       className="flex min-w-0 flex-1 items-center gap-2 text-left text-sm text-text-primary hover:text-accent-primary"
-                      onClick={() => void openReceipt(path)}
+                      onClick={() => void once(`open:${path}`, () => openReceipt(path))}
                     >
                       <FileText size={18} className="shrink-0 text-accent-primary" />
                       <span className="truncate">{fileNameOf(path)}</span>

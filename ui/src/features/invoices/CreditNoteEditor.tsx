@@ -225,7 +225,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const exportPdf = () => {
     if (!current) return;
     const note = current;
-    void runPdfExport({
+    return runPdfExport({
       documentNumber: note.credit_note_number,
       saveFirst: unsaved ? save : undefined,
       exportPdf: (path) => exportCreditNotePdf(note.id, path),
@@ -271,7 +271,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       id: 'sent',
       label: 'Markeer als verzonden',
       icon: <Send size={16} />,
-      onClick: () => void markSent(),
+      onClick: markSent,
       disabled: current?.status !== 'draft',
       disabledReason: current ? 'Deze creditnota is al gemarkeerd als verzonden.' : 'Sla de creditnota eerst op.',
       tooltip: "Status wijzigen naar 'Verzonden'",
@@ -283,7 +283,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       id: 'delete',
       label: 'Verwijderen',
       icon: <Trash2 size={16} />,
-      onClick: () => void remove(),
+      onClick: remove,
       disabled: !current || locked,
       disabledReason: current ? "Verzonden creditnota's kunnen niet worden verwijderd." : 'Sla de creditnota eerst op.',
       variant: 'danger',
@@ -292,7 +292,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       id: 'save',
       label: 'Opslaan',
       icon: <Save size={16} />,
-      onClick: () => void save(),
+      onClick: save,
       disabled: !canSave,
       disabledReason: locked
         ? "Verzonden creditnota's kunnen niet meer worden bewerkt."
@@ -320,13 +320,13 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       failed={failed}
       actions={actions}
       busy={saving || marking}
-      onBack={() => void leave()}
+      onBack={leave}
       title={current ? `Creditnota ${current.credit_note_number}` : 'Nieuwe creditnota'}
       error={error}
       onDismissError={() => setError(null)}
     >
       {invoice && (
-        <LinkedDocumentBanner tint="border-purple-500/30 bg-purple-500/5" openLabel="Factuur openen" onOpen={() => void openInvoice()}>
+        <LinkedDocumentBanner tint="border-purple-500/30 bg-purple-500/5" openLabel="Factuur openen" onOpen={openInvoice}>
           Creditering op factuur <strong>{invoice.invoice_number}</strong>
         </LinkedDocumentBanner>
       )}

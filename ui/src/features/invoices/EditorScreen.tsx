@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
+import { useOneAtATime } from '../../lib/oneAtATime';
 
 interface EditorScreenProps {
   screen: 'invoice_editor' | 'credit_note_editor';
@@ -10,7 +11,7 @@ interface EditorScreenProps {
   failed: boolean;
   actions: ActionBarAction[];
   busy: boolean;
-  onBack: () => void;
+  onBack: () => unknown;
   title: string;
   error: string | null;
   onDismissError: () => void;
@@ -45,11 +46,12 @@ export function EditorScreen({ screen, loading, failed, actions, busy, onBack, t
 }
 
 /** The document this one came from, with a button that opens it. */
-export function LinkedDocumentBanner({ tint, children, openLabel, onOpen }: { tint: string; children: ReactNode; openLabel: string; onOpen: () => void }) {
+export function LinkedDocumentBanner({ tint, children, openLabel, onOpen }: { tint: string; children: ReactNode; openLabel: string; onOpen: () => unknown }) {
+  const once = useOneAtATime();
   return (
     <div className={`flex items-center justify-between gap-4 rounded-lg border px-4 py-3 text-sm text-text-primary ${tint}`}>
       <span>{children}</span>
-      <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={onOpen}>
+      <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void once('open', onOpen)}>
         {openLabel}
       </button>
     </div>

@@ -323,7 +323,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const exportPdf = () => {
     if (!current) return;
     const invoice = current;
-    void runPdfExport({
+    return runPdfExport({
       documentNumber: invoice.invoice_number,
       saveFirst: unsaved ? save : undefined,
       exportPdf: async (path) => {
@@ -377,7 +377,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       id: 'sent',
       label: 'Markeer als verzonden',
       icon: <Send size={16} />,
-      onClick: () => void markSent(),
+      onClick: markSent,
       disabled: status !== 'draft',
       disabledReason: current ? 'Deze factuur is al gemarkeerd als verzonden.' : 'Sla de factuur eerst op.',
       tooltip: "Status wijzigen naar 'Verzonden'",
@@ -389,7 +389,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       id: 'paid',
       label: status === 'paid' ? 'Betaald' : 'Markeer betaald',
       icon: status === 'paid' ? <CheckCircle2 size={16} /> : <Check size={16} />,
-      onClick: () => void markPaid(),
+      onClick: markPaid,
       disabled: !locked || status === 'paid',
       disabledReason: status === 'paid' ? 'Deze factuur is al gemarkeerd als betaald.' : 'Alleen mogelijk bij een verzonden factuur.',
       tooltip: 'Markeren als betaald',
@@ -408,7 +408,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       id: 'delete',
       label: 'Verwijderen',
       icon: <Trash2 size={16} />,
-      onClick: () => void remove(),
+      onClick: remove,
       disabled: !current || locked,
       disabledReason: current ? 'Verzonden facturen kunnen niet worden verwijderd.' : 'Sla de factuur eerst op.',
       variant: 'danger',
@@ -417,7 +417,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       id: 'save',
       label: 'Opslaan',
       icon: <Save size={16} />,
-      onClick: () => void save(),
+      onClick: save,
       disabled: !unsaved,
       disabledReason: locked ? 'Verzonden facturen kunnen niet meer worden bewerkt.' : 'Geen wijzigingen om op te slaan.',
       align: 'right',
@@ -441,13 +441,13 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       failed={failed}
       actions={actions}
       busy={saving || marking}
-      onBack={() => void leave()}
+      onBack={leave}
       title={current ? `Factuur ${current.invoice_number}` : 'Nieuwe Factuur'}
       error={error}
       onDismissError={() => setError(null)}
     >
       {origin && (
-        <LinkedDocumentBanner tint="border-accent-primary/30 bg-accent-primary/5" openLabel="Offerte openen" onOpen={() => void openOfferte()}>
+        <LinkedDocumentBanner tint="border-accent-primary/30 bg-accent-primary/5" openLabel="Offerte openen" onOpen={openOfferte}>
           Omgezet van offerte <strong>{origin.offerte_number}</strong>
         </LinkedDocumentBanner>
       )}

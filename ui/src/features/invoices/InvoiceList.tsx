@@ -10,6 +10,7 @@ import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvo
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import { askDialog } from '../../lib/services';
 import type { Business, CreditNote, Invoice } from '../../lib/types';
 import { creditNoteStatusBadges, invoiceStatusBadges } from '../../lib/vocab';
@@ -140,25 +141,29 @@ export function InvoiceList({ dispatch }: PageProps) {
     setPage(1);
   };
 
-  /** Asks, runs the action and loads again; a refusal shows its text. */
-  const act = async (question: string, title: string, kind: 'info' | 'warning', run: () => Promise<unknown>, fallback: string) => {
-    if (!(await askDialog(question, { title, kind }))) return;
-    try {
-      await run();
-      dispatch({ type: 'invoices_stored' });
-      await load();
-    } catch (e) {
-      console.error('Invoice action failed:', e);
-      setError(typeof e === 'string' && e !== '' ? e : e instanceof Error && e.message ? e.message : fallback);
-    }
-  };
+  const once = useOneAtATime();
+
+  /** Asks, runs the action and loads again, once at a time per key; a refusal shows its text. */
+  const act = (key: string, question: string, title: string, kind: 'info' | 'warning', run: () => Promise<unknown>, fallback: string) =>
+    once(key, async () => {
+      if (!(await askDialog(question, { title, kind }))) return;
+      try {
+        await run();
+        dispatch({ type: 'invoices_stored' });
+        await load();
+      } catch (e) {
+        console.error('Invoice action failed:', e);
+        setError(typeof e === 'string' && e !== '' ? e : e instanceof Error && e.message ? e.message : fallback);
+      }
+    });
 
   const markPaid = (i: Invoice) =>
-    act(`Factuur ${i.invoice_number} markeren als betaald?`, 'Factuur betaald', 'info', () => updateInvoiceStatus(i.id, 'paid'), 'Bijwerken mislukt.');
+    act(`paid:${i.id}`, `Factuur ${i.invoice_number} markeren als betaald?`, 'Factuur betaald', 'info', () => updateInvoiceStatus(i.id, 'paid'), 'Bijwerken mislukt.');
   const removeInvoice = (i: Invoice) =>
-    act(`Factuur ${i.invoice_number} definitief verwijderen?`, 'Factuur verwijderen', 'warning', () => deleteInvoice(i.id), 'Verwijderen mislukt.');
+    act(`delete:${i.id}`, `Factuur ${i.invoice_number} definitief verwijderen?`, 'Factuur verwijderen', 'warning', () => deleteInvoice(i.id), 'Verwijderen mislukt.');
   const removeCreditNote = (c: CreditNote) =>
     act(
+      `delete:${c.id}`,
       `Creditnota ${c.credit_note_number} definitief verwijderen?`,
       'Creditnota verwijderen',
       'warning',

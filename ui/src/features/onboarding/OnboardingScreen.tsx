@@ -1,5 +1,6 @@
-import { Building2, ChevronRight, FolderOpen } from 'lucide-react';
+import { Building2, ChevronRight, FolderOpen, RefreshCw } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
+import { AlertBanner } from '../../components/AlertBanner';
 import { delay, reloadPage } from '../../lib/appInfo';
 import { initializeOnboarding, linkExistingDatabase, reinitializeDatabase } from '../../lib/commands';
 import { openFileDialog } from '../../lib/services';
@@ -109,7 +110,42 @@ function FolderPanel(props: {
   );
 }
 
-export function OnboardingScreen({ presetFolder }: { presetFolder?: string }) {
+interface OnboardingScreenProps {
+  presetFolder?: string;
+  /** Why the stored administration can't be opened; shown above the choices with a way to try again. */
+  problem?: string | null;
+  /** Runs the start of the page again: the stored administration opens once it can. */
+  onRetry?: () => Promise<void>;
+}
+
+/** The stored administration is out of reach: which folder and why, and a way to try again. */
+function StartProblem({ problem, onRetry }: { problem: string; onRetry?: () => Promise<void> }) {
+  const [retrying, setRetrying] = useState(false);
+  const retry = async () => {
+    if (!onRetry || retrying) return;
+    setRetrying(true);
+    try {
+      await onRetry();
+    } finally {
+      setRetrying(false);
+    }
+  };
+  return (
+    <div className="mb-6 space-y-3" data-testid="onboarding-problem">
+      <AlertBanner variant="warning">{problem}</AlertBanner>
+      <p className="text-sm text-text-secondary">
+        Probeer het opnieuw zodra de map weer bereikbaar is. Je instellingen blijven zoals ze zijn, tenzij je hieronder een andere
+        administratie kiest.
+      </p>
+      <button type="button" className="btn-primary" disabled={retrying} onClick={() => void retry()}>
+        <RefreshCw size={16} className={retrying ? 'animate-spin' : ''} />
+        {retrying ? 'Bezig...' : 'Opnieuw proberen'}
+      </button>
+    </div>
+  );
+}
+
+export function OnboardingScreen({ presetFolder, problem, onRetry }: OnboardingScreenProps) {
   const hasPreset = presetFolder !== undefined;
   const [mode, setMode] = useState<Mode>('new');
   const [step, setStep] = useState(hasPreset ? 2 : 1);
@@ -173,7 +209,10 @@ export function OnboardingScreen({ presetFolder }: { presetFolder?: string }) {
 
         {step === 1 && (
           <div>
-            <h1 className="mb-2 text-2xl font-semibold text-text-primary">Welkom bij Ledgrin</h1>
+            <h1 className="mb-2 text-2xl font-semibold text-text-primary">
+              {problem ? 'Je administratie kan niet worden geopend' : 'Welkom bij Ledgrin'}
+            </h1>
+            {problem && <StartProblem problem={problem} onRetry={onRetry} />}
             <p className="mb-6 text-text-secondary">
               Wil je een nieuwe administratie starten, of een bestaande database openen?
             </p>

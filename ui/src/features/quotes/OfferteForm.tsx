@@ -38,6 +38,7 @@ import { failureText } from '../../lib/failureText';
 import { dateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrameAction } from '../../lib/navigation';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import { runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
@@ -238,6 +239,8 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
     }
   };
 
+  const once = useOneAtATime();
+
   /** A stored change of an existing quote; its failure shows its text or the fallback. */
   const act = async (run: (o: Offerte) => Promise<boolean | void>, fallback: string) => {
     if (!offerte) return;
@@ -274,7 +277,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
 
   const exportPdf = () => {
     if (!offerte) return;
-    void runPdfExport({
+    return runPdfExport({
       documentNumber: offerte.offerte_number,
       // A concept is rendered from the database, so it is stored first, changed or not.
       saveFirst:
@@ -320,16 +323,16 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
     dispatch({ type: 'close', screen: SCREEN });
   };
 
-  const handlers: Record<ActionId, () => void> = {
+  const handlers: Record<ActionId, () => unknown> = {
     pdf: exportPdf,
-    send: () => void changeStatus('send'),
-    accept: () => void changeStatus('accept'),
-    reject: () => void changeStatus('reject'),
+    send: () => changeStatus('send'),
+    accept: () => changeStatus('accept'),
+    reject: () => changeStatus('reject'),
     convert: () => setDialogOpen(true),
-    archive: () => void archive(),
-    unarchive: () => void restore(),
-    delete: () => void remove(),
-    save: () => void onSave(),
+    archive,
+    unarchive: restore,
+    delete: remove,
+    save: onSave,
   };
   const icons: Record<ActionId, ReactNode> = {
     pdf: <Download size={16} />,
@@ -355,7 +358,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
 
   return (
     <div className="flex h-screen flex-col bg-bg" data-testid={`front-${SCREEN}`}>
-      <ActionBar actions={actions} busy={saving || converting} onBack={() => void back()} />
+      <ActionBar actions={actions} busy={saving || converting} onBack={back} />
       <div className="min-h-0 flex-1 overflow-y-auto">
         <div className="mx-auto max-w-5xl space-y-6 p-6">
           <div className="flex flex-wrap items-center gap-3">
@@ -497,7 +500,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
             setDueDate(d);
           }}
           onCancel={() => setDialogOpen(false)}
-          onConfirm={() => void convert()}
+          onConfirm={() => void once('convert', convert)}
         />
       )}
     </div>

@@ -10,6 +10,7 @@ import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchive
 import { failureText } from '../../lib/failureText';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
 import type { Offerte } from '../../lib/types';
@@ -88,38 +89,41 @@ export function OfferteList({ dispatch }: PageProps) {
 
   const edit = (offerte: Offerte | null) => dispatch({ type: 'open', screen: 'offerte_editor', record: offerte });
 
-  /** Runs a row action; its failure shows in the alert and the list stays as it is. */
-  const act = async (run: () => Promise<void>, fallback: string) => {
-    try {
-      await run();
-    } catch (e) {
-      console.error('Offerte action failed:', e);
-      setError(failureText(e, fallback));
-    }
-  };
+  const once = useOneAtATime();
+
+  /** Runs a row action once at a time; its failure shows in the alert and the list stays as it is. */
+  const act = (key: string, run: () => Promise<void>, fallback: string) =>
+    once(key, async () => {
+      try {
+        await run();
+      } catch (e) {
+        console.error('Offerte action failed:', e);
+        setError(failureText(e, fallback));
+      }
+    });
 
   const copy = (o: Offerte) =>
-    act(async () => {
+    act(`copy:${o.id}`, async () => {
       const duplicate = await duplicateOfferte(o.id);
       await load();
       edit(duplicate);
     }, 'Dupliceren mislukt.');
 
   const archive = (o: Offerte) =>
-    act(async () => {
+    act(`archive:${o.id}`, async () => {
       if (!(await askDialog(`Offerte ${o.offerte_number} archiveren?`, { title: 'Archiveren', kind: 'info' }))) return;
       await archiveOfferte(o.id);
       await load();
     }, 'Archiveren mislukt.');
 
   const restore = (o: Offerte) =>
-    act(async () => {
+    act(`restore:${o.id}`, async () => {
       await unarchiveOfferte(o.id);
       await load();
     }, 'Terugzetten uit archief mislukt.');
 
   const remove = (o: Offerte) =>
-    act(async () => {
+    act(`delete:${o.id}`, async () => {
       if (!(await askDialog(`Offerte ${o.offerte_number} verwijderen?`, { title: 'Bevestigen', kind: 'warning' }))) return;
       await deleteOfferte(o.id);
       await load();

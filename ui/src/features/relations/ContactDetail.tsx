@@ -69,7 +69,7 @@ export function ContactDetail({ record, dispatch }: FrontProps<'contact_detail'>
               align: 'right',
               onClick: () => dispatch({ type: 'open', screen: 'contact_editor', record: { contact, businessId: business.id } }),
             },
-            { id: 'delete', label: 'Verwijderen', icon: <Trash2 size={16} />, align: 'right', variant: 'danger', onClick: () => void remove() },
+            { id: 'delete', label: 'Verwijderen', icon: <Trash2 size={16} />, align: 'right', variant: 'danger', onClick: remove },
           ]}
         />
       }

@@ -8,6 +8,7 @@ import { deleteBusiness, getBusinesses } from '../../lib/commands';
 import { localDayOf } from '../../lib/dates';
 import { formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import type { Business } from '../../lib/types';
 import { confirmedDelete } from './feedback';
 import {
@@ -89,6 +90,8 @@ export function RelationsPage({ dispatch }: PageProps) {
   };
   const edit = (business: Business | null) => dispatch({ type: 'open', screen: 'business_editor', record: business });
   const view = (business: Business) => dispatch({ type: 'open', screen: 'business_detail', record: business });
+
+  const once = useOneAtATime();
 
   async function remove(business: Business) {
     if (await confirmedDelete('Bedrijf verwijderen?', () => deleteBusiness(business.id))) await load();
@@ -227,7 +230,7 @@ export function RelationsPage({ dispatch }: PageProps) {
                           className="rounded-md p-2 text-danger hover:bg-danger/10"
                           onClick={(e) => {
                             e.stopPropagation();
-                            void remove(b);
+                            void once(`delete:${b.id}`, () => remove(b));
                           }}
                         >
                           <Trash2 size={16} />

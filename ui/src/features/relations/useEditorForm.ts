@@ -1,5 +1,6 @@
 import { useRef, useState, type FormEvent } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
+import { useOneAtATime } from '../../lib/oneAtATime';
 import { useReopen } from '../../lib/unsavedChanges';
 import { reportFailure } from './feedback';
 
@@ -28,6 +29,7 @@ export function useEditorForm<R, F extends object>(record: R, { toForm, check, s
   const [form, setForm] = useState<F>(() => toForm(record));
   const [saving, setSaving] = useState(false);
   const formRef = useRef<HTMLFormElement>(null);
+  const once = useOneAtATime();
 
   const unsaved = !sameForm(form, toForm(opened));
   // A second "new" is no other record: it keeps what is being typed.
@@ -56,7 +58,7 @@ export function useEditorForm<R, F extends object>(record: R, { toForm, check, s
 
   const submit = (e: FormEvent) => {
     e.preventDefault();
-    void save();
+    void once('save', save);
   };
 
   const saveAction: ActionBarAction = {

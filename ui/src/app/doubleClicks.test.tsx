@@ -1,0 +1,89 @@
+// @vitest-environment jsdom
+import { act, type ReactElement } from 'react';
+import { afterEach, beforeEach, describe, expect, it, test, vi } from 'vitest';
+import { ExpenseList } from '../features/expenses/ExpenseList';
+import { expense } from '../features/expenses/testData';
+import { InvoiceEditor } from '../features/invoices/InvoiceEditor';
+import { InvoiceList } from '../features/invoices/InvoiceList';
+import { OfferteList } from '../features/quotes/OfferteList';
+import { RelationsPage } from '../features/relations/RelationsPage';
+import { business, invoice } from '../features/relations/testRecords';
+import { oneAtATime } from '../lib/oneAtATime';
+import { ScreenShownContext } from '../lib/screenShown';
+import { ToastContext } from '../lib/toast';
+import type { Company, Offerte } from '../lib/types';
+import { installBridge } from '../test/fakeBridge';
+import { render, settle, unmountAll } from '../test/render';
+
+// A double click reaches a button twice while its question is still open or
+// its command still runs: the second click must do nothing.
+
+beforeEach(() => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => unmountAll());
+
+const never = () => new Promise(() => {});
+const company = { id: 'c1', logo_path: null, currency_symbol: '€', decimal_separator: ',', thousands_separator: '.', date_format: 'DD-MM-YYYY' } as Company;
+const offerte = {
+  id: 'o1', company_id: 'c1', business_id: 'b1', offerte_number: 'OFF-2026-001', subject: 'Huisstijl', offerte_date: '2026-03-01',
+  valid_until: '2026-03-31', status: 'concept', effective_status: 'concept', subtotal: 1000, vat_total: 210, total: 1210,
+  invoice_id: null, notes: null, archived_at: null, created_at: '2026-03-01T10:00:00Z',
+} as Offerte;
+const draft = invoice({ id: 'i1', invoice_number: 'INV-2026-0001', status: 'draft' });
+const sent = invoice({ id: 'i2', invoice_number: 'INV-2026-0002', status: 'sent' });
+
+function editor(record: typeof draft): ReactElement {
+  return (
+    <ToastContext.Provider value={() => {}}>
+      <ScreenShownContext.Provider value>
+        <InvoiceEditor record={record} opened={1} dispatch={vi.fn()} />
+      </ScreenShownContext.Provider>
+    </ToastContext.Provider>
+  );
+}
+
+const lists = { get_invoices: [draft, sent], get_credit_notes: [], get_businesses: [business()], get_company: company, get_invoice_lines: [], get_offerte_for_invoice: null };
+
+test.each([
+  ['quotes list, "Dupliceren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte], duplicate_offerte: never }, 'Dupliceren', 'duplicate_offerte'],
+  ['quotes list, "Verwijderen"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Verwijderen', 'dialog_ask'],
+  ['quotes list, "Archiveren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Archiveren', 'dialog_ask'],
+  ['invoices list, "Verwijderen"', <InvoiceList dispatch={vi.fn()} />, lists, 'Verwijderen', 'dialog_ask'],
+  ['invoices list, "Markeer als betaald"', <InvoiceList dispatch={vi.fn()} />, lists, 'Markeer als betaald', 'dialog_ask'],
+  ['expenses list, "Verwijderen"', <ExpenseList dispatch={vi.fn()} />, { get_expenses: [expense()], get_expense_categories: [], get_company: company }, 'Papier verwijderen', 'dialog_ask'],
+  ['relations list, "Verwijderen"', <RelationsPage dispatch={vi.fn()} />, { get_businesses: [business()] }, 'Verwijderen', 'dialog_ask'],
+  ['invoice editor, "Markeer als verzonden"', editor(draft), lists, 'Markeer als verzonden', 'dialog_ask'],
+  ['invoice editor, "Verwijderen"', editor(draft), lists, 'Verwijderen', 'dialog_ask'],
+  ['invoice editor, "Markeer betaald"', editor(sent), lists, 'Markeer betaald', 'dialog_ask'],
+])('%s runs once for a double click', async (_name, screen, answers, label, command) => {
+  // The question stays open: the user has not answered it yet.
+  const bridge = installBridge({ dialog_ask: never, ...answers });
+  await render(screen);
+  await settle();
+  const button = document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`);
+  expect(button).not.toBeNull();
+  expect(button!.disabled).toBe(false);
+  await act(async () => {
+    button!.click();
+    button!.click();
+  });
+  await settle();
+  expect(bridge.names().filter((n) => n === command)).toHaveLength(1);
+});
+
+describe('one action at a time', () => {
+  it('runs again once the first run has ended, also after a failure; other keys run meanwhile', async () => {
+    const once = oneAtATime();
+    const runs: string[] = [];
+    let finish = () => {};
+    const first = once('a', () => new Promise<void>((resolve) => (finish = resolve)).then(() => runs.push('a1')));
+    void once('a', () => runs.push('a2'));
+    await once('b', () => runs.push('b1'));
+    finish();
+    await first;
+    await expect(once('a', () => Promise.reject(new Error('refused')))).rejects.toThrow('refused');
+    await once('a', () => runs.push('a3'));
+    expect(runs).toEqual(['b1', 'a1', 'a3']);
+  });
+});

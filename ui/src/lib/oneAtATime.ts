@@ -1,0 +1,27 @@
+import { useState } from 'react';
+
+// A double click reaches a button twice before any state change can disable
+// it, and a question or a command awaited in between leaves it enabled; so
+// the guard is a ref, checked and set in the click itself.
+
+export type RunOnce = (key: string, action: () => unknown) => Promise<void>;
+
+/** Keeps a set of running keys; a call whose key is still asking or running does nothing. */
+export function oneAtATime(): RunOnce {
+  const running = new Set<string>();
+  return async (key, action) => {
+    if (running.has(key)) return;
+    running.add(key);
+    try {
+      await action();
+    } finally {
+      running.delete(key);
+    }
+  };
+}
+
+/** One guard for the life of a screen: an action of a key runs once at a time. */
+export function useOneAtATime(): RunOnce {
+  const [guard] = useState(oneAtATime);
+  return guard;
+}
