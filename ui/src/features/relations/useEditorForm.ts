@@ -20,9 +20,9 @@ export function sameForm<F extends object>(a: F, b: F): boolean {
  * The form of the relation and contact editors. It starts from the record the
  * screen was opened with, and afresh when the screen is opened again
  * (`openings` grows) with another one than it shows, after asking when typed
- * input would be lost. The bar's
- * "Opslaan" submits the form, so the browser checks the required fields
- * first; a problem with the form is shown and nothing is sent.
+ * input would be lost. The bar's "Opslaan" submits the form, so the browser
+ * checks the required fields first; a problem with the form is shown and
+ * nothing is sent.
  */
 export function useEditorForm<R, F extends object>(
   record: R,
