@@ -342,12 +342,13 @@ describe('a screen covered by another', () => {
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
     await waitFor('the question on leaving', async () => pendingAnswers().length === 0);
-    const expenseLine = async () => driver.findElement(By.css('[aria-label="Omschrijving regel 1"]'));
+    const expenseField = async (label) => driver.findElement(By.css(`[aria-label=${JSON.stringify(label)}]`));
     await byTestId(driver, 'front-expense_editor');
-    await (await expenseLine()).sendKeys('Monitorarm');
+    await (await expenseField('Omschrijving regel 1')).sendKeys('Monitorarm');
+    await (await expenseField('Prijs per stuk regel 1')).sendKeys('10,00');
     await menuAtCovered('ctrl+shift+i', 'front-invoice_editor', 'ctrl+shift+e');
     await byTestId(driver, 'front-expense_editor');
-    assert.equal(await (await expenseLine()).getAttribute('value'), 'Monitorarm');
+    assert.equal(await (await expenseField('Omschrijving regel 1')).getAttribute('value'), 'Monitorarm');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
     await waitFor('the question on leaving', async () => pendingAnswers().length === 0);

@@ -313,12 +313,15 @@ describe('the settings page and the design screen', () => {
   });
 
   test('an untouched settings page shows the company as stored when it shows again', async () => {
+    await (await byTestId(driver, 'nav-settings')).click();
+    await byTestId(driver, 'page-settings');
     pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     const stored = await call(driver, 'get_company');
     await call(driver, 'update_company', { company: { ...stored, phone: '020 111 2222', logo_size: 90 } });
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-settings');
+    await openTab(driver, 'Bedrijf');
     await waitFor('the stored phone', async () => (await valueOf('Telefoon')) === '020 111 2222');
     await typeInto(driver, 'Handelsnaam', 'De Korrel');
     await pressSave(driver);

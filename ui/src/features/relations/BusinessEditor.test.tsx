@@ -108,15 +108,14 @@ describe('relation editor', () => {
     expect(field('Bedrijfsnaam').value).toBe('Half getypt');
   });
 
-  it('asks before another record replaces a typed name; declining keeps the relation and the name', async () => {
+  it('asks before another record replaces a typed name; declining keeps it, and the next opening asks again', async () => {
     const asked = [false, true];
     const bridge = installBridge({ dialog_ask: () => asked.shift() });
-    const edited = business({ name: 'Acme' });
     let open: (record: Business | null) => void = () => {};
     function Frame() {
-      const [record, setRecord] = useState<Business | null>(edited);
-      open = setRecord;
-      return <BusinessEditor record={record} dispatch={() => {}} />;
+      const [opening, setOpening] = useState({ record: business({ name: 'Acme' }) as Business | null, count: 1 });
+      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
+      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={() => {}} />;
     }
     const root = await render(<Frame />);
     await type('Bedrijfsnaam', 'Acme Nieuw');
@@ -127,9 +126,15 @@ describe('relation editor', () => {
     expect(root.querySelector('h1')?.textContent).toBe('Relatie Bewerken');
     expect(field('Bedrijfsnaam').value).toBe('Acme Nieuw');
 
-    // Agreeing lets the input go for the record opened.
-    await act(async () => open(business({ id: 'b2', name: 'Bakkerij Zoet' })));
+    await act(async () => open(null));
     expect(bridge.names()).toEqual(['dialog_ask', 'dialog_ask']);
-    expect(field('Bedrijfsnaam').value).toBe('Bakkerij Zoet');
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Relatie Toevoegen');
+    expect(field('Bedrijfsnaam').value).toBe('');
+
+    // A new relation being typed is what a second "new" opens: it stays, unasked.
+    await type('Bedrijfsnaam', 'Half getypt');
+    await act(async () => open(null));
+    expect(bridge.names()).toHaveLength(2);
+    expect(field('Bedrijfsnaam').value).toBe('Half getypt');
   });
 });

@@ -14,8 +14,8 @@ import { CheckField, FrontFrame, SectionCard, TextField } from './ScreenParts';
 import { useEditorForm } from './useEditorForm';
 
 /** Creates a relation, or changes the one it was opened with. */
-export function BusinessEditor({ record, dispatch }: FrontProps<'business_editor'>) {
-  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(record, {
+export function BusinessEditor({ record, opened: openings, dispatch }: FrontProps<'business_editor'>) {
+  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(record, openings, {
     toForm: formFromBusiness,
     check: checkBusinessForm,
     store: async (form, opened) => {

@@ -7,9 +7,9 @@ import { CheckField, FrontFrame, SectionCard, TextField } from './ScreenParts';
 import { useEditorForm } from './useEditorForm';
 
 /** Creates a contact person for a relation, or changes one. */
-export function ContactEditor({ record, dispatch }: FrontProps<'contact_editor'>) {
+export function ContactEditor({ record, opened: openings, dispatch }: FrontProps<'contact_editor'>) {
   const { contact, businessId } = record;
-  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(contact, {
+  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(contact, openings, {
     toForm: formFromContact,
     check: checkContactForm,
     store: async (form, opened) => {

@@ -19,12 +19,17 @@ export function sameForm<F extends object>(a: F, b: F): boolean {
 
 /**
  * The form of the relation and contact editors. It starts from the record the
- * screen was opened with, and afresh when the screen is opened again with
- * another one, after asking when typed input would be lost. The bar's
- * "Opslaan" submits the form, so the browser checks the required fields
- * first; a problem with the form is shown and nothing is sent.
+ * screen was opened with, and afresh when the screen is opened again
+ * (`openings` grows) with another one than it shows, after asking when typed
+ * input would be lost. The bar's "Opslaan" submits the form, so the browser
+ * checks the required fields first; a problem with the form is shown and
+ * nothing is sent.
  */
-export function useEditorForm<R, F extends object>(record: R, { toForm, check, store }: EditorFormRules<R, F>) {
+export function useEditorForm<R, F extends object>(
+  record: R,
+  openings: number | undefined,
+  { toForm, check, store }: EditorFormRules<R, F>,
+) {
   const [opened, setOpened] = useState<R>(record);
   const [form, setForm] = useState<F>(() => toForm(record));
   const [saving, setSaving] = useState(false);
@@ -32,8 +37,9 @@ export function useEditorForm<R, F extends object>(record: R, { toForm, check, s
   const once = useOneAtATime();
 
   const unsaved = !sameForm(form, toForm(opened));
-  // A second "new" is no other record: it keeps what is being typed.
-  useReopen(record, undefined, () => unsaved, (next) => {
+  // The record it shows, opened again (a second "new"), keeps what is typed.
+  useReopen(record, openings, () => unsaved && record !== opened, (next) => {
+    if (next === opened) return;
     setOpened(next);
     setForm(toForm(next));
   });
