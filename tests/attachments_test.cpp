@@ -199,7 +199,7 @@ TEST_F(AttachmentsTest, AFullDiskIsNamedAsTheReasonThePageKnowsAndLeavesNoFile) 
     }
     EXPECT_TRUE(fs::is_empty(data / "attachments"));
     // The page recognises the reason by this text.
-    const std::string page = read_text(std::string(LEDGRIN_SOURCE_DIR) + "/ui/src/lib/failures.ts");
+    const std::string page = read_text(std::string(LEDGRIN_SOURCE_DIR) + "/ui/src/lib/failureText.ts");
     EXPECT_NE(page.find(std::string("'") + util::kDiskFull + "'"), std::string::npos);
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { failureText } from './failureText';
+import { DISK_FULL, failureText, storageReason } from './failureText';
 
 describe('the text of a failed command', () => {
   it.each([
@@ -10,5 +10,18 @@ describe('the text of a failed command', () => {
     ['anything else without one: as text', 42, undefined, '42'],
   ])('%s', (_, error, fallback, shown) => {
     expect(failureText(error, fallback)).toBe(shown);
+  });
+});
+
+describe('why a write failed, where the disk or the data folder is the cause', () => {
+  const moved = 'Kan de administratie niet gebruiken: de map /home/u/Administratie bestaat niet meer (verplaatst of verwijderd).';
+  it.each([
+    ['a full disk', DISK_FULL, DISK_FULL],
+    ['a full disk inside a longer text', `Failed to copy file: ${DISK_FULL}`, DISK_FULL],
+    ['a data folder gone', moved, moved],
+    ['any other refusal', 'UNIQUE constraint failed: companies.id', null],
+    ['no text', new TypeError('x'), null],
+  ])('%s', (_, error, reason) => {
+    expect(storageReason(error)).toBe(reason);
   });
 });

@@ -5,7 +5,7 @@ import { testCompany } from '../../test/company';
 import { installBridge } from '../../test/fakeBridge';
 import { byText, click, render, settle, unmountAll } from '../../test/render';
 import { ScreenShownContext } from '../../lib/screenShown';
-import { DISK_FULL } from '../../lib/failures';
+import { DISK_FULL } from '../../lib/failureText';
 import { ToastContext, type ToastInput } from '../../lib/toast';
 import type { Company } from '../../lib/types';
 import { FONT_NOT_CACHED, InvoiceCustomization, UPLOAD_FAILED } from './InvoiceCustomization';

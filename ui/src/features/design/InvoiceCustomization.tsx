@@ -16,7 +16,7 @@ import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
 import { changedFields, storeCompanyChanges } from '../../lib/companyRecord';
-import { DISK_FULL, diskFullReason } from '../../lib/failures';
+import { storageReason } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
 import { useShownAgain } from '../../lib/screenShown';
 import { useOneAtATime } from '../../lib/oneAtATime';
@@ -143,7 +143,8 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       setCompany((c) => c && { ...c, logo_path: relative });
     } catch (e) {
       console.error('Failed to upload logo:', e);
-      setBanner(diskFullReason(e) ? `Fout bij uploaden van logo. ${DISK_FULL}` : UPLOAD_FAILED);
+      const reason = storageReason(e);
+      setBanner(reason ? `Fout bij uploaden van logo. ${reason}` : UPLOAD_FAILED);
     }
   };
 
@@ -174,7 +175,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       showStatus('success');
     } catch (e) {
       console.error('Failed to save settings:', e);
-      showStatus('error', diskFullReason(e));
+      showStatus('error', storageReason(e));
     } finally {
       setSaving(false);
     }

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { DISK_FULL } from '../../lib/failures';
+import { DISK_FULL } from '../../lib/failureText';
 import * as format from '../../lib/format';
 import { DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import { ScreenShownContext } from '../../lib/screenShown';

@@ -5,7 +5,7 @@ import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { getCompany, getOfferteDefaults, updateOfferteDefaults } from '../../lib/commands';
 import { changedFields, storeCompanyChanges } from '../../lib/companyRecord';
-import { diskFullReason } from '../../lib/failures';
+import { storageReason } from '../../lib/failureText';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import { useShownAgain } from '../../lib/screenShown';
 import type { Company, LegalForm, OfferteDefaults } from '../../lib/types';
@@ -203,7 +203,7 @@ export function SettingsPage() {
       showStatus('success');
     } catch (e) {
       console.error('Failed to save:', e);
-      showStatus('error', diskFullReason(e));
+      showStatus('error', storageReason(e));
     } finally {
       setSaving(false);
     }
