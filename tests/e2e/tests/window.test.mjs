@@ -185,7 +185,9 @@ describe('the window on a first start', () => {
       ['menu:toggle_theme', null],
       ['menu:navigate', 'settings'],
     ]);
-    assert.deepEqual(logLines(user.log().slice(logBefore)), [
+    // The telemetry flush may log in between; only the menu's lines are compared.
+    const menuLines = logLines(user.log().slice(logBefore)).filter((l) => /menu/i.test(l));
+    assert.deepEqual(menuLines, [
       '[INFO] Menu event received: menu_nav_businesses',
       '[INFO] Emitting menu:navigate event with payload: businesses',
       '[INFO] Menu event received: menu_new_invoice',
