@@ -71,6 +71,17 @@ ledgrin::Status insert_row(db::Connection& conn, std::string_view table, const R
     return bind_row(stmt, rec).run();
 }
 
+// Deletes the stored lines of one document: the rows whose parent column (a
+// line record holds its parent's id second) is `parent_id`. The caller holds
+// the transaction.
+template <class Line>
+ledgrin::Status delete_lines(db::Connection& conn, std::string_view table, const std::string& parent_id) {
+    const char* parent = std::get<1>(types::RecordInfo<Line>::fields).name;
+    LEDGRIN_TRY(auto stmt, conn.prepare("DELETE FROM " + std::string(table) + " WHERE " + parent + " = ?1"));
+    stmt.bind(1, parent_id);
+    return stmt.run();
+}
+
 // Stores the lines of one document in list order under `parent_id`, each with
 // a new id and the clock read anew just before its insert, so read_lines
 // gives them back in the order given; the other fields are stored as they

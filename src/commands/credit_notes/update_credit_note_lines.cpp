@@ -4,6 +4,7 @@
 #include "commands/credit_notes/credit_notes.h"
 #include "commands/credit_notes/status.h"
 #include "database/row_reader.h"
+#include "database/row_writer.h"
 
 namespace commands::credit_notes {
 
@@ -26,8 +27,7 @@ Status update_credit_note_lines(database::DatabaseState& state, const std::strin
         }
         LEDGRIN_CHECK(
             credit_notes::ensure_credit_within_invoice_total(conn, invoice_id, credit_note_id, amounts.total));
-        LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM credit_note_lines WHERE credit_note_id = ?"));
-        LEDGRIN_CHECK(del.bind(1, credit_note_id).run());
+        LEDGRIN_CHECK(db::delete_lines<types::CreditNoteLine>(conn, "credit_note_lines", credit_note_id));
         LEDGRIN_CHECK(credit_notes::insert_credit_note_lines(conn, credit_note_id, lines, amounts.line_totals));
         LEDGRIN_TRY(auto upd, conn.prepare("UPDATE credit_notes SET subtotal = ?, vat_total = ?, total = ? WHERE id = ?"));
         LEDGRIN_CHECK(upd.bind_all(amounts.subtotal, amounts.vat_total, amounts.total, credit_note_id).run());

@@ -3,6 +3,7 @@
 #include "commands/amount_checks.h"
 #include "commands/expenses/expense_lines.h"
 #include "commands/expenses/update_expense.h"
+#include "database/row_writer.h"
 
 namespace commands::expenses {
 
@@ -19,9 +20,7 @@ ledgrin::Status update_expense_lines(database::DatabaseState& state, const std::
 
 ledgrin::Status replace_expense_lines(db::Connection& conn, const std::string& expense_id,
                                       const std::vector<types::ExpenseLine>& lines) {
-    LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM expense_lines WHERE expense_id = ?"));
-    del.bind(1, expense_id);
-    LEDGRIN_CHECK(del.run());
+    LEDGRIN_CHECK(db::delete_lines<types::ExpenseLine>(conn, "expense_lines", expense_id));
     return expenses::insert_lines(conn, expense_id, lines);
 }
 

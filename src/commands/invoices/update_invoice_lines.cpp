@@ -3,6 +3,7 @@
 #include "commands/amount_checks.h"
 #include "commands/invoices/invoice_lines.h"
 #include "commands/invoices/update_invoice.h"
+#include "database/row_writer.h"
 
 namespace commands::invoices {
 
@@ -23,8 +24,7 @@ Status update_invoice_lines(database::DatabaseState& state, const std::string& i
 
 Status replace_invoice_lines(db::Connection& conn, const std::string& invoice_id,
                              const std::vector<types::InvoiceLine>& lines) {
-    LEDGRIN_TRY(auto del, conn.prepare("DELETE FROM invoice_lines WHERE invoice_id = ?"));
-    LEDGRIN_CHECK(del.bind(1, invoice_id).run());
+    LEDGRIN_CHECK(db::delete_lines<types::InvoiceLine>(conn, "invoice_lines", invoice_id));
     return invoices::insert_invoice_lines(conn, invoice_id, lines);
 }
 

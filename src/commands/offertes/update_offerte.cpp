@@ -4,6 +4,7 @@
 #include "commands/offertes/offerte_lines.h"
 #include "commands/offertes/offertes.h"
 #include "commands/offertes/status.h"
+#include "database/row_writer.h"
 #include "util/clock.h"
 
 namespace commands::offertes {
@@ -31,8 +32,7 @@ Status update_offerte(database::DatabaseState& state, const UpdateOfferteRequest
                       o.outro_text, amounts.subtotal, amounts.vat_total, amounts.total, o.notes,
                       util::rfc3339_utc_now(), o.id);
         LEDGRIN_CHECK(stmt.run());
-        LEDGRIN_TRY(auto clear, conn.prepare("DELETE FROM offerte_lines WHERE offerte_id = ?"));
-        LEDGRIN_CHECK(clear.bind(1, o.id).run());
+        LEDGRIN_CHECK(db::delete_lines<types::OfferteLine>(conn, "offerte_lines", o.id));
         LEDGRIN_CHECK(offertes::insert_offerte_lines(conn, o.id, amounts.lines));
         LEDGRIN_CHECK(tx.commit());
         return Ok();
