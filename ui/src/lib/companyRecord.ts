@@ -13,6 +13,11 @@ export function changedFields(loaded: Company, edited: Company): Partial<Company
   ) as Partial<Company>;
 }
 
+/** The record as stored, with what the user changed in `shown` since `edited` was saved. */
+export function withTypedSince(stored: Company, edited: Company, shown: Company): Company {
+  return { ...stored, ...changedFields(edited, shown) };
+}
+
 /**
  * Stores what the user changed from `loaded` onto the company as it is stored
  * now; the formats of every screen follow. Answers the record stored.
