@@ -55,7 +55,7 @@ const std::vector<Expected> kInterface = {
         {"get_credit_notes", Mode::Sync, {"database"}, {}},
         {"get_credit_note_lines", Mode::Sync, {"database"}, {{"creditNoteId", true}}},
         {"create_credit_note_with_lines", Mode::Sync, {"database"}, {{"request", true}}},
-        {"update_credit_note", Mode::Sync, {"database"}, {{"request", true}}},
+        {"update_credit_note", Mode::Sync, {"database"}, {{"request", true}, {"lines", false}}},
         {"update_credit_note_lines", Mode::Sync, {"database"}, {{"creditNoteId", true}, {"lines", true}}},
         {"update_credit_note_status", Mode::Sync, {"database"}, {{"creditNoteId", true}, {"status", true}}},
         {"delete_credit_note", Mode::Sync, {"database"}, {{"id", true}}},

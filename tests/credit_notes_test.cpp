@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <tuple>
 
 #include "commands/credit_notes/credit_notes.h"
 #include "support/document_fixture.h"
@@ -269,6 +270,66 @@ TEST_F(CreditNoteTest, ReplacingLinesGivesNewLinesInOrderAndTotalsOrKeepsTheOldO
     EXPECT_EQ(error("update_credit_note_lines", {{"creditNoteId", "missing"}, {"lines", lines}}),
               "Creditnota niet gevonden.");
     EXPECT_EQ(ok("get_credit_note_lines", {{"creditNoteId", "missing"}}), OJson::array());
+}
+
+TEST_F(CreditNoteTest, AnEditWithItsLinesIsStoredWholeOrNotAtAll) {
+    const std::string note = text(credit(invoice, 1000), "id");
+    credit(invoice, 3000);  // leaves 7000 for this note
+    const auto header = [&] {
+        return rows("SELECT credit_note_date, notes, subtotal, vat_total, total FROM credit_notes WHERE id = '" +
+                    note + "'");
+    };
+    const auto lines = [&] {
+        return rows("SELECT id, description, total FROM credit_note_lines WHERE credit_note_id = '" + note +
+                    "' ORDER BY rowid");
+    };
+    const auto edit = [&](const std::string& date, Json new_lines) {
+        return Json{{"request", {{"id", note}, {"credit_note_date", date}, {"notes", "Nieuw"}}}, {"lines", new_lines}};
+    };
+    const auto header_before = header();
+    const auto lines_before = lines();
+
+    // The date and notes are written first; a line that fails after them takes them back too.
+    exec(kRefuseLine);
+    const std::tuple<std::string, Json, std::string> refused[] = {
+        {"2025-06-12", Json::array({line_json("Drie", 1, 100), line_json("weigeren", 1, 100)}), "regel geweigerd"},
+        {"2025-06-12", Json::array(), "Minimaal één regel is verplicht."},
+        {"2025-06-12", Json::array({line_json("Te veel", 1, 7001, 0)}),
+         "Je kunt niet meer crediteren dan het factuurbedrag van € 100,00. Al gecrediteerd (inclusief concepten): "
+         "€ 30,00. Nog te crediteren: € 70,00."},
+        {"2025-05-31", Json::array({line_json("Drie", 1, 100)}),
+         "De creditnotadatum (2025-05-31) ligt vóór de factuurdatum (2025-06-01). Een creditnota kan niet eerder "
+         "zijn dan de factuur die hij corrigeert."},
+    };
+    for (const auto& [date, new_lines, refusal] : refused) {
+        SCOPED_TRACE(refusal);
+        EXPECT_EQ(error("update_credit_note", edit(date, new_lines)), refusal);
+        EXPECT_EQ(header(), header_before);
+        EXPECT_EQ(lines(), lines_before);
+    }
+
+    ok("update_credit_note",
+       edit("2025-06-12", Json::array({line_json("Een", 2, 250, 21), line_json("Twee", 1, 100, 9)})));
+    EXPECT_EQ(header(), (Rows{{"2025-06-12", "Nieuw", "600", "114", "714"}}));
+    const OJson read = ok("get_credit_note_lines", {{"creditNoteId", note}});
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(text(read[0], "description"), "Een");
+    EXPECT_EQ(read[0].at("total").get<int64_t>(), 500);
+    EXPECT_EQ(text(read[1], "description"), "Twee");
+
+    // Without lines (or with null) the lines and amounts stay as they are.
+    const auto kept = lines();
+    ok("update_credit_note", {{"request", {{"id", note}, {"credit_note_date", "2025-06-13"}, {"notes", "Kop"}}}});
+    ok("update_credit_note",
+       {{"request", {{"id", note}, {"credit_note_date", "2025-06-13"}, {"notes", "Kop"}}}, {"lines", nullptr}});
+    EXPECT_EQ(header(), (Rows{{"2025-06-13", "Kop", "600", "114", "714"}}));
+    EXPECT_EQ(lines(), kept);
+
+    // A sent note refuses the edit before it looks at the lines.
+    ok("update_credit_note_status", {{"creditNoteId", note}, {"status", "sent"}});
+    EXPECT_EQ(error("update_credit_note", edit("2025-06-12", Json::array())),
+              "Een verzonden creditnota kan niet meer worden bewerkt.");
+    EXPECT_EQ(lines(), kept);
 }
 
 TEST_F(CreditNoteTest, FailedCreationLeavesNoNoteNoLinesAndNoUsedNumber) {

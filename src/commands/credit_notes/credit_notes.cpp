@@ -100,6 +100,17 @@ Result<std::string> stored_status(db::Connection& conn, const std::string& credi
     return *status;
 }
 
+Result<std::string> editable_note_invoice(db::Connection& conn, const std::string& credit_note_id,
+                                          const char* sent_refusal) {
+    auto stmt = db::single_row(conn, "SELECT status, original_invoice_id FROM credit_notes WHERE id = ?", credit_note_id);
+    if (!stmt.ok()) return Err(kNotFound);
+    auto status = db::columns::text(*stmt, 0, "status");
+    auto invoice_id = db::columns::text(*stmt, 1, "original_invoice_id");
+    if (!status.ok() || !invoice_id.ok()) return Err(kNotFound);
+    if (*status == CreditNoteStatus::kSent) return Err(sent_refusal);
+    return *invoice_id;
+}
+
 Status insert_credit_note_lines(db::Connection& conn, const std::string& credit_note_id,
                                 const std::vector<types::CreditNoteLine>& lines,
                                 const std::vector<int64_t>& line_totals) {

@@ -42,6 +42,11 @@ ledgrin::Status ensure_credit_note_date_not_before_invoice(db::Connection& conn,
 // The stored status of a credit note; any failure answers kNotFound.
 ledgrin::Result<std::string> stored_status(db::Connection& conn, const std::string& credit_note_id);
 
+// The invoice that a credit note open to edits corrects: any failure to read
+// the note answers kNotFound, a sent note `sent_refusal`.
+ledgrin::Result<std::string> editable_note_invoice(db::Connection& conn, const std::string& credit_note_id,
+                                                   const char* sent_refusal);
+
 // Inserts the lines in order with new ids, the computed totals and the clock
 // read anew per line. The caller holds the transaction.
 ledgrin::Status insert_credit_note_lines(db::Connection& conn, const std::string& credit_note_id,

@@ -1,8 +1,11 @@
-// `update_credit_note`: the date and notes of a credit note that is not sent.
+// `update_credit_note`: the date and notes of a credit note that is not
+// sent, and with them its lines when the editor changed those.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "database/database.h"
 #include "types/json.h"
@@ -17,8 +20,12 @@ struct UpdateCreditNoteRequest {
     types::OptText notes{};
 };
 
-// Absent notes clear the stored ones. Amounts, lines, number and status stay.
-ledgrin::Status update_credit_note(database::DatabaseState& state, const UpdateCreditNoteRequest& request);
+// Absent notes clear the stored ones; number and status stay. Given lines
+// replace the stored ones, with the amounts, in the same transaction and
+// only once every check has passed, so a date and notes are never stored
+// without the lines saved with them. Without lines, lines and amounts stay.
+ledgrin::Status update_credit_note(database::DatabaseState& state, const UpdateCreditNoteRequest& request,
+                                   const std::optional<std::vector<types::CreditNoteLine>>& lines = std::nullopt);
 
 }  // namespace commands::credit_notes
 

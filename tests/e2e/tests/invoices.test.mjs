@@ -1,7 +1,8 @@
 // An invoice through its whole life in the screens: made with two lines,
 // saved, sent, exported as PDF, partly credited, paid, and found again in the
 // list; a credit above what remains is refused; a menu "new invoice" asks
-// before it lets unsaved input go; a date is read as a Dutch user means it.
+// before it lets unsaved input go; a date is read as a Dutch user means it;
+// an invoice or credit-note edit is stored whole or not at all.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -357,22 +358,12 @@ describe('invoices in the screens', () => {
     await byTestId(driver, 'page-invoices');
   });
 
-  test('an edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
+  // The lines are written after the header: a refused line takes the header
+  // back with it, and the next save stores the edit whole.
+  async function refusedOnceThenStoredWhole(table, stored, whole) {
     const database = path.join(user.home, 'Administratie', 'ledgrin.db');
-    const stored = async () => {
-      const found = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
-      const lines = await call(driver, 'get_invoice_lines', { invoiceId: found.id });
-      return [found.total, found.notes, lines.map((l) => [l.description, l.unit_price, l.total])];
-    };
     const before = await stored();
-    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
-    await waitForText(driver, `Factuur INV-${year}-0002`);
-    await (await byLabel(driver, 'Notities')).sendKeys('Nieuwe prijs');
-    await type(await byAria(driver, 'Prijs per stuk regel 1'), '30,00');
-    await waitForText(driver, 'Totaal € 36,30');
-
-    // The lines are written after the header: refused, they take the header back with them.
-    execFileSync('sqlite3', [database, "CREATE TRIGGER refuse_line BEFORE INSERT ON invoice_lines BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;"]);
+    execFileSync('sqlite3', [database, `CREATE TRIGGER refuse_line BEFORE INSERT ON ${table} BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;`]);
     await clickWhenEnabled(driver, 'Opslaan');
     await waitForText(driver, 'Fout bij opslaan: regel geweigerd');
     assert.deepEqual(await stored(), before);
@@ -380,7 +371,51 @@ describe('invoices in the screens', () => {
     execFileSync('sqlite3', [database, 'DROP TRIGGER refuse_line;']);
     await clickWhenEnabled(driver, 'Opslaan');
     await waitFor('saved', async () => !(await enabled(driver, 'Opslaan')));
-    assert.deepEqual(await stored(), [3630, 'Nieuwe prijs', [['Onderhoud 2', 3000, 3000]]]);
+    assert.deepEqual(await stored(), whole);
+  }
+
+  test('an edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
+    const stored = async () => {
+      const found = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
+      const lines = await call(driver, 'get_invoice_lines', { invoiceId: found.id });
+      return [found.total, found.notes, lines.map((l) => [l.description, l.unit_price, l.total])];
+    };
+    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
+    await waitForText(driver, `Factuur INV-${year}-0002`);
+    await (await byLabel(driver, 'Notities')).sendKeys('Nieuwe prijs');
+    await type(await byAria(driver, 'Prijs per stuk regel 1'), '30,00');
+    await waitForText(driver, 'Totaal € 36,30');
+    await refusedOnceThenStoredWhole('invoice_lines', stored, [3630, 'Nieuwe prijs', [['Onderhoud 2', 3000, 3000]]]);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+  });
+
+  test('a credit-note edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
+    const draft = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
+    const note = await call(driver, 'create_credit_note_with_lines', {
+      request: {
+        original_invoice_id: draft.id,
+        credit_note_date: draft.invoice_date,
+        notes: null,
+        lines: [{ description: 'Onderhoud 2', quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+      },
+    });
+    const stored = async () => {
+      const found = (await call(driver, 'get_credit_notes')).find((c) => c.id === note.id);
+      const lines = await call(driver, 'get_credit_note_lines', { creditNoteId: note.id });
+      return [found.total, found.notes, lines.map((l) => [l.description, l.quantity, l.total])];
+    };
+    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
+    await waitForText(driver, `Factuur INV-${year}-0002`);
+    await (await driver.wait(until.elementLocated(By.xpath(`//button[contains(., ${xpathText(note.credit_note_number)})]`)), 10000)).click();
+    await waitForText(driver, `Creditnota ${note.credit_note_number}`);
+    await type(await byAria(driver, 'Aantal regel 1'), '2');
+    await (await byLabel(driver, 'Notities')).sendKeys('Twee beurten');
+    await waitForText(driver, 'Totaal te crediteren € 24,20');
+    // The date and notes are written first, the lines after them.
+    await refusedOnceThenStoredWhole('credit_note_lines', stored, [2420, 'Twee beurten', [['Onderhoud 2', 2, 2000]]]);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'front-invoice_editor');
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
   });

@@ -70,7 +70,7 @@ export interface CommandTable {
   get_credit_notes: Cmd<None, CreditNote[]>;
   get_credit_note_lines: Cmd<{ creditNoteId: string }, CreditNoteLine[]>;
   create_credit_note_with_lines: Cmd<{ request: CreateCreditNoteRequest }, CreditNote>;
-  update_credit_note: Cmd<{ request: UpdateCreditNoteRequest }, null>;
+  update_credit_note: Cmd<{ request: UpdateCreditNoteRequest; lines?: CreditNoteLine[] }, null>;
   update_credit_note_lines: Cmd<{ creditNoteId: string; lines: CreditNoteLine[] }, null>;
   update_credit_note_status: Cmd<{ creditNoteId: string; status: 'draft' | 'sent' }, null>;
   delete_credit_note: Cmd<{ id: string }, null>;

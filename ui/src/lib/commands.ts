@@ -69,9 +69,9 @@ export const getCreditNotes = () => call('get_credit_notes', {});
 export const getCreditNoteLines = (creditNoteId: string) => call('get_credit_note_lines', { creditNoteId });
 export const createCreditNoteWithLines = (request: CreateCreditNoteRequest) =>
   withFeature('credit_note_created', call('create_credit_note_with_lines', { request }));
-export const updateCreditNote = (request: UpdateCreditNoteRequest) => call('update_credit_note', { request });
-export const updateCreditNoteLines = (creditNoteId: string, lines: CreditNoteLine[]) =>
-  call('update_credit_note_lines', { creditNoteId, lines });
+/** With `lines`, the date, notes and lines are stored together or not at all. */
+export const updateCreditNote = (request: UpdateCreditNoteRequest, lines?: CreditNoteLine[]) =>
+  call('update_credit_note', lines ? { request, lines } : { request });
 export const updateCreditNoteStatus = (
   creditNoteId: string,
   status: CommandArgs<'update_credit_note_status'>['status'],

@@ -16,13 +16,12 @@ import {
   getCreditNotes,
   getInvoices,
   updateCreditNote,
-  updateCreditNoteLines,
   updateCreditNoteStatus,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
 import { dateRefusal, todayIso } from '../../lib/dates';
 import { formatCurrency } from '../../lib/format';
-import { fromStored, keptLines, linesRefusal, newLine, storedFields } from '../../lib/lines';
+import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
 import type { FrontProps, FrontRecords } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
@@ -44,7 +43,7 @@ const existingOf = (r: Opened): CreditNote | null => ('creditNote' in r ? r.cred
 
 export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credit_note_editor'>) {
   const showToast = useToast();
-  const { header, setField, lines, setLines, reset, markSaved, changed } = useLineForm<CreditNoteHeader>({
+  const { header, setField, lines, setLines, snapshot, reset, markSaved, changed } = useLineForm<CreditNoteHeader>({
     credit_note_date: todayIso(),
     notes: '',
   });
@@ -137,7 +136,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       setError('Voeg ten minste één regel toe met omschrijving, aantal en prijs.');
       return false;
     }
-    // What the lines command would refuse is refused before the date and notes are written.
+    // What the native side would refuse of the lines is named here, before any command runs.
     const lineRefusal = creditLineRefusal(kept);
     if (lineRefusal) {
       setError(lineRefusal);
@@ -154,8 +153,9 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     const sent = kept.map(storedFields);
     try {
       if (current) {
-        await updateCreditNote({ id: current.id, credit_note_date: header.credit_note_date, notes });
-        await updateCreditNoteLines(current.id, sent);
+        // One command stores the date and notes with the lines; lines left as they were are not written again.
+        const linesChanged = !linesEqual(lines, snapshot.lines);
+        await updateCreditNote({ id: current.id, credit_note_date: header.credit_note_date, notes }, linesChanged ? sent : undefined);
         markSaved(header, lines);
         const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
         if (fresh) setCurrent(fresh);

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, type Dispatch } from 'react';
+import { act, type Dispatch, type ReactElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FrameAction } from '../../lib/navigation';
@@ -55,6 +55,15 @@ async function show(record: Invoice | null, opened: number, shown = true) {
       </ToastContext.Provider>,
     ),
   );
+  await settle();
+}
+
+/** Shows an editor on its own, outside the frame's shown context. */
+async function mount(editor: ReactElement) {
+  const container = document.createElement('div');
+  document.body.append(container);
+  root = createRoot(container);
+  await act(async () => root!.render(<ToastContext.Provider value={() => {}}>{editor}</ToastContext.Provider>));
   await settle();
 }
 
@@ -197,17 +206,7 @@ describe('the date fields', () => {
 
   it('of the credit-note editor refuse an empty date before any command runs', async () => {
     const bridge = answers({ get_credit_note_lines: [] });
-    const container = document.createElement('div');
-    document.body.append(container);
-    root = createRoot(container);
-    await act(async () =>
-      root!.render(
-        <ToastContext.Provider value={() => {}}>
-          <CreditNoteEditor record={{ creditNote }} opened={1} dispatch={dispatch} />
-        </ToastContext.Provider>,
-      ),
-    );
-    await settle();
+    await mount(<CreditNoteEditor record={{ creditNote }} opened={1} dispatch={dispatch} />);
     await passThrough(field('credit-date'), '');
     await click(saveButton());
     expect(document.body.textContent).toContain('Vul een datum in bij Creditnotadatum.');
@@ -221,17 +220,52 @@ const creditNote = {
   created_at: '2025-03-05T10:00:00Z',
 } as CreditNote;
 
+describe('credit-note editor', () => {
+  it('saves an edit in one command, with the lines only when they changed, and repeats a failed one whole', async () => {
+    let stored = [{ id: 'cl1', credit_note_id: 'cn-1', description: 'Korting', quantity: 1, unit_price: 5000, vat_rate: 21, total: 5000, created_at: '' }];
+    let writes = 0;
+    const bridge = answers({
+      get_credit_notes: [creditNote],
+      get_credit_note_lines: () => stored,
+      update_credit_note: (args: Record<string, unknown>) => {
+        if (++writes === 1) return Promise.reject('regel geweigerd');
+        if (args.lines) stored = (args.lines as typeof stored).map((l, i) => ({ ...l, id: `new-${i}`, credit_note_id: 'cn-1', created_at: '' }));
+        return null;
+      },
+    });
+    await mount(<CreditNoteEditor record={{ creditNote }} opened={1} dispatch={dispatch} />);
+    const saves = () => bridge.calls.filter((c) => c.name.startsWith('update_credit_note'));
+
+    await typeNotes('Retour');
+    await passThrough(byLabel('Aantal regel 1') as HTMLInputElement, '2');
+    await click(saveButton());
+    expect(document.body.textContent).toContain('Fout bij opslaan: regel geweigerd');
+    expect(saveButton().disabled).toBe(false);
+
+    await click(saveButton());
+    const sentLines = [{ description: 'Korting', quantity: 2, unit_price: 5000, vat_rate: 21, total: 10000 }];
+    expect(saves().map((c) => c.name)).toEqual(['update_credit_note', 'update_credit_note']);
+    for (const save of saves()) {
+      expect(save.args).toEqual({ request: { id: 'cn-1', credit_note_date: '2025-03-05', notes: 'Retour' }, lines: sentLines });
+    }
+    expect(saveButton().disabled).toBe(true);
+
+    // The notes alone: the stored lines are not sent again.
+    await typeNotes('Retour, nagekeken');
+    await click(saveButton());
+    expect(saves().map((c) => c.name)).toEqual(['update_credit_note', 'update_credit_note', 'update_credit_note']);
+    expect(saves()[2].args).toEqual({ request: { id: 'cn-1', credit_note_date: '2025-03-05', notes: 'Retour, nagekeken' } });
+    expect((byLabel('Aantal regel 1') as HTMLInputElement).value).toBe('2,00');
+  });
+});
+
 describe('a failed load', () => {
   it.each([
     ['invoice editor', 'get_invoice_lines', 'Factuur INV-2025-0001', () => <InvoiceEditor record={invoice} opened={1} dispatch={dispatch} />],
     ['credit-note editor', 'get_credit_note_lines', 'Creditnota CN-2025-0001', () => <CreditNoteEditor record={{ creditNote }} opened={1} dispatch={dispatch} />],
   ])('of the %s shows the failure and Terug, and nothing that writes', async (_what, command, title, editor) => {
     const bridge = answers({ get_credit_note_lines: [], [command]: () => Promise.reject('invalid line row') });
-    const container = document.createElement('div');
-    document.body.append(container);
-    root = createRoot(container);
-    await act(async () => root!.render(<ToastContext.Provider value={() => {}}>{editor()}</ToastContext.Provider>));
-    await settle();
+    await mount(editor());
 
     expect(byText('h1', title)).not.toBeNull();
     expect(byText('div', 'Laden mislukt. Probeer opnieuw.')).not.toBeNull();
