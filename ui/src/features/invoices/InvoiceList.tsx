@@ -10,7 +10,7 @@ import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvo
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { askDialog } from '../../lib/services';
 import type { Business, CreditNote, Invoice } from '../../lib/types';
 import { creditNoteStatusBadges, invoiceStatusBadges } from '../../lib/vocab';
@@ -51,7 +51,7 @@ const td = 'px-4 py-3 text-sm';
 
 function RowButton({ label, hover, onClick, children }: { label: string; hover: string; onClick: () => void; children: ReactNode }) {
   return (
-    <button type="button" title={label} aria-label={label} className={`rounded-md p-1.5 text-text-muted hover:bg-bg ${hover}`} onClick={onClick}>
+    <button type="button" title={label} aria-label={label} className={`rounded-md p-1.5 text-text-muted hover:bg-bg ${hover}`} onClick={onPress(onClick)}>
       {children}
     </button>
   );

@@ -10,7 +10,7 @@ import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchive
 import { failureText } from '../../lib/failureText';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
 import type { Offerte } from '../../lib/types';
@@ -48,7 +48,7 @@ function RowButton({ title, onClick, children, danger }: { title: string; onClic
       type="button"
       title={title}
       aria-label={title}
-      onClick={onClick}
+      onClick={onPress(onClick)}
       className={`rounded-md p-1.5 hover:bg-bg ${danger ? 'text-danger' : 'text-text-secondary hover:text-text-primary'}`}
     >
       {children}
