@@ -100,6 +100,28 @@ test.each([
   }
 });
 
+// A retry that works after a refused row action: the failure is no longer shown.
+test.each([
+  ['quotes list, "Dupliceren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Dupliceren', 'duplicate_offerte'],
+  ['quotes list, "Archiveren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Archiveren', 'archive_offerte'],
+  ['invoices list, "Markeer als betaald"', <InvoiceList dispatch={vi.fn()} />, lists, 'Markeer als betaald', 'update_invoice_status'],
+  ['expenses list, "Verwijderen"', <ExpenseList dispatch={vi.fn()} />, { get_expenses: [expense()], get_expense_categories: [], get_company: company }, 'Papier verwijderen', 'delete_expense'],
+])('%s: a retry that works clears the failure shown', async (_name, screen, answers, label, command) => {
+  let tries = 0;
+  installBridge({ dialog_ask: true, ...answers, [command]: () => (++tries === 1 ? Promise.reject('database is locked') : null) });
+  await render(screen);
+  await settle();
+  const button = () => document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!;
+  const alert = () => document.querySelector('[role="alert"]');
+  await press(button(), 1);
+  await settle();
+  expect(alert()).not.toBeNull();
+  await press(button(), 1);
+  await settle();
+  expect(tries).toBe(2);
+  expect(alert()).toBeNull();
+});
+
 describe('one action at a time', () => {
   it('runs again once the first run has ended, also after a failure; other keys run meanwhile', async () => {
     const once = oneAtATime();

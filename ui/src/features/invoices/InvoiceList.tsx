@@ -143,12 +143,13 @@ export function InvoiceList({ dispatch }: PageProps) {
 
   const once = useOneAtATime();
 
-  /** Asks, runs the action and loads again, once at a time per key; a refusal shows its text. */
+  /** Asks, runs the action and loads again, once at a time per key; a refusal shows its text until an action works. */
   const act = (key: string, question: string, title: string, kind: 'info' | 'warning', run: () => Promise<unknown>, fallback: string) =>
     once(key, async () => {
       if (!(await askDialog(question, { title, kind }))) return;
       try {
         await run();
+        setError(null);
         dispatch({ type: 'invoices_stored' });
         await load();
       } catch (e) {
