@@ -505,7 +505,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
               totalOf={rowTotal}
             />
             <div className="mt-4">
-              <TotalsList lines={rows} vatLabel="BTW" totalLabel="Totaal" settings={company} />
+              <TotalsList lines={rows} subtotalLabel="Subtotaal:" vatLabel="BTW:" totalLabel="Totaal:" settings={company} />
             </div>
           </Card>
 
