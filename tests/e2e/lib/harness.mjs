@@ -168,6 +168,27 @@ export function pressKeys(pid, ...keys) {
   execFileSync('xdotool', ['key', '--clearmodifiers', ...keys]);
 }
 
+// A quick double click as the pointer makes it: two presses with no pause
+// between them, the second with a click count of 2.
+export const doublePress = (driver, element) => driver.actions().move({ origin: element }).press().release().press().release().perform();
+
+// Another program holding the database: a sqlite3 shell inside an exclusive
+// transaction until release(), so every write of the program is refused.
+export async function holdDatabase(database) {
+  const shell = spawn('sqlite3', ['-bail', database], { stdio: ['pipe', 'pipe', 'ignore'] });
+  const exited = new Promise((resolve) => shell.on('exit', resolve));
+  let out = '';
+  shell.stdout.on('data', (d) => (out += d));
+  shell.stdin.write(".timeout 5000\nBEGIN EXCLUSIVE;\nSELECT 'held';\n");
+  await waitFor('the database held', () => out.includes('held'));
+  return {
+    async release() {
+      shell.stdin.end('COMMIT;\n');
+      await exited;
+    },
+  };
+}
+
 // Calls the bridge in the page: {value} or {error}.
 export function invoke(driver, name, args = {}) {
   return driver.executeAsyncScript(

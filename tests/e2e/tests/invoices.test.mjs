@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doublePress, holdDatabase, makeUser, onboard, pressKeys, saveScreenshot, sleep, startDriven, waitFor } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
@@ -418,5 +418,77 @@ describe('invoices in the screens', () => {
     await byTestId(driver, 'front-invoice_editor');
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
+  });
+});
+
+describe('invoices on a fresh start', () => {
+  let user;
+  let session;
+  let driver;
+  const year = String(new Date().getFullYear());
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  const pendingAnswers = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
+  const rowOf = (number) => driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${xpathText(number)})]]`)), 10000, number);
+  const failure = By.css('[data-testid="page-invoices"] [role="alert"]');
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    const company = await onboard(session.driver, user);
+    const customer = await call(session.driver, 'create_business', {
+      business: { id: '', company_id: company.id, name: 'Van Dijk Installaties', is_customer: true, is_supplier: false, is_active: true, created_at: '' },
+    });
+    for (const n of [1, 2]) {
+      await call(session.driver, 'create_invoice_with_lines', {
+        request: {
+          invoice: {
+            id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+            invoice_date: `${year}-01-0${n}`, due_date: '2099-12-31', status: 'draft', subtotal: 1000,
+            vat_total: 210, total: 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
+          },
+          lines: [{ description: `Onderhoud ${n}`, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+        },
+      });
+    }
+    const second = (await call(session.driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
+    await call(session.driver, 'update_invoice_status', { invoiceId: second.id, status: 'sent' });
+    // Started again: the editor's code is not loaded yet when it is first opened.
+    await session.stop();
+    session = await startDriven(user);
+    driver = session.driver;
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await rowOf(`INV-${year}-0002`);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('a double click on the editor\'s "Verwijderen" asks once and deletes the draft', async () => {
+    await (await (await rowOf(`INV-${year}-0001`)).findElement(By.css('td'))).click();
+    await waitForText(driver, `Factuur INV-${year}-0001`);
+    // Two yeses ready: the first question is answered at once.
+    answer(true, true);
+    await doublePress(driver, await waitFor('Verwijderen enabled', () => enabled(driver, 'Verwijderen')));
+    await byTestId(driver, 'page-invoices');
+    await waitFor('the draft gone', async () => (await call(driver, 'get_invoices')).length === 1);
+    await waitForText(driver, 'Toont 1–1 van 1 facturen');
+    assert.deepEqual(pendingAnswers(), [true]);
+  });
+
+  test('marking paid refused while another program holds the database, then done, leaves no failure shown', async () => {
+    const markPaid = async () => (await (await rowOf(`INV-${year}-0002`)).findElement(By.css('[aria-label="Markeer als betaald"]'))).click();
+    const held = await holdDatabase(path.join(user.home, 'Administratie', 'ledgrin.db'));
+    answer(true);
+    await markPaid();
+    assert.match(await (await driver.wait(until.elementLocated(failure), 15000, 'the failure')).getText(), /database is locked/);
+    await held.release();
+
+    answer(true);
+    await markPaid();
+    await waitFor('paid', async () => (await call(driver, 'get_invoices'))[0].status === 'paid');
+    await waitFor('the failure gone', async () => (await driver.findElements(failure)).length === 0);
+    assert.ok(has(await (await rowOf(`INV-${year}-0002`)).getText(), 'Betaald'));
   });
 });

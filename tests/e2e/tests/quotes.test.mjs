@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doublePress, holdDatabase, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -339,6 +339,69 @@ describe('quotes from concept to invoice', () => {
     await driver.sleep(500);
     assert.deepEqual(answersLeft(), [true]);
     assert.doesNotMatch(await bodyText(driver), /Offerte niet gevonden/);
+    assert.equal((await call(driver, 'get_offertes')).length, 2);
+  });
+});
+
+describe('the quotes list on a fresh start', () => {
+  let user;
+  let session;
+  let driver;
+  let number;
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+
+  before(async () => {
+    user = makeUser();
+    session = await startDriven(user);
+    const company = await onboard(session.driver, user);
+    const relation = { id: '', company_id: company.id, name: 'Vrylo BV', is_customer: true, is_supplier: false, is_active: true, created_at: '' };
+    const customer = await call(session.driver, 'create_business', { business: relation });
+    ({ offerte_number: number } = await call(session.driver, 'create_offerte_with_lines', {
+      request: {
+        offerte: {
+          company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: '2026-03-01',
+          valid_until: '2099-12-31', subject: 'Huisstijl', intro_text: null, outro_text: null, notes: null,
+        },
+        lines: [{ description: 'Ontwerp logo', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
+      },
+    }));
+    // Started again: the editor's code is not loaded yet when the list is first used.
+    await session.stop();
+    session = await startDriven(user);
+    driver = session.driver;
+    await (await byTestId(driver, 'nav-offertes')).click();
+    await listRow(driver, number);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('a double click on "Dupliceren" makes one copy', async () => {
+    await doublePress(driver, await (await listRow(driver, number)).findElement(By.css('[title="Dupliceren"]')));
+    await byTestId(driver, 'front-offerte_editor');
+    await waitForText(driver, number.replace(/001$/, '002'));
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitForText(driver, 'Toont 1–2 van 2 offertes');
+    assert.equal((await call(driver, 'get_offertes')).length, 2);
+  });
+
+  test('an archiving refused while another program holds the database, then done, leaves no failure shown', async () => {
+    const failure = By.css('[data-testid="page-offertes"] [role="alert"]');
+    const archive = async () => (await (await listRow(driver, number)).findElement(By.css('[title="Archiveren"]'))).click();
+    const held = await holdDatabase(path.join(user.home, 'Administratie', 'ledgrin.db'));
+    answer(true);
+    await archive();
+    assert.match(await (await driver.wait(until.elementLocated(failure), 15000, 'the failure')).getText(), /database is locked/);
+    await held.release();
+
+    answer(true);
+    await archive();
+    await waitForText(driver, 'Toont 1–1 van 1 offertes');
+    assert.ok((await call(driver, 'get_offertes')).find((o) => o.offerte_number === number).archived_at);
+    assert.equal((await driver.findElements(failure)).length, 0);
+    // Still the one copy of the double click.
     assert.equal((await call(driver, 'get_offertes')).length, 2);
   });
 });

@@ -72,6 +72,56 @@ test.each([
   expect(bridge.names().filter((n) => n === command)).toHaveLength(1);
 });
 
+// A fast action is over, its guard released, before the second press of a
+// double click lands on its screen, still shown: that press starts nothing.
+// A key press (detail 0) and a later click of its own start it again.
+const press = (button: HTMLButtonElement, detail: number) =>
+  act(async () => {
+    button.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail }));
+  });
+
+test.each([
+  ['quotes list, "Dupliceren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte], duplicate_offerte: offerte }, 'Dupliceren', 'duplicate_offerte'],
+  ['quotes list, "Verwijderen"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Verwijderen', 'delete_offerte'],
+  ['invoices list, "Markeer als betaald"', <InvoiceList dispatch={vi.fn()} />, lists, 'Markeer als betaald', 'update_invoice_status'],
+  ['expenses list, "Verwijderen"', <ExpenseList dispatch={vi.fn()} />, { get_expenses: [expense()], get_expense_categories: [], get_company: company }, 'Papier verwijderen', 'delete_expense'],
+  ['relations list, "Verwijderen"', <RelationsPage dispatch={vi.fn()} />, { get_businesses: [business()] }, 'Verwijderen', 'delete_business'],
+  ['invoice editor, "Verwijderen"', editor(draft), lists, 'Verwijderen', 'delete_invoice'],
+])('%s: the second press of a double click starts nothing', async (_name, screen, answers, label, command) => {
+  const bridge = installBridge({ dialog_ask: true, ...answers });
+  await render(screen);
+  await settle();
+  const button = () => document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!;
+  const runs = () => bridge.names().filter((n) => n === command).length;
+  for (const [detail, expected] of [[1, 1], [2, 1], [3, 1], [0, 2], [1, 3]]) {
+    await press(button(), detail);
+    await settle();
+    expect(runs(), `after a press with detail ${detail}`).toBe(expected);
+  }
+});
+
+// A retry that works after a refused row action: the failure is no longer shown.
+test.each([
+  ['quotes list, "Dupliceren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Dupliceren', 'duplicate_offerte'],
+  ['quotes list, "Archiveren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Archiveren', 'archive_offerte'],
+  ['invoices list, "Markeer als betaald"', <InvoiceList dispatch={vi.fn()} />, lists, 'Markeer als betaald', 'update_invoice_status'],
+  ['expenses list, "Verwijderen"', <ExpenseList dispatch={vi.fn()} />, { get_expenses: [expense()], get_expense_categories: [], get_company: company }, 'Papier verwijderen', 'delete_expense'],
+])('%s: a retry that works clears the failure shown', async (_name, screen, answers, label, command) => {
+  let tries = 0;
+  installBridge({ dialog_ask: true, ...answers, [command]: () => (++tries === 1 ? Promise.reject('database is locked') : null) });
+  await render(screen);
+  await settle();
+  const button = () => document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!;
+  const alert = () => document.querySelector('[role="alert"]');
+  await press(button(), 1);
+  await settle();
+  expect(alert()).not.toBeNull();
+  await press(button(), 1);
+  await settle();
+  expect(tries).toBe(2);
+  expect(alert()).toBeNull();
+});
+
 describe('one action at a time', () => {
   it('runs again once the first run has ended, also after a failure; other keys run meanwhile', async () => {
     const once = oneAtATime();

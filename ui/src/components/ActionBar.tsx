@@ -1,6 +1,6 @@
 import { ArrowLeft } from 'lucide-react';
 import type { ReactNode } from 'react';
-import { useOneAtATime, type RunOnce } from '../lib/oneAtATime';
+import { onPress, useOneAtATime, type RunOnce } from '../lib/oneAtATime';
 
 export interface ActionBarAction {
   id: string;
@@ -48,7 +48,7 @@ function ActionButton({ action, busy, once }: { action: ActionBarAction; busy: b
       disabled={actionDisabled(action, busy)}
       aria-label={action.label}
       title={actionTooltip(action)}
-      onClick={() => void once(action.id, () => action.onClick?.())}
+      onClick={onPress(() => once(action.id, () => action.onClick?.()))}
     >
       {action.icon}
       {actionText(action)}
@@ -77,7 +77,7 @@ export function ActionBar({ actions, busy = false, onBack, backLabel = 'Terug' }
             className="btn-secondary px-3 py-1.5 text-sm"
             aria-label={backLabel}
             title={backLabel}
-            onClick={() => void once('back', onBack)}
+            onClick={onPress(() => once('back', onBack))}
           >
             <ArrowLeft size={16} />
             {backLabel}

@@ -6,19 +6,20 @@ import { Card } from './Card';
 
 interface TotalsListProps {
   lines: readonly EditorLine[];
+  subtotalLabel?: string;
   vatLabel: string;
   totalLabel: string;
   settings?: FormatSettings | null;
 }
 
 /** Subtotal, VAT and total of every line shown, also of those a save drops. */
-export function TotalsList({ lines, vatLabel, totalLabel, settings }: TotalsListProps) {
+export function TotalsList({ lines, subtotalLabel = 'Subtotaal', vatLabel, totalLabel, settings }: TotalsListProps) {
   const totals = documentTotals(lines);
   const row = 'flex justify-between py-1.5 text-sm';
   return (
     <div className="ml-auto max-w-sm">
       <div className={row}>
-        <span className="text-text-secondary">Subtotaal</span>
+        <span className="text-text-secondary">{subtotalLabel}</span>
         <span className="text-text-primary">{formatCurrency(totals.subtotal, settings)}</span>
       </div>
       <div className={row}>

@@ -25,3 +25,16 @@ export function useOneAtATime(): RunOnce {
   const [guard] = useState(oneAtATime);
   return guard;
 }
+
+/**
+ * The click handler of a button that starts an action. The second press of a
+ * double click (`detail` 2 and up) starts nothing: a fast action may be over
+ * by then, its guard released, while its screen is still under the pointer.
+ * A key press (`detail` 0) and a click of its own (1) run the action.
+ */
+export function onPress(run: () => unknown): (click: { detail: number }) => void {
+  return (click) => {
+    if (click.detail > 1) return;
+    void run();
+  };
+}

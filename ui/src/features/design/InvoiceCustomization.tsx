@@ -19,7 +19,7 @@ import { changedFields, storeCompanyChanges, withTypedSince } from '../../lib/co
 import { storageReason } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
 import { useShownAgain } from '../../lib/screenShown';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { openFileDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
 import type { Company } from '../../lib/types';
@@ -252,7 +252,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
                 <Heading icon={<Upload size={18} />}>Logo</Heading>
                 <button
                   type="button"
-                  onClick={() => void once('upload', upload)}
+                  onClick={onPress(() => once('upload', upload))}
                   className="flex w-full flex-col items-center justify-center gap-1 rounded-lg border-2 border-dashed border-border p-4 text-sm text-text-secondary hover:border-accent-primary"
                 >
                   {logo ? (

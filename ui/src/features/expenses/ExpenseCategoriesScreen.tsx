@@ -12,7 +12,7 @@ import {
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { askDialog } from '../../lib/services';
 import type { ExpenseCategory } from '../../lib/types';
 
@@ -200,7 +200,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
                     type="button"
                     className="btn-primary px-3 py-1.5 text-sm"
                     disabled={draft.name.trim() === ''}
-                    onClick={() => void once('add', add)}
+                    onClick={onPress(() => once('add', add))}
                   >
                     Toevoegen
                   </button>
@@ -237,7 +237,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
                         <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => setEditId(null)}>
                           Annuleren
                         </button>
-                        <button type="button" className="btn-primary px-3 py-1.5 text-sm" onClick={() => void once(`save:${c.id}`, () => saveEdit(c))}>
+                        <button type="button" className="btn-primary px-3 py-1.5 text-sm" onClick={onPress(() => once(`save:${c.id}`, () => saveEdit(c)))}>
                           Opslaan
                         </button>
                       </div>
@@ -263,7 +263,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
                         title="Verwijderen"
                         aria-label={`${c.name} verwijderen`}
                         className="rounded p-1.5 text-danger hover:bg-danger/10"
-                        onClick={() => void once(`delete:${c.id}`, () => remove(c))}
+                        onClick={onPress(() => once(`delete:${c.id}`, () => remove(c)))}
                       >
                         <Trash2 size={16} />
                       </button>

@@ -72,6 +72,12 @@ describe('an expense stored without lines', () => {
   });
 });
 
+it('reads its totals as "Subtotaal:", "BTW:" and "Totaal:"', async () => {
+  await open(stored);
+  const amountBeside = (label: string) => byText('span', label)?.nextElementSibling?.textContent;
+  expect([amountBeside('Subtotaal:'), amountBeside('BTW:'), amountBeside('Totaal:')]).toEqual(['€ 100,00', '€ 9,00', '€ 109,00']);
+});
+
 describe('the date field', () => {
   const date = () => document.getElementById('expense-date') as HTMLInputElement;
 

@@ -26,7 +26,7 @@ import { failureText } from '../../lib/failureText';
 import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrontProps } from '../../lib/navigation';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
@@ -505,7 +505,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
               totalOf={rowTotal}
             />
             <div className="mt-4">
-              <TotalsList lines={rows} vatLabel="BTW" totalLabel="Totaal" settings={company} />
+              <TotalsList lines={rows} subtotalLabel="Subtotaal:" vatLabel="BTW:" totalLabel="Totaal:" settings={company} />
             </div>
           </Card>
 
@@ -522,7 +522,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
             <div className="mb-4 flex items-center justify-between">
               <h2 className="text-lg font-semibold text-text-primary">Bijlage</h2>
               {attachments.length === 0 && !paid && (
-                <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void once('receipt', addReceipt)}>
+                <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={onPress(() => once('receipt', addReceipt))}>
                   <Upload size={16} />
                   Bestand toevoegen
                 </button>
@@ -542,7 +542,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                       type="button"
                       title="Klik om te openen"
                       className="flex min-w-0 flex-1 items-center gap-2 text-left text-sm text-text-primary hover:text-accent-primary"
-                      onClick={() => void once(`open:${path}`, () => openReceipt(path))}
+                      onClick={onPress(() => once(`open:${path}`, () => openReceipt(path)))}
                     >
                       <FileText size={18} className="shrink-0 text-accent-primary" />
                       <span className="truncate">{fileNameOf(path)}</span>

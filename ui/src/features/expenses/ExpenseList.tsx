@@ -7,7 +7,7 @@ import { SearchField } from '../../components/SearchField';
 import { deleteExpense, getCompany, getExpenseCategories, getExpenses } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
 import type { Expense, ExpenseCategory } from '../../lib/types';
@@ -229,7 +229,7 @@ export function ExpenseList({ dispatch }: PageProps) {
                         title="Verwijderen"
                         aria-label={`${e.description} verwijderen`}
                         className="rounded p-1.5 text-danger hover:bg-danger/10"
-                        onClick={() => void once(`delete:${e.id}`, () => remove(e))}
+                        onClick={onPress(() => once(`delete:${e.id}`, () => remove(e)))}
                       >
                         <Trash2 size={16} />
                       </button>

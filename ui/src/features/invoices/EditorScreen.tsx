@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 
 interface EditorScreenProps {
   screen: 'invoice_editor' | 'credit_note_editor';
@@ -51,7 +51,7 @@ export function LinkedDocumentBanner({ tint, children, openLabel, onOpen }: { ti
   return (
     <div className={`flex items-center justify-between gap-4 rounded-lg border px-4 py-3 text-sm text-text-primary ${tint}`}>
       <span>{children}</span>
-      <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => void once('open', onOpen)}>
+      <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={onPress(() => once('open', onOpen))}>
         {openLabel}
       </button>
     </div>

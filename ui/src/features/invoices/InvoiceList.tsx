@@ -10,7 +10,7 @@ import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvo
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { askDialog } from '../../lib/services';
 import type { Business, CreditNote, Invoice } from '../../lib/types';
 import { creditNoteStatusBadges, invoiceStatusBadges } from '../../lib/vocab';
@@ -51,7 +51,7 @@ const td = 'px-4 py-3 text-sm';
 
 function RowButton({ label, hover, onClick, children }: { label: string; hover: string; onClick: () => void; children: ReactNode }) {
   return (
-    <button type="button" title={label} aria-label={label} className={`rounded-md p-1.5 text-text-muted hover:bg-bg ${hover}`} onClick={onClick}>
+    <button type="button" title={label} aria-label={label} className={`rounded-md p-1.5 text-text-muted hover:bg-bg ${hover}`} onClick={onPress(onClick)}>
       {children}
     </button>
   );
@@ -143,12 +143,13 @@ export function InvoiceList({ dispatch }: PageProps) {
 
   const once = useOneAtATime();
 
-  /** Asks, runs the action and loads again, once at a time per key; a refusal shows its text. */
+  /** Asks, runs the action and loads again, once at a time per key; a refusal shows its text until an action works. */
   const act = (key: string, question: string, title: string, kind: 'info' | 'warning', run: () => Promise<unknown>, fallback: string) =>
     once(key, async () => {
       if (!(await askDialog(question, { title, kind }))) return;
       try {
         await run();
+        setError(null);
         dispatch({ type: 'invoices_stored' });
         await load();
       } catch (e) {

@@ -3,6 +3,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { DateInput } from '../../components/DateInput';
 import { ModalDialog } from '../../components/ModalDialog';
 import { dateRefusal } from '../../lib/dates';
+import { onPress } from '../../lib/oneAtATime';
 import { duePresets, type DuePreset } from './offerteEditor';
 
 interface ConversionDialogProps {
@@ -66,7 +67,7 @@ export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCance
         <button type="button" className="btn-secondary" onClick={onCancel}>
           Annuleren
         </button>
-        <button type="button" className="btn-primary" disabled={dueDate === ''} onClick={confirm}>
+        <button type="button" className="btn-primary" disabled={dueDate === ''} onClick={onPress(confirm)}>
           Omzetten naar factuur
         </button>
       </div>

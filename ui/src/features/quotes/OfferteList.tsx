@@ -10,7 +10,7 @@ import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchive
 import { failureText } from '../../lib/failureText';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { askDialog } from '../../lib/services';
 import type { Offerte } from '../../lib/types';
@@ -48,7 +48,7 @@ function RowButton({ title, onClick, children, danger }: { title: string; onClic
       type="button"
       title={title}
       aria-label={title}
-      onClick={onClick}
+      onClick={onPress(onClick)}
       className={`rounded-md p-1.5 hover:bg-bg ${danger ? 'text-danger' : 'text-text-secondary hover:text-text-primary'}`}
     >
       {children}
@@ -91,11 +91,16 @@ export function OfferteList({ dispatch }: PageProps) {
 
   const once = useOneAtATime();
 
-  /** Runs a row action once at a time; its failure shows in the alert and the list stays as it is. */
-  const act = (key: string, run: () => Promise<void>, fallback: string) =>
+  /**
+   * Runs a row action once at a time, after its question when it has one; its
+   * failure shows in the alert until an action works, and the list stays as it is.
+   */
+  const act = (key: string, run: () => Promise<void>, fallback: string, question?: { text: string; title: string; kind: 'info' | 'warning' }) =>
     once(key, async () => {
       try {
+        if (question && !(await askDialog(question.text, { title: question.title, kind: question.kind }))) return;
         await run();
+        setError(null);
       } catch (e) {
         console.error('Offerte action failed:', e);
         setError(failureText(e, fallback));
@@ -110,11 +115,15 @@ export function OfferteList({ dispatch }: PageProps) {
     }, 'Dupliceren mislukt.');
 
   const archive = (o: Offerte) =>
-    act(`archive:${o.id}`, async () => {
-      if (!(await askDialog(`Offerte ${o.offerte_number} archiveren?`, { title: 'Archiveren', kind: 'info' }))) return;
-      await archiveOfferte(o.id);
-      await load();
-    }, 'Archiveren mislukt.');
+    act(
+      `archive:${o.id}`,
+      async () => {
+        await archiveOfferte(o.id);
+        await load();
+      },
+      'Archiveren mislukt.',
+      { text: `Offerte ${o.offerte_number} archiveren?`, title: 'Archiveren', kind: 'info' },
+    );
 
   const restore = (o: Offerte) =>
     act(`restore:${o.id}`, async () => {
@@ -123,11 +132,15 @@ export function OfferteList({ dispatch }: PageProps) {
     }, 'Terugzetten uit archief mislukt.');
 
   const remove = (o: Offerte) =>
-    act(`delete:${o.id}`, async () => {
-      if (!(await askDialog(`Offerte ${o.offerte_number} verwijderen?`, { title: 'Bevestigen', kind: 'warning' }))) return;
-      await deleteOfferte(o.id);
-      await load();
-    }, 'Verwijderen mislukt.');
+    act(
+      `delete:${o.id}`,
+      async () => {
+        await deleteOfferte(o.id);
+        await load();
+      },
+      'Verwijderen mislukt.',
+      { text: `Offerte ${o.offerte_number} verwijderen?`, title: 'Bevestigen', kind: 'warning' },
+    );
 
   const counts = countOffertes(offertes ?? []);
   const shown = sortOffertes(filterOffertes(offertes ?? [], search, status), sort);

@@ -8,7 +8,7 @@ import { deleteBusiness, getBusinesses } from '../../lib/commands';
 import { localDayOf } from '../../lib/dates';
 import { formatDate } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
-import { useOneAtATime } from '../../lib/oneAtATime';
+import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import type { Business } from '../../lib/types';
 import { confirmedDelete } from './feedback';
 import {
@@ -210,16 +210,14 @@ export function RelationsPage({ dispatch }: PageProps) {
                       {b.is_active ? <Badge tone="success">Actief</Badge> : <Badge tone="neutral">Inactief</Badge>}
                     </td>
                     <td className="px-4 py-3">
-                      <span className="flex justify-end gap-1">
+                      {/* A press on a button, also one that starts nothing, never opens the row. */}
+                      <span className="flex justify-end gap-1" onClick={(e) => e.stopPropagation()}>
                         <button
                           type="button"
                           title="Bewerken"
                           aria-label="Bewerken"
                           className="rounded-md p-2 text-accent-primary hover:bg-accent-primary/10"
-                          onClick={(e) => {
-                            e.stopPropagation();
-                            edit(b);
-                          }}
+                          onClick={() => edit(b)}
                         >
                           <Pencil size={16} />
                         </button>
@@ -228,10 +226,7 @@ export function RelationsPage({ dispatch }: PageProps) {
                           title="Verwijderen"
                           aria-label="Verwijderen"
                           className="rounded-md p-2 text-danger hover:bg-danger/10"
-                          onClick={(e) => {
-                            e.stopPropagation();
-                            void once(`delete:${b.id}`, () => remove(b));
-                          }}
+                          onClick={onPress(() => once(`delete:${b.id}`, () => remove(b)))}
                         >
                           <Trash2 size={16} />
                         </button>
