@@ -75,7 +75,7 @@ test.each([
 // A fast action is over, its guard released, before the second press of a
 // double click lands on its screen, still shown: that press starts nothing.
 // A key press (detail 0) and a later click of its own start it again.
-const press = (button: HTMLButtonElement, detail: number) =>
+const press = (button: HTMLElement, detail: number) =>
   act(async () => {
     button.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, detail }));
   });
@@ -98,6 +98,26 @@ test.each([
     await settle();
     expect(runs(), `after a press with detail ${detail}`).toBe(expected);
   }
+});
+
+// A double press on "Terug" closes the editor with its first press; the second
+// lands on the list row beneath, which must not open it again.
+test.each([
+  ['quotes list', (d: () => void) => <OfferteList dispatch={d} />, { get_offertes: [offerte] }, 'Huisstijl'],
+  ['invoices list', (d: () => void) => <InvoiceList dispatch={d} />, lists, 'INV-2026-0001'],
+  ['expenses list', (d: () => void) => <ExpenseList dispatch={d} />, { get_expenses: [expense()], get_expense_categories: [], get_company: company }, 'Papier'],
+  ['relations list', (d: () => void) => <RelationsPage dispatch={d} />, { get_businesses: [business()] }, business().name],
+])('%s: a row opens on a press of its own, not on the second press of a double click', async (_name, screen, answers, text) => {
+  installBridge(answers);
+  const dispatch = vi.fn();
+  await render(screen(dispatch));
+  await settle();
+  const cell = [...document.querySelectorAll<HTMLElement>('tr td')].find((td) => td.textContent?.includes(text));
+  expect(cell).toBeDefined();
+  await press(cell!, 2);
+  expect(dispatch).not.toHaveBeenCalled();
+  await press(cell!, 1);
+  expect(dispatch).toHaveBeenCalledTimes(1);
 });
 
 // A retry that works after a refused row action: the failure is no longer shown.

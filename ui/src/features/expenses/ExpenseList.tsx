@@ -199,7 +199,7 @@ export function ExpenseList({ dispatch }: PageProps) {
               </thead>
               <tbody>
                 {pageRows(shown, current).map((e) => (
-                  <tr key={e.id} className="cursor-pointer border-b border-border last:border-0 hover:bg-bg" onClick={() => edit(e)}>
+                  <tr key={e.id} className="cursor-pointer border-b border-border last:border-0 hover:bg-bg" onClick={onPress(() => edit(e))}>
                     <td className="px-4 py-3 whitespace-nowrap text-text-secondary">
                       <span className="inline-flex items-center gap-2">
                         <Calendar size={14} />

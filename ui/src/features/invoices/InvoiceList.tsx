@@ -303,7 +303,7 @@ export function InvoiceList({ dispatch }: PageProps) {
                             key={i.id}
                             data-testid="invoice-row"
                             className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60"
-                            onClick={() => dispatch({ type: 'open', screen: 'invoice_editor', record: i })}
+                            onClick={onPress(() => dispatch({ type: 'open', screen: 'invoice_editor', record: i }))}
                           >
                             <td className={`${td} font-medium text-text-primary`}>
                               <span className="inline-flex items-center gap-2">
@@ -382,7 +382,7 @@ export function InvoiceList({ dispatch }: PageProps) {
                         key={c.id}
                         data-testid="credit-note-row"
                         className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60"
-                        onClick={() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: c } })}
+                        onClick={onPress(() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: c } }))}
                       >
                         <td className={`${td} font-medium text-text-primary`}>
                           <span className="inline-flex items-center gap-2">

@@ -248,7 +248,7 @@ export function OfferteList({ dispatch }: PageProps) {
                   return (
                     <tr
                       key={o.id}
-                      onClick={() => edit(o)}
+                      onClick={onPress(() => edit(o))}
                       className="cursor-pointer border-b border-border last:border-b-0 hover:bg-bg/60"
                     >
                       <td className="px-4 py-3">

@@ -191,7 +191,7 @@ export function RelationsPage({ dispatch }: PageProps) {
               </thead>
               <tbody>
                 {shown.rows.map((b) => (
-                  <tr key={b.id} className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60" onClick={() => view(b)}>
+                  <tr key={b.id} className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60" onClick={onPress(() => view(b))}>
                     <td className="px-4 py-3">
                       <span className="flex items-center gap-2 font-medium text-text-primary">
                         <Building2 size={16} className="shrink-0 text-text-muted" />
