@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
 import { choose, field, typeInto } from '../lib/settings.mjs';
 
@@ -354,5 +354,44 @@ describe('a screen covered by another', () => {
     await waitFor('the question on leaving', async () => pendingAnswers().length === 0);
     assert.equal((await call(driver, 'get_expenses')).length, 0);
     assert.equal((await call(driver, 'get_invoices')).find((i) => i.id === draft.id).notes, null);
+  });
+
+  test('a new document asks before its typed input goes: a price not yet left, lines without a customer', async () => {
+    const { driver } = session;
+    const lineField = (label) => driver.findElement(By.css(`[aria-label=${JSON.stringify(label)}]`));
+    const closed = (front) => waitFor(`${front} to close`, async () => (await driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
+
+    // A price still being typed when the menu's new expense comes.
+    pressKeys(session.pid, 'ctrl+shift+e');
+    await byTestId(driver, 'front-expense_editor');
+    await waitFor('the form', async () => (await driver.findElements(By.css('[aria-label="Prijs per stuk regel 1"]'))).length === 1);
+    await (await lineField('Prijs per stuk regel 1')).sendKeys('12,50');
+    answer(false);
+    pressKeys(session.pid, 'ctrl+shift+e');
+    await waitFor('the question', async () => pendingAnswers().length === 0);
+    await sleep(300);
+    assert.equal(await (await lineField('Prijs per stuk regel 1')).getAttribute('value'), '12,50');
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await closed('front-expense_editor');
+
+    // Two typed lines of a new invoice, its customer not chosen yet.
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await byTestId(driver, 'front-invoice_editor');
+    await waitFor('the form', async () => (await driver.findElements(By.css('[aria-label="Omschrijving regel 1"]'))).length === 1);
+    await (await lineField('Omschrijving regel 1')).sendKeys('Ontwerp');
+    await (await lineField('Prijs per stuk regel 1')).sendKeys('100', Key.TAB);
+    await (await buttonNamed(driver, 'Regel toevoegen')).click();
+    await (await lineField('Omschrijving regel 2')).sendKeys('Drukwerk');
+    await (await lineField('Prijs per stuk regel 2')).sendKeys('50', Key.TAB);
+    answer(false);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitFor('the question', async () => pendingAnswers().length === 0);
+    await sleep(300);
+    assert.equal(await (await lineField('Omschrijving regel 2')).getAttribute('value'), 'Drukwerk');
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await closed('front-invoice_editor');
+    assert.deepEqual(pendingAnswers(), []);
   });
 });

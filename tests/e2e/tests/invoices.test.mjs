@@ -325,6 +325,52 @@ describe('invoices in the screens', () => {
     assert.deepEqual(pendingAnswers(), [false]);
   });
 
+  test('a price typed and not yet left counts as typed when the menu makes a new invoice', async () => {
+    const price = () => byAria(driver, 'Prijs per stuk regel 1');
+    const value = async (element) => (await element).getAttribute('value');
+    // Typed over the field's text, the focus left in it.
+    const typeAndStay = async (element, text) => {
+      await element.click();
+      await driver.executeScript('arguments[0].select()', element);
+      await element.sendKeys(text);
+    };
+
+    const count = (await call(driver, 'get_invoices')).length;
+    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
+    await waitForText(driver, `Factuur INV-${year}-0002`);
+    await typeAndStay(await price(), '250');
+    answer(false);
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await waitFor('the question', async () => pendingAnswers().length === 0);
+    await waitForText(driver, `Factuur INV-${year}-0002`);
+    assert.equal(await value(price()), '250,00');
+    await waitForText(driver, 'Totaal € 302,50');
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+    assert.deepEqual(pendingAnswers(), []);
+
+    // A new one with a customer, a description and a price still being typed.
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await waitForText(driver, 'Nieuwe Factuur');
+    await choose(await byLabel(driver, 'Klant *'), 'Van Dijk Installaties');
+    await type(await byAria(driver, 'Omschrijving regel 1'), 'Onderhoud');
+    await typeAndStay(await price(), '40');
+    answer(false);
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await waitFor('the question', async () => pendingAnswers().length === 0);
+    assert.deepEqual(
+      [await value(byLabel(driver, 'Klant *')), await value(byAria(driver, 'Omschrijving regel 1')), await value(price())],
+      [customer.id, 'Onderhoud', '40,00'],
+    );
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-invoices');
+    assert.deepEqual(pendingAnswers(), []);
+    const invoices = await call(driver, 'get_invoices');
+    assert.deepEqual([invoices.length, invoices.find((i) => i.invoice_number === `INV-${year}-0002`).subtotal], [count, 2000]);
+  });
+
   test('a date typed with a two-digit year is 20yy; one before 1900 is refused', async () => {
     await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
     await waitForText(driver, 'Nieuwe Factuur');

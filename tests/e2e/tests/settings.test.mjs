@@ -329,4 +329,26 @@ describe('the settings page and the design screen', () => {
     const company = await call(driver, 'get_company');
     assert.deepEqual([company.trade_name, company.phone, company.logo_size], ['De Korrel', '020 111 2222', 90]);
   });
+
+  test('typed settings stay beneath a quote the menu opens and a relation saved, and go when the sidebar leaves', async () => {
+    await typeInto(driver, 'Telefoon', '030 999 8888');
+    pressKeys(session.pid, 'ctrl+shift+o');
+    await byTestId(driver, 'front-offerte_editor');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-settings');
+    assert.equal(await valueOf('Telefoon'), '030 999 8888');
+
+    pressKeys(session.pid, 'ctrl+shift+b');
+    await byTestId(driver, 'front-business_editor');
+    await typeInto(driver, 'Bedrijfsnaam', 'Vrylo Studio');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await byTestId(driver, 'page-settings');
+    assert.equal(await valueOf('Telefoon'), '030 999 8888');
+    assert.deepEqual((await call(driver, 'get_businesses')).map((b) => b.name), ['Vrylo Studio']);
+
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await (await byTestId(driver, 'nav-settings')).click();
+    await byTestId(driver, 'page-settings');
+    await waitFor('the stored phone', async () => (await valueOf('Telefoon')) === '020 111 2222');
+  });
 });

@@ -2,7 +2,8 @@
 import { act } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBridge } from '../test/fakeBridge';
-import { byTestId, byText, click, render, settle, unmountAll } from '../test/render';
+import { byLabel, byTestId, byText, click, render, settle, typeText, unmountAll } from '../test/render';
+import { testCompany } from '../test/company';
 import type { InvoiceNotification } from '../lib/types';
 import { App } from './App';
 
@@ -194,6 +195,54 @@ describe('menu events', () => {
     expect(byText('button', 'Terug')).toBeNull();
     expect(byText('button', 'Voltooien')).not.toBeNull();
     expect(byText('h1', 'Bedrijfsgegevens')).not.toBeNull();
+  });
+});
+
+describe('typed input and the menu', () => {
+  // What the editors and the settings page read when they open.
+  const editing = (extra: Record<string, unknown> = {}) =>
+    working({
+      get_company: testCompany,
+      get_businesses: [],
+      get_offerte_defaults: { intro_text: null, outro_text: null },
+      get_expense_categories: [],
+      ...extra,
+    });
+
+  it.each([
+    ['menu:new_invoice', 'front-invoice_editor', 'Prijs per stuk regel 1'],
+    ['menu:new_expense', 'front-expense_editor', 'Prijs per stuk regel 1'],
+    ['menu:new_offerte', 'front-offerte_editor', 'Prijs regel 1'],
+  ])('a price still being typed when %s comes again counts as typed: asked, "Nee" keeps it', async (event, front, label) => {
+    const bridge = editing({ dialog_ask: false });
+    await render(<App />);
+    await emit(bridge, event);
+    const price = byLabel(label) as HTMLInputElement;
+    await act(async () => price.focus());
+    await typeText(price, '250');
+    await emit(bridge, event);
+    expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(1);
+    expect(byTestId(front)).not.toBeNull();
+    expect((byLabel(label) as HTMLInputElement).value).toBe('250,00');
+  });
+
+  it('settings holding typed input stay beneath a quote opened from the menu, and show again with it', async () => {
+    const bridge = editing();
+    await render(<App />);
+    await emit(bridge, 'menu:navigate', 'settings');
+    await typeText(document.getElementById('settings-phone') as HTMLInputElement, '050 123 4567');
+    await emit(bridge, 'menu:new_offerte');
+    expect(byTestId('front-offerte_editor')).not.toBeNull();
+    await click(byText('button', 'Terug'));
+    expect(byTestId('page-settings')).not.toBeNull();
+    expect((document.getElementById('settings-phone') as HTMLInputElement).value).toBe('050 123 4567');
+
+    // Untouched settings give way to the quotes page as before.
+    await click(byTestId('nav-dashboard'));
+    await click(byTestId('nav-settings'));
+    await emit(bridge, 'menu:new_offerte');
+    await click(byText('button', 'Terug'));
+    expect(byTestId('page-offertes')).not.toBeNull();
   });
 });
 

@@ -12,7 +12,8 @@ import { Sidebar } from './Sidebar';
 export async function openInvoiceById(id: string, dispatch: Dispatch<FrameAction>): Promise<void> {
   try {
     const invoice = (await getInvoices()).find((i) => i.id === id);
-    dispatch({ type: 'navigate', page: 'invoices' });
+    // With the invoice found, the page only follows its editor.
+    dispatch({ type: invoice ? 'follow' : 'navigate', page: 'invoices' });
     if (invoice) dispatch({ type: 'open', screen: 'invoice_editor', record: invoice });
   } catch (e) {
     console.error('[App] Failed to open invoice:', e);

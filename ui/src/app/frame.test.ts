@@ -90,6 +90,30 @@ describe('page frame state', () => {
     expect(after.front.contact_detail?.contact).not.toBe(contact);
   });
 
+  describe('a page switch the user did not ask for', () => {
+    const onSettings = (held: boolean) =>
+      run({ type: 'navigate', page: 'settings' }, { type: 'page_input', page: 'settings', held });
+    it.each([
+      ['a quote opened', { type: 'open', screen: 'offerte_editor', record: null }, 'offertes'],
+      ['a relation saved', { type: 'saved', screen: 'business_editor' }, 'businesses'],
+      ['an invoice following a front screen', { type: 'follow', page: 'invoices' }, 'invoices'],
+    ] as [string, FrameAction, string][])('%s: keeps settings holding input beneath, else switches', (_, action, page) => {
+      expect(frameReducer(onSettings(true), action).page).toBe('settings');
+      expect(frameReducer(onSettings(false), action).page).toBe(page);
+    });
+
+    it('is unlike one the user asks for, which leaves the input behind', () => {
+      expect(frameReducer(onSettings(true), { type: 'navigate', page: 'invoices' }).page).toBe('invoices');
+    });
+
+    it('follows once the input is saved, or held by a page no longer shown', () => {
+      const saved = frameReducer(onSettings(true), { type: 'page_input', page: 'settings', held: false });
+      expect(frameReducer(saved, { type: 'follow', page: 'invoices' }).page).toBe('invoices');
+      const left = run({ type: 'page_input', page: 'settings', held: true }, { type: 'navigate', page: 'dashboard' });
+      expect(frameReducer(left, { type: 'follow', page: 'invoices' }).page).toBe('invoices');
+    });
+  });
+
   it("the menu's new record opens an editor that is closed or in front, and leaves a covered one as it is", () => {
     const opened = run({ type: 'menu_new', screen: 'business_editor' });
     expect(opened.front).toEqual({ business_editor: null });

@@ -39,6 +39,8 @@ export interface FrameState {
   refresh: Record<ListPage, number>;
   /** Grows whenever an invoice or credit note is stored, changes status or is deleted. */
   invoicesStored: number;
+  /** The page that holds unsaved input, if any. */
+  inputOn: string | null;
 }
 
 export const initialFrame: FrameState = {
@@ -47,6 +49,7 @@ export const initialFrame: FrameState = {
   opens: {},
   refresh: { businesses: 0, offertes: 0, invoices: 0, expenses: 0 },
   invoicesStored: 0,
+  inputOn: null,
 };
 
 /** Which list reloads when a front screen saves or closes. */
@@ -88,17 +91,31 @@ function renewDetails(state: FrameState): FrameState {
   };
 }
 
+/**
+ * A page switch the user did not ask for (an editor opened from the menu, an
+ * editor's save) leaves a page holding unsaved input beneath the front
+ * screens, so closing them shows it again with the input.
+ */
+function follow(state: FrameState, page: string): FrameState {
+  return state.inputOn === state.page ? state : { ...state, page };
+}
+
 export function frameReducer(state: FrameState, action: FrameAction): FrameState {
   switch (action.type) {
     case 'navigate':
       return { ...state, page: action.page };
+    case 'follow':
+      return follow(state, action.page);
+    case 'page_input':
+      if (action.held) return { ...state, inputOn: action.page };
+      return state.inputOn === action.page ? { ...state, inputOn: null } : state;
     case 'open': {
       const next = {
         ...state,
         front: { ...state.front, [action.screen]: action.record },
         opens: { ...state.opens, [action.screen]: (state.opens[action.screen] ?? 0) + 1 },
       };
-      return action.screen === 'offerte_editor' ? { ...next, page: 'offertes' } : next;
+      return action.screen === 'offerte_editor' ? follow(next, 'offertes') : next;
     }
     case 'menu_new':
       // Only the screen in front may ask about its input: an editor that
@@ -108,7 +125,7 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
     case 'saved': {
       const bumped = bump(state, LIST_OF[action.screen]?.save);
       const refreshed = INVOICE_EDITORS.includes(action.screen) ? { ...bumped, invoicesStored: bumped.invoicesStored + 1 } : bumped;
-      if (action.screen === 'business_editor') return { ...renewDetails(without(refreshed, 'business_editor')), page: 'businesses' };
+      if (action.screen === 'business_editor') return follow(renewDetails(without(refreshed, 'business_editor')), 'businesses');
       if (action.screen === 'contact_editor') return renewDetails(without(refreshed, 'contact_editor'));
       return refreshed;
     }

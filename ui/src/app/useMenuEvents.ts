@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { flushSync } from 'react-dom';
 import { SITE_ORIGIN } from '../lib/appInfo';
 import { listen, openUrl } from '../lib/services';
 import { TOGGLE_THEME_EVENT } from './MenuThemeBridge';
@@ -21,6 +22,17 @@ function focusSearch(): void {
   if (!input) return;
   input.focus();
   if (input instanceof HTMLInputElement || input instanceof HTMLTextAreaElement) input.select();
+}
+
+/**
+ * A menu accelerator leaves the focus where it was, and a number field takes
+ * what was typed only once it is left: the field is left here, and what
+ * leaving it stores is drawn at once, so the event then acts on the screen
+ * as the user sees it (an editor asks about a price still being typed).
+ */
+function leaveFocusedField(): void {
+  const focused = document.activeElement;
+  if (focused instanceof HTMLElement && focused !== document.body) flushSync(() => focused.blur());
 }
 
 /**
@@ -70,6 +82,7 @@ export function useMenuEvents(actions: MenuActions): void {
       listen(event, (payload) => {
         console.log(`[App] Received ${event} event`);
         try {
+          leaveFocusedField();
           handle(payload);
         } catch (e) {
           console.error(`[App] Handling ${event} failed:`, e);

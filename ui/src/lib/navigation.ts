@@ -31,6 +31,10 @@ export type MenuNewScreen = 'invoice_editor' | 'offerte_editor' | 'expense_edito
 
 export type FrameAction =
   | { type: 'navigate'; page: string }
+  /** A page switch that follows a front screen's work, not asked for by the user. */
+  | { type: 'follow'; page: string }
+  /** Whether a page holds input the user typed and has not saved. */
+  | { type: 'page_input'; page: PageId; held: boolean }
   | { [K in FrontScreen]: { type: 'open'; screen: K; record: FrontRecords[K] } }[FrontScreen]
   | { type: 'menu_new'; screen: MenuNewScreen }
   | { type: 'saved'; screen: FrontScreen }

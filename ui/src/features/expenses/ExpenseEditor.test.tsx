@@ -78,6 +78,23 @@ it('reads its totals as "Subtotaal:", "BTW:" and "Totaal:"', async () => {
   expect([amountBeside('Subtotaal:'), amountBeside('BTW:'), amountBeside('Totaal:')]).toEqual(['€ 100,00', '€ 9,00', '€ 109,00']);
 });
 
+describe('"Terug" on a new expense', () => {
+  it.each([
+    ['nothing', false, async () => {}],
+    ['a line description', true, () => typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Papier')],
+    ['notes', true, () => typeNotes('Bon volgt')],
+    ['a changed date', true, () => passThrough(document.getElementById('expense-date') as HTMLInputElement, '2026-01-02')],
+  ])('with %s typed or chosen, asks before leaving: %s', async (_, asks, enter) => {
+    const dispatch = vi.fn();
+    const bridge = installBridge({ get_company: company, get_businesses: [], get_expense_categories: [], dialog_ask: false });
+    await render(<ExpenseEditor record={null} opened={1} dispatch={dispatch} />);
+    await enter();
+    await click(byText('button', 'Terug'));
+    expect(bridge.names().includes('dialog_ask')).toBe(asks);
+    expect(dispatch.mock.calls.length === 0).toBe(asks);
+  });
+});
+
 describe('the date field', () => {
   const date = () => document.getElementById('expense-date') as HTMLInputElement;
 

@@ -36,6 +36,7 @@ import { categoryEntries, startingCategory } from './categories';
 import {
   createdExpense,
   derivedRow,
+  formChanged,
   hasUnsavedChanges,
   initialHeader,
   linesFromRows,
@@ -100,11 +101,13 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const isNew = record === null;
   const paid = !!record?.paid_at;
   const unsaved = !failed && hasUnsavedChanges({ isNew, ...form });
+  // Leaving asks once anything was typed or chosen, also in a new expense that could not be saved yet.
+  const typed = !failed && formChanged(form);
 
   // The async flows read the form as it is when they get to it, not as it was
   // when they started.
-  const latest = useRef({ record, form, removed, company, unsaved, paid });
-  latest.current = { record, form, removed, company, unsaved, paid };
+  const latest = useRef({ record, form, removed, company, unsaved, typed, paid });
+  latest.current = { record, form, removed, company, unsaved, typed, paid };
   const loadRun = useRef(0);
   // Receipts copied into the data folder during this edit that no saved
   // expense refers to yet; the edit abandoned, they are deleted again.
@@ -179,7 +182,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   // Leaving the editor abandons what it did not save.
   useEffect(() => () => void discardCopies(copied.current), [discardCopies]);
   // Opening the editor again, from the frame, asks before unsaved input goes.
-  useReopen(opened, openings, () => !latest.current.paid && latest.current.unsaved, start);
+  useReopen(opened, openings, () => !latest.current.paid && latest.current.typed, start);
 
   const setHeader = <K extends keyof ExpenseHeader>(key: K, value: ExpenseHeader[K]) =>
     setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
@@ -291,7 +294,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   };
 
   const back = async () => {
-    const { paid: isPaid, unsaved: changed } = latest.current;
+    const { paid: isPaid, typed: changed } = latest.current;
     if (await mayDiscard(!isPaid && changed)) onClose();
   };
 

@@ -79,13 +79,19 @@ export interface FormState {
   snapshot: Snapshot;
 }
 
-export function hasUnsavedChanges(f: FormState): boolean {
-  if (f.isNew) return keptLines(f.rows).length > 0 && f.header.date !== '';
+/** The header, rows or receipt differ from what was opened, loaded or last saved. */
+export function formChanged(f: Omit<FormState, 'isNew'>): boolean {
   return (
     !sameFields(f.header, f.snapshot.header) ||
     !linesEqual(f.rows, f.snapshot.rows) ||
     f.attachments.join('\n') !== f.snapshot.attachments.join('\n')
   );
+}
+
+/** A new expense can be saved once it has a valid row and a date; a stored one once its form changed. */
+export function hasUnsavedChanges(f: FormState): boolean {
+  if (f.isNew) return keptLines(f.rows).length > 0 && f.header.date !== '';
+  return formChanged(f);
 }
 
 const orNull = (text: string) => (text === '' ? null : text);

@@ -242,7 +242,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       const found = (await getInvoices()).find((i) => i.id === invoice.id);
       if (!found) throw new Error(`invoice ${invoice.id} not found`);
       dispatch({ type: 'close', screen: 'credit_note_editor' });
-      dispatch({ type: 'navigate', page: 'invoices' });
+      dispatch({ type: 'follow', page: 'invoices' });
       dispatch({ type: 'open', screen: 'invoice_editor', record: found });
     } catch (e) {
       console.error('Failed to open invoice:', e);

@@ -175,6 +175,39 @@ describe('invoice editor', () => {
   });
 });
 
+describe('"Terug" on a new invoice', () => {
+  const pickCustomer = () =>
+    act(async () => {
+      const select = document.getElementById('invoice-customer') as HTMLSelectElement;
+      select.value = 'b1';
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+  it.each([
+    ['nothing', false, async () => {}],
+    ['a customer', true, pickCustomer],
+    ['a line description', true, () => typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Advies')],
+    ['a price', true, () => passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '50')],
+    ['notes', true, () => typeNotes('Graag snel')],
+    ['a changed date', true, () => passThrough(document.getElementById('invoice-date') as HTMLInputElement, '2025-01-02')],
+  ])('with %s typed or chosen, asks before leaving: %s', async (_, asks, enter) => {
+    const bridge = answers({ dialog_ask: false });
+    vi.mocked(dispatch).mockClear();
+    await show(null, 1);
+    await enter();
+    await click(byText('button', 'Terug'));
+    expect(bridge.names().includes('dialog_ask')).toBe(asks);
+    expect(vi.mocked(dispatch).mock.calls.length === 0).toBe(asks);
+  });
+
+  it('with typed lines but no customer yet still cannot be saved', async () => {
+    answers();
+    await show(null, 1);
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Advies');
+    await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '50');
+    expect(saveButton().disabled).toBe(true);
+  });
+});
+
 describe('the date fields', () => {
   const field = (id: string) => document.getElementById(id) as HTMLInputElement;
 

@@ -153,8 +153,10 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const editable = !locked;
   const dirty = current === null ? header.business_id !== '' && keptLines(lines).length > 0 : changed;
   const unsaved = !failed && editable && dirty;
+  // Leaving asks once anything was typed or chosen, also in a new invoice that could not be saved yet.
+  const typed = !failed && editable && changed;
 
-  useReopen(record, opened, () => unsaved, (r) => void load(r));
+  useReopen(record, opened, () => typed, (r) => void load(r));
 
   // A credit note opened over the editor may have been changed or deleted:
   // read the invoice and its credit notes again, leaving the form as it is.
@@ -343,7 +345,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   };
 
   const openOfferte = async () => {
-    if (!origin || !(await mayDiscard(unsaved))) return;
+    if (!origin || !(await mayDiscard(typed))) return;
     try {
       const offerte = await getOfferte(origin.offerte_id);
       dispatch({ type: 'close', screen: 'invoice_editor' });
@@ -357,7 +359,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const openCreditNote = (creditNote: CreditNote) => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote } });
 
   const leave = async () => {
-    if (await mayDiscard(unsaved)) dispatch({ type: 'close', screen: 'invoice_editor' });
+    if (await mayDiscard(typed)) dispatch({ type: 'close', screen: 'invoice_editor' });
   };
 
   const status = current?.status;

@@ -308,7 +308,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
     try {
       const invoice = await convertOfferteToInvoice(offerte.id, dueDate);
       done();
-      dispatch({ type: 'navigate', page: 'invoices' });
+      dispatch({ type: 'follow', page: 'invoices' });
       dispatch({ type: 'open', screen: 'invoice_editor', record: invoice });
     } catch (e) {
       console.error('Failed to convert offerte:', e);

@@ -18,7 +18,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-const page = () => render(<SettingsPage />);
+const page = () => render(<SettingsPage dispatch={() => {}} />);
 const save = () => click(byText('button', 'Opslaan'));
 
 describe('the save sequence', () => {
@@ -100,7 +100,7 @@ async function coverablePage() {
     setShown = set;
     return (
       <ScreenShownContext.Provider value={shown}>
-        <SettingsPage />
+        <SettingsPage dispatch={() => {}} />
       </ScreenShownContext.Provider>
     );
   }

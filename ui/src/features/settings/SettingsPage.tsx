@@ -8,6 +8,7 @@ import { changedFields, storeCompanyChanges, withTypedSince } from '../../lib/co
 import { storageReason } from '../../lib/failureText';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import { useShownAgain } from '../../lib/screenShown';
+import type { PageProps } from '../../lib/navigation';
 import type { Company, LegalForm, OfferteDefaults } from '../../lib/types';
 import { PrivacySettings } from './PrivacySettings';
 import {
@@ -107,7 +108,7 @@ function QuoteText({
 }
 
 /** The company profile, its formats and the default quote texts; one save stores them all. */
-export function SettingsPage() {
+export function SettingsPage({ dispatch }: PageProps) {
   const [company, setCompany] = useState<Company | null>(null);
   const [intro, setIntro] = useState('');
   const [outro, setOutro] = useState('');
@@ -149,6 +150,12 @@ export function SettingsPage() {
     !company ||
     !loaded ||
     (Object.keys(changedFields(loaded.company, company)).length === 0 && intro === loaded.intro && outro === loaded.outro);
+  // The frame keeps the page beneath an editor it opens while input is held here.
+  const held = !untouched.current;
+  useEffect(() => {
+    dispatch({ type: 'page_input', page: 'settings', held });
+  }, [dispatch, held]);
+  useEffect(() => () => dispatch({ type: 'page_input', page: 'settings', held: false }), [dispatch]);
   useShownAgain(() => {
     if (!untouched.current) return;
     read().then(
