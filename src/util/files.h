@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,24 @@ std::string os_error_text(int err);
 // said so (ENOSPC) or the database did (SQLITE_FULL): the user can act on it,
 // unlike on "No space left on device" or "database or disk is full".
 inline constexpr const char* kDiskFull = "De schijf is vol. Maak ruimte vrij en probeer het opnieuw.";
+
+// The one reading of a failed write's errno that the user is shown. Why a
+// write into `folder` failed, where the folder itself is the cause, as a Dutch
+// clause that names it: gone (moved or removed), out of reach, or taking no
+// writes, however that comes about (not writable for the user, mounted
+// read-only, marked immutable). None for any other error.
+std::optional<std::string> folder_reason(int err, const std::filesystem::path& folder);
+
+// The whole text of a write that the data folder (the administration) or a
+// folder inside it stopped, for a folder_reason clause: kUnusableDataFolder,
+// the clause and a full stop. The page knows the reason by its beginning.
+inline constexpr const char* kUnusableDataFolder = "Kan de administratie niet gebruiken: ";
+std::string unusable_data_folder(const std::string& reason);
+
+// The user's text for a write into `folder`, the data folder or a folder
+// inside it, that failed with `err`: unusable_data_folder of the folder's
+// reason, kDiskFull for a full disk; none for any other error.
+std::optional<std::string> data_folder_write_failure(int err, const std::filesystem::path& folder);
 
 ledgrin::Result<std::string> read_file(const std::filesystem::path& path);
 // read_file() for a text that must be UTF-8.
