@@ -40,6 +40,8 @@ std::optional<std::string> folder_reason(int err, const std::filesystem::path& f
     }
 }
 
+std::string write_error_text(int err) { return err == ENOSPC ? kDiskFull : os_error_text(err); }
+
 std::string unusable_data_folder(const std::string& reason) { return kUnusableDataFolder + reason + "."; }
 
 std::optional<std::string> data_folder_write_failure(int err, const std::filesystem::path& folder) {
@@ -79,7 +81,7 @@ ledgrin::Result<std::string> read_text_file(const std::filesystem::path& path) {
 ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(tmpl.data());
-    if (fd < 0) return Err(os_error_text(errno));
+    if (fd < 0) return Err(write_error_text(errno));
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -89,7 +91,7 @@ ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string
             const int e = errno;
             ::close(fd);
             ::unlink(tmpl.c_str());
-            return Err(os_error_text(e));
+            return Err(write_error_text(e));
         }
         p += n;
         left -= static_cast<size_t>(n);
@@ -99,12 +101,12 @@ ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int e = errno;
         ::unlink(tmpl.c_str());
-        return Err(os_error_text(e));
+        return Err(write_error_text(e));
     }
     if (::rename(tmpl.c_str(), path.c_str()) != 0) {
         const int e = errno;
         ::unlink(tmpl.c_str());
-        return Err(os_error_text(e));
+        return Err(write_error_text(e));
     }
     return Ok();
 }

@@ -26,6 +26,10 @@ inline constexpr const char* kDiskFull = "De schijf is vol. Maak ruimte vrij en 
 // read-only, marked immutable). None for any other error.
 std::optional<std::string> folder_reason(int err, const std::filesystem::path& folder);
 
+// What a write that failed with `err` says: kDiskFull for a full disk, else
+// the system's text.
+std::string write_error_text(int err);
+
 // The whole text of a write that the data folder (the administration) or a
 // folder inside it stopped, for a folder_reason clause: kUnusableDataFolder,
 // the clause and a full stop. The page knows the reason by its beginning.
@@ -43,7 +47,7 @@ ledgrin::Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to
 // disk, and renames it over `path`: a reader sees the old or the new file,
-// never half of one.
+// never half of one. A failure reads as write_error_text.
 ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace util
