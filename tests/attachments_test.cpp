@@ -13,6 +13,7 @@
 #include "commands/data_folder/get_logo_base64.h"
 #include "shell/command_table.h"
 #include "support/test_support.h"
+#include "support/unwritable_folder.h"
 #include "util/files.h"
 
 using testing_support::call;
@@ -203,12 +204,56 @@ TEST_F(AttachmentsTest, AFullDiskIsNamedAsTheReasonThePageKnowsAndLeavesNoFile) 
     EXPECT_NE(page.find(std::string("'") + util::kDiskFull + "'"), std::string::npos);
 }
 
-TEST_F(AttachmentsTest, CopyMakesAMissingDataFolder) {
-    fs::remove_all(data);
+// A folder made at the old place would stand in the way of moving the real
+// one back, and the next start would find it holds no database.
+TEST_F(AttachmentsTest, ACopyIntoAMovedDataFolderSaysSoAndMakesNoFolder) {
     write_text(picked / "a.png", "a");
-    const std::string rel = copy(picked / "a.png");
-    EXPECT_EQ(read_text(data / rel), "a");
+    fs::rename(data, t.root / "elders");
+    EXPECT_EQ(error_of("copy_attachment", {{"sourcePath", (picked / "a.png").string()}}),
+              "Kan de administratie niet gebruiken: de map " + data.string() +
+                  " bestaat niet meer (verplaatst of verwijderd).");
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_TRUE(fs::is_empty(t.root / "elders" / "attachments"));
+    // The page recognises the reason by its beginning.
+    const std::string page = read_text(std::string(LEDGRIN_SOURCE_DIR) + "/ui/src/lib/failureText.ts");
+    EXPECT_NE(page.find(std::string("'") + util::kUnusableDataFolder + "'"), std::string::npos);
+
+    // Only `attachments` is made, inside a data folder that is there.
+    fs::rename(t.root / "elders", data);
+    fs::remove(data / "attachments");
+    EXPECT_EQ(read_text(data / copy(picked / "a.png")), "a");
 }
+
+namespace {
+
+struct UnwritableDataFolder : AttachmentsTest, ::testing::WithParamInterface<testing_support::Unwritable> {};
+
+}  // namespace
+
+// Whichever way the folder that receives the copy takes no writes, the copy
+// says so as the database does, and leaves nothing behind.
+TEST_P(UnwritableDataFolder, ACopyNamesTheFolderThatTakesNoWrites) {
+    write_text(picked / "bon.pdf", "bon");
+    struct Case {
+        bool attachments_there;
+        fs::path refusing;  // the folder made unwritable, which the text names
+    };
+    const Case cases[] = {{true, data / "attachments"}, {false, data}};
+    for (const auto& c : cases) {
+        if (!c.attachments_there) fs::remove(data / "attachments");
+        testing_support::ScopedUnwritable unwritable(c.refusing, GetParam());
+        if (unwritable.unavailable()) GTEST_SKIP() << *unwritable.unavailable();
+        EXPECT_EQ(error_of("copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}}),
+                  "Kan de administratie niet gebruiken: de map " + c.refusing.string() + " is alleen-lezen.");
+        EXPECT_EQ(fs::exists(data / "attachments"), c.attachments_there);
+        if (c.attachments_there) {
+            EXPECT_TRUE(fs::is_empty(data / "attachments"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnwritableDataFolder, ::testing::ValuesIn(testing_support::kUnwritableWays),
+                         [](const auto& info) { return testing_support::name_of(info.param); });
 
 TEST_F(AttachmentsTest, StoredPathsResolveInsideAttachmentsOnly) {
     write_text(data / "attachments" / "bon.png", "bon");

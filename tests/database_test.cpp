@@ -15,6 +15,7 @@
 #include "shell/command_table.h"
 #include "support/db_rows.h"
 #include "support/test_support.h"
+#include "support/unwritable_folder.h"
 #include "util/files.h"
 
 using namespace testing_support;
@@ -391,19 +392,29 @@ TEST(FolderFailures, AWriteIntoAMovedOrRemovedFolderSaysSoAndOtherFailuresKeepSQ
     }
 }
 
-TEST(FolderFailures, AWriteIntoAReadOnlyFolderSaysSo) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions don't stop root";
+namespace {
+struct ReadOnlyFolder : ::testing::TestWithParam<testing_support::Unwritable> {};
+}  // namespace
+
+TEST_P(ReadOnlyFolder, AWriteIntoAFolderThatTakesNoWritesSaysSo) {
     TempDir dir;
     const fs::path folder = fs::canonical(dir.path()) / "Administratie";
     fs::create_directories(folder);
     auto conn = db::Connection::open(folder / "ledgrin.db");
     ASSERT_TRUE(conn.ok()) << conn.error();
     ASSERT_TRUE(conn->exec("CREATE TABLE t (x)").ok());
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const auto st = conn->exec("INSERT INTO t VALUES (1)");
-    fs::permissions(folder, fs::perms::owner_all);
+    ledgrin::Status st = ledgrin::Ok();
+    {
+        testing_support::ScopedUnwritable unwritable(folder, GetParam());
+        if (unwritable.unavailable()) GTEST_SKIP() << *unwritable.unavailable();
+        st = conn->exec("INSERT INTO t VALUES (1)");
+    }
+    ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error(), "Kan de administratie niet gebruiken: de map " + folder.string() + " is alleen-lezen.");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyFolder, ::testing::ValuesIn(testing_support::kUnwritableWays),
+                         [](const auto& info) { return testing_support::name_of(info.param); });
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "pdf/render_inputs.h"
 #include "support/pdf_documents.h"
 #include "support/test_support.h"
+#include "support/unwritable_folder.h"
+#include "util/files.h"
 
 namespace {
 
@@ -102,6 +104,19 @@ TEST_F(PdfExport, RelativeMissingOrUnusablePathsFailAndLeaveNothingBehind) {
     fs::current_path(cwd);
     EXPECT_EQ(folder_entries(out.path()), std::vector<std::string>{"taken.pdf"});
     EXPECT_TRUE(fs::is_empty(out / "taken.pdf"));
+}
+
+TEST_F(PdfExport, AFullDiskIsNamedAsTheReasonThePageKnowsAndLeavesNothingBehind) {
+    TempDir out;
+    // Room for a few pages of the file system, not for a document.
+    testing_support::ScopedSmallDisk disk(out.path(), 8192);
+    if (disk.unavailable()) GTEST_SKIP() << *disk.unavailable();
+    for (const auto& c : kExports) {
+        auto r = call(d, c.command, {{c.id_key, c.id}, {"path", (out / "doc.pdf").string()}});
+        ASSERT_FALSE(r.ok()) << c.command;
+        EXPECT_EQ(r.error(), util::kDiskFull) << c.command;
+        EXPECT_TRUE(fs::is_empty(out.path())) << c.command;
+    }
 }
 
 TEST_F(PdfExport, UnknownDocumentsAndAMissingDatabaseAreRefusedBeforeAnythingIsWritten) {

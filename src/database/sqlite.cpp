@@ -1,7 +1,6 @@
 #include "database/sqlite.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <utility>
 
 #include "util/files.h"
@@ -14,17 +13,14 @@ using ledgrin::Ok;
 std::optional<std::string> folder_failure(int code, const std::filesystem::path& file) {
     const int primary = code & 0xff;
     if (file.empty() || (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN)) return std::nullopt;
-    const std::filesystem::path folder = file.parent_path();
     std::error_code ec;
     // A moved or removed folder takes the open file with it: SQLite then calls
     // the file read-only, which would send the user looking for the wrong cause.
     if (code == SQLITE_READONLY_DBMOVED || !std::filesystem::exists(std::filesystem::status(file, ec)))
-        return "de map " + folder.string() + " bestaat niet meer (verplaatst of verwijderd)";
-    if (::access(folder.c_str(), X_OK) != 0) return "geen toegang tot de map " + folder.string();
-    // A journal that can't be made beside the file is a folder that takes no writes.
-    if (primary == SQLITE_READONLY || ::access(folder.c_str(), W_OK) != 0)
-        return "de map " + folder.string() + " is alleen-lezen";
-    return "geen toegang tot de map " + folder.string();
+        return util::folder_reason(ENOENT, file.parent_path());
+    // A journal that can't be made beside the file is a folder that takes no
+    // writes; a file that can't be opened is one the folder keeps from us.
+    return util::folder_reason(primary == SQLITE_READONLY ? EROFS : EACCES, file.parent_path());
 }
 
 namespace {
@@ -34,7 +30,7 @@ std::string message_of(sqlite3* db, int rc, const char* text = nullptr) {
     if (db) {
         const char* name = sqlite3_db_filename(db, "main");
         if (auto folder = folder_failure(sqlite3_extended_errcode(db), name ? name : ""))
-            return "Kan de administratie niet gebruiken: " + *folder + ".";
+            return util::unusable_data_folder(*folder);
         if (text && *text) return text;
         const char* msg = sqlite3_errmsg(db);
         if (msg && *msg) return msg;

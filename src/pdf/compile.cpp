@@ -19,6 +19,8 @@ ledgrin::Status write_pdf_file(const std::string& bytes, const std::string& path
     LEDGRIN_CHECK(check_output_path(path));
     // A reader of the path sees the old file or the new one, never half of one.
     auto written = util::write_file_atomic(path, bytes);
+    // A full disk is told as the reason the page shows as it is.
+    if (!written.ok() && written.error() == util::kDiskFull) return written;
     if (!written.ok()) return ledgrin::Err("Failed to write PDF: " + written.error());
     return ledgrin::Ok();
 }

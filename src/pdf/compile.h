@@ -17,7 +17,8 @@ ledgrin::Status check_output_path(const std::string& path);
 
 // Creates the file at `path` or replaces it as a whole, through a temporary
 // file in the same folder; the folder is not created. Failure: "Failed to
-// write PDF: " + the reason, with nothing left behind.
+// write PDF: " + the reason, or util::kDiskFull alone for a full disk, with
+// nothing left behind.
 ledgrin::Status write_pdf_file(const std::string& bytes, const std::string& path);
 
 // Compiles the job and writes the PDF; nothing is written when compilation or

@@ -21,6 +21,35 @@ std::string os_error_text(int err) {
     return text + " (os error " + std::to_string(err) + ")";
 }
 
+std::optional<std::string> folder_reason(int err, const std::filesystem::path& folder) {
+    const std::string name = folder.string();
+    switch (err) {
+        case ENOENT:
+            return "de map " + name + " bestaat niet meer (verplaatst of verwijderd)";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            if (::access(folder.c_str(), X_OK) != 0) return "geen toegang tot de map " + name;
+            // A read-only mount and an immutable folder refuse every write;
+            // the permissions make a folder read-only only when it is writing
+            // they deny.
+            if (err != EACCES || ::access(folder.c_str(), W_OK) != 0) return "de map " + name + " is alleen-lezen";
+            return "geen toegang tot de map " + name;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string write_error_text(int err) { return err == ENOSPC ? kDiskFull : os_error_text(err); }
+
+std::string unusable_data_folder(const std::string& reason) { return kUnusableDataFolder + reason + "."; }
+
+std::optional<std::string> data_folder_write_failure(int err, const std::filesystem::path& folder) {
+    if (err == ENOSPC) return kDiskFull;
+    if (auto reason = folder_reason(err, folder)) return unusable_data_folder(*reason);
+    return std::nullopt;
+}
+
 ledgrin::Result<std::string> read_file(const std::filesystem::path& path) {
     // Plain read(2), so that a failure after opening (a folder, an I/O
     // error) is reported instead of reading as an empty file.
@@ -52,7 +81,7 @@ ledgrin::Result<std::string> read_text_file(const std::filesystem::path& path) {
 ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
     std::string tmpl = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(tmpl.data());
-    if (fd < 0) return Err(os_error_text(errno));
+    if (fd < 0) return Err(write_error_text(errno));
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
@@ -62,7 +91,7 @@ ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string
             const int e = errno;
             ::close(fd);
             ::unlink(tmpl.c_str());
-            return Err(os_error_text(e));
+            return Err(write_error_text(e));
         }
         p += n;
         left -= static_cast<size_t>(n);
@@ -72,12 +101,12 @@ ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         const int e = errno;
         ::unlink(tmpl.c_str());
-        return Err(os_error_text(e));
+        return Err(write_error_text(e));
     }
     if (::rename(tmpl.c_str(), path.c_str()) != 0) {
         const int e = errno;
         ::unlink(tmpl.c_str());
-        return Err(os_error_text(e));
+        return Err(write_error_text(e));
     }
     return Ok();
 }

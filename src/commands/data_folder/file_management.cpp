@@ -20,6 +20,7 @@ namespace commands::data_folder {
 
 namespace fs = std::filesystem;
 using ledgrin::Err;
+using ledgrin::Error;
 using ledgrin::Ok;
 using ledgrin::Result;
 using ledgrin::Status;
@@ -64,15 +65,21 @@ private:
 
 std::atomic<CopyWrite> copy_write{&::write};
 
-// The system's text, or the Dutch reason for a full disk, which the page shows as it is.
-std::string failure_text(int err) { return err == ENOSPC ? util::kDiskFull : util::os_error_text(err); }
+Error copy_failure(int err) { return Err("Failed to copy file: " + util::os_error_text(err)); }
 
-Status write_all(int fd, const char* p, size_t n) {
+// A write into `folder` that the data folder or the disk stopped gives their
+// reason instead, which the page shows as it is.
+Error write_failure(int err, const fs::path& folder) {
+    if (auto reason = util::data_folder_write_failure(err, folder)) return Err(std::move(*reason));
+    return copy_failure(err);
+}
+
+Status write_all(int fd, const char* p, size_t n, const fs::path& folder) {
     while (n > 0) {
         const ssize_t w = copy_write.load()(fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            return Err(failure_text(errno));
+            return write_failure(errno, folder);
         }
         p += w;
         n -= static_cast<size_t>(w);
@@ -80,16 +87,16 @@ Status write_all(int fd, const char* p, size_t n) {
     return Ok();
 }
 
-Status copy_contents(int in, int out) {
+Status copy_contents(int in, int out, const fs::path& folder) {
     std::vector<char> buf(1 << 16);
     for (;;) {
         const ssize_t r = ::read(in, buf.data(), buf.size());
         if (r < 0) {
             if (errno == EINTR) continue;
-            return Err(util::os_error_text(errno));
+            return copy_failure(errno);
         }
         if (r == 0) return Ok();
-        LEDGRIN_CHECK(write_all(out, buf.data(), static_cast<size_t>(r)));
+        LEDGRIN_CHECK(write_all(out, buf.data(), static_cast<size_t>(r), folder));
     }
 }
 
@@ -103,19 +110,20 @@ Status copy_regular_file(const std::string& from, const fs::path& folder, const 
     // O_NONBLOCK: opening a FIFO must not wait for a writer before we can
     // tell that it is not a regular file.
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (in.get() < 0) return Err(util::os_error_text(errno));
+    if (in.get() < 0) return copy_failure(errno);
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0) return Err(util::os_error_text(errno));
-    if (!S_ISREG(st.st_mode)) return Err(kNotRegularSource);
+    if (::fstat(in.get(), &st) != 0) return copy_failure(errno);
+    if (!S_ISREG(st.st_mode)) return Err(std::string("Failed to copy file: ") + kNotRegularSource);
     const mode_t mode = (st.st_mode & 0666) | 0600;
     const std::string partial = (folder / (kPartialCopyPrefix + name)).string();
     Fd out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (out.get() < 0) return Err(failure_text(errno));
-    auto copied = copy_contents(in.get(), out.get());
-    if (copied.ok() && ::fsync(out.get()) != 0) copied = Err(failure_text(errno));
+    if (out.get() < 0) return write_failure(errno, folder);
+    auto copied = copy_contents(in.get(), out.get(), folder);
+    if (copied.ok() && ::fsync(out.get()) != 0) copied = write_failure(errno, folder);
     const int close_error = out.close();
-    if (copied.ok() && close_error != 0) copied = Err(failure_text(close_error));
-    if (copied.ok() && ::rename(partial.c_str(), (folder / name).c_str()) != 0) copied = Err(failure_text(errno));
+    if (copied.ok() && close_error != 0) copied = write_failure(close_error, folder);
+    if (copied.ok() && ::rename(partial.c_str(), (folder / name).c_str()) != 0)
+        copied = write_failure(errno, folder);
     if (!copied.ok()) ::unlink(partial.c_str());
     return copied;
 }
@@ -132,9 +140,13 @@ std::optional<std::string> extension_of(const std::string& file_name) {
 Result<std::string> copy_attachment(const app::AppHandle& app, const std::string& source_path) {
     LEDGRIN_TRY(const fs::path data_folder, app::find_data_folder(app));
     const fs::path folder = data_folder / app::kAttachmentsFolder;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Err("Failed to create attachments directory: " + util::os_error_text(ec.value()));
+    // Only `attachments` itself is made: a data folder that is gone stays gone,
+    // or a new one at its place would stand in the way of moving it back.
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        const int err = errno;
+        if (auto reason = util::data_folder_write_failure(err, data_folder)) return Err(std::move(*reason));
+        return Err("Failed to create attachments directory: " + util::os_error_text(err));
+    }
 
     // A relative path would be read against the program's working folder.
     if (source_path.find('\0') != std::string::npos || !fs::path(source_path).is_absolute())
@@ -145,9 +157,7 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
 
     std::string stored = util::new_uuid_v4();
     if (const auto ext = extension_of(*name); ext && !ext->empty()) stored += "." + *ext;
-    auto copied = copy_regular_file(source_path, folder, stored);
-    if (!copied.ok())
-        return Err(copied.error() == util::kDiskFull ? copied.error() : "Failed to copy file: " + copied.error());
+    LEDGRIN_CHECK(copy_regular_file(source_path, folder, stored));
     return std::string(app::kAttachmentsFolder) + "/" + stored;
 }
 

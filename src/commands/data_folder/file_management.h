@@ -1,7 +1,8 @@
 // The attachment commands: copying a file the user picked into the data
 // folder's `attachments` folder, and resolving or removing a stored copy.
 // They take no database lock and work whether or not a database is open;
-// texts are English, but for a full disk, which the page shows as it is.
+// texts are English, but where the data folder or the disk stops a copy
+// (util::data_folder_write_failure), which the page shows as it is.
 #pragma once
 
 #include <sys/types.h>
@@ -26,7 +27,9 @@ inline constexpr const char* kPartialCopyPrefix = ".partial-";
 
 // `copy_attachment`: copies `source_path` (content and permission bits
 // without execute bits) to "attachments/<uuid>[.<extension>]" and answers
-// that relative path. A full disk answers util::kDiskFull.
+// that relative path. Of the data folder it makes at most `attachments`; a
+// data folder that is gone, a folder that takes no writes and a full disk
+// answer util::data_folder_write_failure.
 ledgrin::Result<std::string> copy_attachment(const app::AppHandle& app, const std::string& source_path);
 
 // Removes what copies cut short (the program ended mid-copy) left in the data

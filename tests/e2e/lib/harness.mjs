@@ -6,6 +6,7 @@ import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { By, until, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
@@ -251,6 +252,22 @@ export async function onboard(driver, user, company = {}) {
   return call(driver, 'get_company');
 }
 
+// The program started on a fresh administration before the tests of the
+// calling describe block and stopped after them: { user, session } once started.
+export function onboardedProgram() {
+  const program = {};
+  before(async () => {
+    program.user = makeUser();
+    program.session = await startDriven(program.user);
+    await onboard(program.session.driver, program.user);
+  });
+  after(async () => {
+    await program.session?.stop();
+    program.user?.remove();
+  });
+  return program;
+}
+
 // A loopback HTTP server that records every request with its body.
 export async function startRecorder() {
   const requests = [];
@@ -268,4 +285,23 @@ export async function startRecorder() {
     requests,
     close: () => new Promise((r) => server.close(r)),
   };
+}
+
+// Mounts `folder` read-only over itself, as a read-only disk or share is:
+// answers the function that mounts it back, or the reason this machine
+// doesn't allow it (mounting needs root), for the test to skip with.
+export function mountReadOnly(folder) {
+  try {
+    execFileSync('mount', ['--bind', folder, folder], { stdio: 'pipe' });
+  } catch (e) {
+    return { unavailable: `can't bind-mount a folder here: ${String(e.stderr ?? e.message).trim()}` };
+  }
+  const undo = () => execFileSync('umount', ['-l', folder], { stdio: 'pipe' });
+  try {
+    execFileSync('mount', ['-o', 'remount,ro,bind', folder], { stdio: 'pipe' });
+  } catch (e) {
+    undo();
+    return { unavailable: `can't mount a folder read-only here: ${String(e.stderr ?? e.message).trim()}` };
+  }
+  return { undo };
 }

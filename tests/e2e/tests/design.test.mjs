@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 import { choose, colourShare, field, pdfImageSizes, pdfText, pressSave, saveStatus, seedInvoice, typeInto, writePng } from '../lib/settings.mjs';
 
 const FONT_NOT_CACHED =
@@ -102,6 +102,35 @@ describe('the invoice design screen', () => {
     assert.ok(pdfText(file).includes(invoice.invoice_number));
     assert.deepEqual(pdfImageSizes(file), [{ width: 16, height: 10 }]);
     assert.ok(colourShare(file, [0xc2, 0x41, 0x0c]) > 0);
+  });
+
+  test('a logo the data folder cannot take says why, and the logo shown stays', async (t) => {
+    const dataPath = path.join(user.home, 'Administratie');
+    const shownLogo = async () => (await (await preview(driver)).findElement(By.css('img'))).getAttribute('src');
+    const before = await shownLogo();
+    const upload = async (expected) => {
+      fs.writeFileSync(user.answersFile, JSON.stringify([path.join(user.root, 'logo.png')]));
+      // The logo area shows the logo now, which names the button.
+      await (await driver.findElement(By.xpath('//button[.//img[@alt="Logo"]]'))).click();
+      const text = `Fout bij uploaden van logo. Kan de administratie niet gebruiken: ${expected}.`;
+      await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(text)}]`)), 10000, text);
+    };
+
+    const moved = path.join(user.home, 'Elders');
+    fs.renameSync(dataPath, moved);
+    await upload(`de map ${dataPath} bestaat niet meer (verplaatst of verwijderd)`);
+    assert.equal(fs.existsSync(dataPath), false);
+    fs.renameSync(moved, dataPath);
+
+    const readOnly = mountReadOnly(dataPath);
+    if (readOnly.unavailable) return t.skip(readOnly.unavailable);
+    try {
+      await upload(`de map ${dataPath}/attachments is alleen-lezen`);
+    } finally {
+      readOnly.undo();
+    }
+    assert.equal(await shownLogo(), before);
+    assert.deepEqual(fs.readdirSync(path.join(dataPath, 'attachments')), [path.basename((await call(driver, 'get_company')).logo_path)]);
   });
 
   test('a hidden company name leaves the preview, and the back button returns to the list', async () => {

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
@@ -262,25 +262,58 @@ describe('an expense with lines and a receipt', () => {
   });
 });
 
+describe('a receipt the data folder cannot take', () => {
+  const program = onboardedProgram();
+
+  test('says why when the folder is moved away or read-only, and makes no folder in its place', async (t) => {
+    const { user, session } = program;
+    const { driver } = session;
+    const dataPath = path.join(user.home, 'Administratie');
+    const receipt = path.join(user.root, 'bon.pdf');
+    fs.writeFileSync(receipt, '%PDF-1.4\n');
+    const addReceipt = async () => {
+      answer(user, receipt);
+      await (await buttonNamed(driver, 'Bestand toevoegen')).click();
+    };
+    await openExpensesPage(driver);
+    await (await buttonNamed(driver, 'Nieuwe Uitgave')).click();
+    await waitText(driver, 'Uitgavegegevens');
+
+    const moved = path.join(user.home, 'Elders');
+    fs.renameSync(dataPath, moved);
+    await addReceipt();
+    await waitText(driver, `Fout bij kopiëren van bestand: Kan de administratie niet gebruiken: de map ${dataPath} bestaat niet meer (verplaatst of verwijderd).`);
+    assert.equal(fs.existsSync(dataPath), false);
+    // Nothing stands in the way of moving it back.
+    fs.renameSync(moved, dataPath);
+
+    const readOnly = mountReadOnly(dataPath);
+    if (readOnly.unavailable) return t.skip(readOnly.unavailable);
+    try {
+      await addReceipt();
+      await waitText(driver, `Fout bij kopiëren van bestand: Kan de administratie niet gebruiken: de map ${dataPath}/attachments is alleen-lezen.`);
+    } finally {
+      readOnly.undo();
+    }
+    assert.deepEqual(fs.readdirSync(path.join(dataPath, 'attachments')), []);
+
+    await addReceipt();
+    const copied = await waitFor('the receipt tile', async () => {
+      const [tile] = await driver.findElements(By.css('[title="Klik om te openen"]'));
+      return tile && tile.getAttribute('textContent');
+    });
+    assert.ok(fs.existsSync(path.join(dataPath, 'attachments', copied)));
+  });
+});
+
 describe('expense categories', () => {
-  let user;
-  let session;
-
-  before(async () => {
-    user = makeUser();
-    session = await startDriven(user);
-    await onboard(session.driver, user);
-  });
-
-  after(async () => {
-    await session?.stop();
-    user?.remove();
-  });
+  const program = onboardedProgram();
 
   const categoryNames = async (driver) =>
     (await call(driver, 'get_expense_categories', { companyId: (await call(driver, 'get_company')).id })).map((c) => c.name);
 
   test('are added, renamed and deactivated; an expense of a deactivated one keeps it', async () => {
+    const { user, session } = program;
     const { driver } = session;
     await openExpensesPage(driver);
     await (await buttonNamed(driver, 'Categorieën')).click();

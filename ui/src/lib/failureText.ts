@@ -13,7 +13,7 @@ export function failureText(error: unknown, fallback?: string): string {
 /** The native side's reason for a write the full disk stopped (util::kDiskFull in src/util/files.h). */
 export const DISK_FULL = 'De schijf is vol. Maak ruimte vrij en probeer het opnieuw.';
 
-/** How the native side (src/database/sqlite.cpp) begins a write the data folder stopped: moved, removed or read-only. */
+/** How the native side (util::unusable_data_folder in src/util/files.h) begins a write the data folder stopped: moved, removed or read-only. */
 const FOLDER_FAILURE = 'Kan de administratie niet gebruiken: ';
 
 /**

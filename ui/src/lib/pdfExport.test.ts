@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installBridge } from '../test/fakeBridge';
+import { DISK_FULL } from './failureText';
 import { fileNameOf, runPdfExport, type PdfExportOptions } from './pdfExport';
 import type { ToastInput } from './toast';
 
@@ -69,12 +70,18 @@ describe('PDF export flow', () => {
     expect(bridge.calls.at(-1)).toEqual({ name: 'shell_open_path', args: { path: '/home/me/INV-2025-0007.pdf' } });
   });
 
-  it('a failed export shows the fixed message', async () => {
+  const gone = 'Kan de administratie niet gebruiken: de map /data bestaat niet meer (verplaatst of verwijderd).';
+  it.each([
+    ['Typst compilation failed: boom', 'PDF export mislukt.'],
+    ['Failed to write PDF: Read-only file system (os error 30)', 'PDF export mislukt.'],
+    [DISK_FULL, `PDF export mislukt: ${DISK_FULL}`],
+    [gone, `PDF export mislukt: ${gone}`],
+  ])('a failed export (%s) shows the fixed message, naming a full disk or the data folder', async (error, shown) => {
     installBridge({ dialog_save_file: '/home/me/x.pdf' });
-    const t = options(() => Promise.reject('Typst compilation failed: boom'));
+    const t = options(() => Promise.reject(error));
     await runPdfExport(t.o);
-    expect(t.errors.at(-1)).toBe('PDF export mislukt.');
+    expect(t.errors.at(-1)).toBe(shown);
     expect(t.exporting).toEqual([true, false]);
-    expect(console.error).toHaveBeenCalledWith('PDF export failed:', 'Typst compilation failed: boom');
+    expect(console.error).toHaveBeenCalledWith('PDF export failed:', error);
   });
 });

@@ -1,3 +1,4 @@
+import { storageReason } from './failureText';
 import { openPath, revealInFolder, saveFileDialog } from './services';
 import type { ShowToast } from './toast';
 
@@ -16,6 +17,12 @@ export interface PdfExportOptions {
 export function fileNameOf(path: string): string {
   const name = path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
   return name === '' ? path : name;
+}
+
+/** What a failed export reads: the fixed message, with the full disk or the data folder as its reason when one of them is. */
+export function pdfExportFailure(error: unknown): string {
+  const reason = storageReason(error);
+  return reason ? `PDF export mislukt: ${reason}` : 'PDF export mislukt.';
 }
 
 /** The editors' export: save, ask where, render, then offer to show or open the file. */
@@ -60,7 +67,7 @@ export async function runPdfExport(o: PdfExportOptions): Promise<void> {
     });
   } catch (e) {
     console.error('PDF export failed:', e);
-    o.setError('PDF export mislukt.');
+    o.setError(pdfExportFailure(e));
   } finally {
     o.setExporting(false);
   }

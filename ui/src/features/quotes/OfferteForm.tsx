@@ -39,7 +39,7 @@ import { dateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrameAction } from '../../lib/navigation';
 import { useOneAtATime } from '../../lib/oneAtATime';
-import { runPdfExport } from '../../lib/pdfExport';
+import { pdfExportFailure, runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, Offerte } from '../../lib/types';
@@ -289,7 +289,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
                 return true;
               } catch (e) {
                 console.error('PDF export failed:', e);
-                setError('PDF export mislukt.');
+                setError(pdfExportFailure(e));
                 return false;
               }
             }
