@@ -73,7 +73,7 @@ TEST(PdfFormatNumber, RoundsGroupsAndSeparates) {
     EXPECT_EQ(format_number(1e21, 0, kDutch), "1.000.000.000.000.000.000.000");
 }
 
-TEST(PdfFormatQuantity, KeepsTheDecimalsItHoldsFromTwoToFour) {
+TEST(PdfFormatQuantity, PrintsEveryDecimalItHoldsAndAtLeastTwo) {
     const struct {
         double value;
         NumberFormat fmt;
@@ -83,14 +83,19 @@ TEST(PdfFormatQuantity, KeepsTheDecimalsItHoldsFromTwoToFour) {
         {2.5, kDutch, "2,50"},
         {0.125, kDutch, "0,125"},
         {0.0625, kDutch, "0,0625"},
-        {0.1, kDutch, "0,10"},  // the double lies just above 0.1
-        {1.23456, kDutch, "1,2346"},
-        {1.99999, kDutch, "2,00"},
-        {0.00004, kDutch, "0,00"},
+        {1.23456, kDutch, "1,23456"},
+        {1.99999, kDutch, "1,99999"},
+        {0.00004, kDutch, "0,00004"},
+        // The doubles lie just off these decimals: the shortest text that reads back is printed.
+        {0.1, kDutch, "0,10"},
+        {1.005, kDutch, "1,005"},
+        {0.1 + 0.2, kDutch, "0,30000000000000004"},
         {-1.5, kDutch, "-1,50"},
         {-0.125, kDutch, "-0,125"},
+        {-0.0, kDutch, "0,00"},
         {1234.125, kDutch, "1.234,125"},
         {1234.125, {".", ",", "$"}, "1,234.125"},
+        {1e21, kDutch, "1.000.000.000.000.000.000.000,00"},
         {0, kDutch, "0,00"},
     };
     for (const auto& c : cases) {

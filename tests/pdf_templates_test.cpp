@@ -292,15 +292,18 @@ TEST_F(PdfTemplates, EveryDesignPrintsQuantitiesThatMultiplyOut) {
     Documents docs;
     docs.invoice.lines = {
         {.description = "Uren", .quantity = 0.125, .unit_price = 78000, .vat_rate = 21, .total = 9750},
-        {.description = "Ritten", .quantity = 2.5, .unit_price = 1000, .vat_rate = 21, .total = 2500}};
+        {.description = "Ritten", .quantity = 2.5, .unit_price = 1000, .vat_rate = 21, .total = 2500},
+        {.description = "Advies", .quantity = 1.23456, .unit_price = 78000, .vat_rate = 21, .total = 96296}};
     docs.credit_note.lines = docs.invoice.lines;
     docs.offerte.lines = {
         {.description = "Uren", .quantity = 0.125, .unit_price = 78000, .vat_rate = 21, .total = 9750},
-        {.description = "Ritten", .quantity = 2.5, .unit_price = 1000, .vat_rate = 21, .total = 2500}};
+        {.description = "Ritten", .quantity = 2.5, .unit_price = 1000, .vat_rate = 21, .total = 2500},
+        {.description = "Advies", .quantity = 1.23456, .unit_price = 78000, .vat_rate = 21, .total = 96296}};
     for (const std::string design : kDesigns) {
         for (Kind kind : kKinds) {
             const std::string where = design + " " + kind_name(kind);
-            expect_shows_unwrapped(printed(docs.markup(kind, design)), {"0,125", "€780,00", "€97,50", "2,50"}, where);
+            expect_shows_unwrapped(printed(docs.markup(kind, design)),
+                                   {"0,125", "€780,00", "€97,50", "2,50", "1,23456", "€962,96"}, where);
         }
     }
 }

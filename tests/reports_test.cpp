@@ -6,6 +6,7 @@
 #include "shell/command_table.h"
 #include "support/test_db.h"
 #include "support/test_support.h"
+#include "util/clock.h"
 
 using namespace testing_support;
 using types::Json;
@@ -217,4 +218,71 @@ TEST_F(ReportsTest, AFigureThatIsNotAWholeNumberOfCentsIsRefusedNotTruncated) {
     EXPECT_EQ(answer(call(d, "get_monthly_expenses", Json{{"year", 2030}})), refusal);
     EXPECT_EQ(answer(call(d, "get_expenses_by_category", Json{{"year", 2030}})), refusal);
     EXPECT_EQ(answer(call(d, "get_available_months", Json{{"year", 2030}})), "[5]");
+}
+
+TEST(PaymentMonths, APaymentCountsInTheLocalMonthItWasMadeOnEveryFigure) {
+    struct Case {
+        const char* zone;
+        const char* now;      // the moment of payment, UTC
+        const char* paid_at;  // as stored
+        int year;             // local
+        int month;            // local
+    };
+    const std::vector<Case> cases = {
+        // 00:30 on 1 January and on 1 April (summer time) in Amsterdam, while UTC is still on the last day.
+        {"Europe/Amsterdam", "2026-12-31T23:30:00Z", "2026-12-31T23:30:00+00:00", 2027, 1},
+        {"Europe/Amsterdam", "2027-03-31T22:30:00Z", "2027-03-31T22:30:00.250+00:00", 2027, 4},
+        // The database's own UTC text without a zone.
+        {"Europe/Amsterdam", "2026-12-31T23:30:00Z", "2026-12-31 23:30:00", 2027, 1},
+        // 00:30 on 1 January, fourteen hours ahead.
+        {"Pacific/Kiritimati", "2026-12-31T10:30:00Z", "2026-12-31T10:30:00.123456Z", 2027, 1},
+        // 23:30 on 31 December and on 31 March behind UTC, while UTC is already in the next month.
+        {"America/Los_Angeles", "2027-01-01T07:30:00Z", "2027-01-01T07:30:00+00:00", 2026, 12},
+        {"America/Los_Angeles", "2027-04-01T06:30:00Z", "2027-04-01T06:30:00.123456789+00:00", 2027, 3},
+    };
+    TestApp t;
+    TestDb db{t};
+    shell::Dispatcher d{t.app, shell::command_table()};
+    db.exec("INSERT INTO businesses (id, company_id, name) VALUES ('b1', '" + std::string(kCompanyId) + "', 'Klant');");
+    db.exec(invoice("paid", "paid", "2026-06-01", 78000, nullptr));
+    db.exec(expense("paid", "2026-06-01", 12100, "Reiskosten", nullptr));
+    for (const auto& c : cases) {
+        ScopedTimeZone tz{c.zone};
+        util::ScopedFixedClock clock{*util::parse_utc(c.now)};
+        db.exec(std::string("UPDATE invoices SET paid_at = '") + c.paid_at + "'; UPDATE expenses SET paid_at = '" +
+                c.paid_at + "';");
+        const std::string month = (c.month < 10 ? "0" : "") + std::to_string(c.month);
+        const int quarter = (c.month - 1) / 3 + 1;
+        const int other_year = c.year == 2027 ? 2026 : 2027;
+        const Json in_year{{"year", c.year}};
+        const Json in_month{{"year", c.year}, {"quarter", nullptr}, {"month", c.month}};
+        const Json in_quarter{{"year", c.year}, {"quarter", quarter}, {"month", nullptr}};
+        const std::string revenue = R"([{"month":")" + month + R"(","revenue":78000}])";
+        const std::string expenses = R"([{"month":")" + month + R"(","total":12100}])";
+        const std::string by_category = R"([{"category":"Reiskosten","total":12100}])";
+        const struct {
+            const char* command;
+            Json payload;
+            std::string expected;
+        } asks[] = {
+            {"get_available_years", Json::object(), c.year == 2027 ? "[2027,2026]" : "[2026]"},
+            {"get_available_months", in_year, "[" + std::to_string(c.month) + "]"},
+            {"get_available_quarters", in_year, "[" + std::to_string(quarter) + "]"},
+            {"get_monthly_revenue", in_year, revenue},
+            {"get_monthly_revenue", in_month, revenue},
+            {"get_monthly_revenue", in_quarter, revenue},
+            {"get_monthly_expenses", in_year, expenses},
+            {"get_expenses_by_category", in_month, by_category},
+            {"get_expenses_by_category", in_quarter, by_category},
+            {"get_available_months", {{"year", other_year}}, "[]"},
+            {"get_monthly_revenue", {{"year", other_year}}, "[]"},
+            {"get_monthly_expenses", {{"year", other_year}}, "[]"},
+            {"get_dashboard_stats", {{"companyId", kCompanyId}},
+             R"({"outstanding_invoices":0,"revenue_this_month":78000,"revenue_this_year":78000,)"
+             R"("expenses_this_month":12100,"profit_this_month":65900})"},
+        };
+        for (const auto& a : asks)
+            EXPECT_EQ(answer(call(d, a.command, a.payload)), a.expected)
+                << c.zone << " " << c.paid_at << " " << a.command << " " << a.payload.dump();
+    }
 }

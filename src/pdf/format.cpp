@@ -134,6 +134,27 @@ int hex_value(char c) {
     return -1;
 }
 
+// `digits`, an unsigned decimal text such as "1234.5", with the company's
+// separators, grouped in threes, after a minus sign when `negative`;
+// escaped for content.
+std::string written(std::string_view digits, bool negative, const NumberFormat& fmt) {
+    const size_t point = digits.find('.');
+    const std::string_view integer = digits.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : digits.substr(point + 1);
+
+    std::string out;
+    if (negative) out += '-';
+    for (size_t k = 0; k < integer.size(); ++k) {
+        if (k > 0 && (integer.size() - k) % 3 == 0) out += fmt.thousands_separator;
+        out += integer[k];
+    }
+    if (!fraction.empty()) {
+        out += fmt.decimal_separator;
+        out += fraction;
+    }
+    return typst_escape(out);
+}
+
 }  // namespace
 
 std::string typst_escape(std::string_view text) {
@@ -234,22 +255,7 @@ std::string format_number(double value, unsigned decimals, const NumberFormat& f
     std::vector<char> buf(std::numeric_limits<double>::max_exponent10 + 8 + decimals);
     const auto res =
         std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed, decimals);
-    const std::string_view digits(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
-    const size_t point = digits.find('.');
-    const std::string_view integer = digits.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view{} : digits.substr(point + 1);
-
-    std::string out;
-    if (value < 0) out += '-';
-    for (size_t k = 0; k < integer.size(); ++k) {
-        if (k > 0 && (integer.size() - k) % 3 == 0) out += fmt.thousands_separator;
-        out += integer[k];
-    }
-    if (decimals > 0) {
-        out += fmt.decimal_separator;
-        out += fraction;
-    }
-    return typst_escape(out);
+    return written(std::string_view(buf.data(), static_cast<size_t>(res.ptr - buf.data())), value < 0, fmt);
 }
 
 std::string format_number(double value, unsigned decimals, const types::Company& company) {
@@ -257,13 +263,16 @@ std::string format_number(double value, unsigned decimals, const types::Company&
 }
 
 std::string format_quantity(double value, const NumberFormat& fmt) {
-    char buf[std::numeric_limits<double>::max_exponent10 + 16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 4);
-    // Rounded to four decimals first: the trailing zeros of that text are the
-    // decimals the value does not hold.
-    unsigned decimals = 4;
-    for (const char* end = res.ptr; decimals > 2 && end[-1] == '0'; --end) --decimals;
-    return format_number(value, decimals, fmt);
+    // The shortest decimal that reads back as the stored number: every
+    // decimal the quantity holds, none that its binary form adds.
+    char buf[std::numeric_limits<double>::max_exponent10 - std::numeric_limits<double>::min_exponent10 +
+             std::numeric_limits<double>::max_digits10 + 8];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+    std::string digits(buf, res.ptr);
+    if (digits.find('.') == std::string::npos) digits += '.';
+    const size_t decimals = digits.size() - digits.find('.') - 1;
+    if (decimals < 2) digits.append(2 - decimals, '0');
+    return written(digits, value < 0, fmt);
 }
 
 std::string format_quantity(double value, const types::Company& company) {

@@ -40,9 +40,9 @@ std::string format_date(std::string_view date, std::string_view pattern);
 std::string format_number(double value, unsigned decimals, const NumberFormat& fmt);
 std::string format_number(double value, unsigned decimals, const types::Company& company);
 
-// A line's quantity as format_number writes it, with as many decimals as the
-// value holds, at least two and at most four, so that a printed line
-// multiplies out: 2 -> "2,00", 2.5 -> "2,50", 0.125 -> "0,125".
+// A line's quantity as format_number writes it, with every decimal the value
+// holds and at least two, so that a printed line multiplies out: 2 -> "2,00",
+// 2.5 -> "2,50", 0.125 -> "0,125", 1.23456 -> "1,23456".
 std::string format_quantity(double value, const NumberFormat& fmt);
 std::string format_quantity(double value, const types::Company& company);
 

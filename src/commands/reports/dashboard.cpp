@@ -1,6 +1,7 @@
 #include "commands/reports/dashboard.h"
 
 #include "commands/amount_checks.h"
+#include "commands/reports/local_calendar.h"
 #include "database/row_reader.h"
 #include "util/clock.h"
 
@@ -17,14 +18,17 @@ SELECT COALESCE(SUM(
 ), 0) AS outstanding_invoices
 FROM invoices i WHERE i.company_id = ?1 AND i.status IN ('sent', 'overdue'))";
 
+const std::string kPaidMonth = local_strftime("%Y-%m", "paid_at");
+const std::string kPaidYear = local_strftime("%Y", "paid_at");
+
 // Revenue of the current month (?2, "YYYY-MM") and year (?3, "YYYY") in one
 // pass over the year's payments and credit notes: the month's rows are a
 // subset of the year's, and walking the payments twice cost as much again.
-constexpr const char* kRevenueSql = R"(
+const std::string kRevenueSql = R"(
 SELECT COALESCE(SUM(CASE WHEN month = ?2 THEN amount ELSE 0 END), 0) AS revenue_this_month,
        COALESCE(SUM(amount), 0) AS revenue_this_year FROM (
-    SELECT strftime('%Y-%m', paid_at) AS month, subtotal AS amount FROM invoices
-    WHERE company_id = ?1 AND status = 'paid' AND strftime('%Y', paid_at) = ?3
+    SELECT )" + kPaidMonth + R"( AS month, subtotal AS amount FROM invoices
+    WHERE company_id = ?1 AND status = 'paid' AND )" + kPaidYear + R"( = ?3
     UNION ALL
     SELECT strftime('%Y-%m', cn.credit_note_date), -cn.subtotal FROM credit_notes cn
     JOIN invoices i ON i.id = cn.original_invoice_id
@@ -33,9 +37,9 @@ SELECT COALESCE(SUM(CASE WHEN month = ?2 THEN amount ELSE 0 END), 0) AS revenue_
 ))";
 
 // ?2 is the current month, "YYYY-MM".
-constexpr const char* kExpensesThisMonthSql = R"(
+const std::string kExpensesThisMonthSql = R"(
 SELECT COALESCE(SUM(amount), 0) AS expenses_this_month FROM expenses
-WHERE company_id = ?1 AND strftime('%Y-%m', paid_at) = ?2 AND paid_at IS NOT NULL)";
+WHERE company_id = ?1 AND )" + kPaidMonth + R"( = ?2 AND paid_at IS NOT NULL)";
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "commands/reports/local_calendar.h"
 #include "database/row_reader.h"
 
 namespace commands::reports {
@@ -30,7 +31,7 @@ Result<std::vector<R>> collect(database::DatabaseState& state, const std::string
 }
 
 // The one column `name` of every row, a year, month or quarter number.
-Result<std::vector<int32_t>> numbers(database::DatabaseState& state, const char* sql, const char* name,
+Result<std::vector<int32_t>> numbers(database::DatabaseState& state, const std::string& sql, const char* name,
                                      const std::optional<int32_t>& year) {
     return state.with_db([&](db::Connection& conn) -> Result<std::vector<int32_t>> {
         LEDGRIN_TRY(auto stmt, conn.prepare(sql));
@@ -44,6 +45,12 @@ Result<std::vector<int32_t>> numbers(database::DatabaseState& state, const char*
         }
     });
 }
+
+// A payment's year and month text on the local calendar; documents carry
+// calendar dates of their own and are read as they are.
+const std::string kPaidYear = local_strftime("%Y", "paid_at");
+const std::string kPaidMonth = local_strftime("%m", "paid_at");
+const std::string kCreditNoteMonth = "strftime('%m', cn.credit_note_date)";
 
 // The optional narrowing of a year to a quarter (months 3q-2..3q, bound as
 // integers ?2 and ?3) or to one month (its two-digit text, bound as ?2).
@@ -67,11 +74,11 @@ struct Period {
         return p;
     }
 
-    std::string condition(const char* column) const {
-        const std::string c(column);
+    // `month` is the SQL of a row's two-digit month text.
+    std::string condition(const std::string& month) const {
         switch (kind) {
-            case Kind::Quarter: return " AND CAST(strftime('%m', " + c + ") AS INTEGER) BETWEEN ?2 AND ?3";
-            case Kind::Month: return " AND strftime('%m', " + c + ") = ?2";
+            case Kind::Quarter: return " AND CAST(" + month + " AS INTEGER) BETWEEN ?2 AND ?3";
+            case Kind::Month: return " AND " + month + " = ?2";
             case Kind::Year: break;
         }
         return "";
@@ -83,57 +90,44 @@ struct Period {
     }
 };
 
-constexpr const char* kYearsSql = R"(
+const std::string kYearsSql = R"(
 SELECT year FROM (
     SELECT CAST(strftime('%Y', invoice_date) AS INTEGER) AS year FROM invoices WHERE status != 'draft'
     UNION
-    SELECT CAST(strftime('%Y', paid_at) AS INTEGER) FROM invoices WHERE status = 'paid' AND paid_at IS NOT NULL
+    SELECT CAST()" + kPaidYear + R"( AS INTEGER) FROM invoices WHERE status = 'paid' AND paid_at IS NOT NULL
     UNION
     SELECT CAST(strftime('%Y', date) AS INTEGER) FROM expenses
     UNION
-    SELECT CAST(strftime('%Y', paid_at) AS INTEGER) FROM expenses WHERE paid_at IS NOT NULL
+    SELECT CAST()" + kPaidYear + R"( AS INTEGER) FROM expenses WHERE paid_at IS NOT NULL
     UNION
     SELECT CAST(strftime('%Y', credit_note_date) AS INTEGER) FROM credit_notes WHERE status = 'sent'
 )
 WHERE year IS NOT NULL
 ORDER BY year DESC)";
 
-constexpr const char* kMonthsSql = R"(
-SELECT DISTINCT CAST(strftime('%m', paid_at) AS INTEGER) AS month
-FROM invoices
-WHERE strftime('%Y', paid_at) = ?1 AND status = 'paid' AND paid_at IS NOT NULL
-UNION
-SELECT DISTINCT CAST(strftime('%m', paid_at) AS INTEGER) AS month
-FROM expenses
-WHERE strftime('%Y', paid_at) = ?1 AND paid_at IS NOT NULL
-UNION
-SELECT DISTINCT CAST(strftime('%m', cn.credit_note_date) AS INTEGER) AS month
-FROM credit_notes cn
-JOIN invoices i ON i.id = cn.original_invoice_id
-WHERE strftime('%Y', cn.credit_note_date) = ?1 AND cn.status = 'sent' AND i.status = 'paid'
-ORDER BY month)";
+// The distinct months or quarters of year ?1 that hold figures, as the
+// column `name`; `number` turns a month text into the period's number.
+std::string periods_sql(const char* name, std::string (*number)(const std::string& month)) {
+    const std::string as = " AS " + std::string(name);
+    return "SELECT DISTINCT " + number(kPaidMonth) + as + " FROM invoices WHERE " + kPaidYear +
+           " = ?1 AND status = 'paid' AND paid_at IS NOT NULL"
+           " UNION SELECT DISTINCT " + number(kPaidMonth) + as + " FROM expenses WHERE " + kPaidYear +
+           " = ?1 AND paid_at IS NOT NULL"
+           " UNION SELECT DISTINCT " + number(kCreditNoteMonth) + as +
+           " FROM credit_notes cn JOIN invoices i ON i.id = cn.original_invoice_id"
+           " WHERE strftime('%Y', cn.credit_note_date) = ?1 AND cn.status = 'sent' AND i.status = 'paid'"
+           " ORDER BY " + name;
+}
 
-constexpr const char* kQuartersSql = R"(
-SELECT DISTINCT (CAST(strftime('%m', paid_at) AS INTEGER) - 1) / 3 + 1 AS quarter
-FROM invoices
-WHERE strftime('%Y', paid_at) = ?1 AND status = 'paid' AND paid_at IS NOT NULL
-UNION
-SELECT DISTINCT (CAST(strftime('%m', paid_at) AS INTEGER) - 1) / 3 + 1 AS quarter
-FROM expenses
-WHERE strftime('%Y', paid_at) = ?1 AND paid_at IS NOT NULL
-UNION
-SELECT DISTINCT (CAST(strftime('%m', cn.credit_note_date) AS INTEGER) - 1) / 3 + 1 AS quarter
-FROM credit_notes cn
-JOIN invoices i ON i.id = cn.original_invoice_id
-WHERE strftime('%Y', cn.credit_note_date) = ?1 AND cn.status = 'sent' AND i.status = 'paid'
-ORDER BY quarter)";
+std::string month_number(const std::string& month) { return "CAST(" + month + " AS INTEGER)"; }
+std::string quarter_number(const std::string& month) { return "(CAST(" + month + " AS INTEGER) - 1) / 3 + 1"; }
 
-constexpr const char* kMonthlyExpensesSql = R"(
-SELECT strftime('%m', paid_at) AS month, SUM(amount) AS total
-FROM expenses
-WHERE strftime('%Y', paid_at) = ?1 AND paid_at IS NOT NULL
-GROUP BY month
-ORDER BY month)";
+const std::string kMonthsSql = periods_sql("month", month_number);
+const std::string kQuartersSql = periods_sql("quarter", quarter_number);
+
+const std::string kMonthlyExpensesSql = "SELECT " + kPaidMonth + " AS month, SUM(amount) AS total FROM expenses"
+                                        " WHERE " + kPaidYear + " = ?1 AND paid_at IS NOT NULL"
+                                        " GROUP BY month ORDER BY month";
 
 }  // namespace
 
@@ -157,15 +151,15 @@ Result<std::vector<MonthlyRevenue>> get_monthly_revenue(database::DatabaseState&
     // invoice is deducted in the month of its own date.
     const std::string sql =
         "SELECT month, SUM(revenue) AS revenue FROM ("
-        " SELECT strftime('%m', paid_at) AS month, SUM(subtotal) AS revenue FROM invoices"
-        " WHERE strftime('%Y', paid_at) = ?1 AND status = 'paid' AND paid_at IS NOT NULL" +
-        period.condition("paid_at") +
+        " SELECT " + kPaidMonth + " AS month, SUM(subtotal) AS revenue FROM invoices"
+        " WHERE " + kPaidYear + " = ?1 AND status = 'paid' AND paid_at IS NOT NULL" +
+        period.condition(kPaidMonth) +
         " GROUP BY month"
         " UNION ALL"
         " SELECT strftime('%m', cn.credit_note_date) AS month, -SUM(cn.subtotal) AS revenue FROM credit_notes cn"
         " JOIN invoices i ON i.id = cn.original_invoice_id"
         " WHERE strftime('%Y', cn.credit_note_date) = ?1 AND cn.status = 'sent' AND i.status = 'paid'" +
-        period.condition("cn.credit_note_date") +
+        period.condition(kCreditNoteMonth) +
         " GROUP BY month"
         ") GROUP BY month ORDER BY month";
     return collect<MonthlyRevenue>(state, sql, [&](db::Statement& s) {
@@ -184,8 +178,8 @@ Result<std::vector<ExpenseByCategory>> get_expenses_by_category(database::Databa
     const Period period = Period::of(quarter, month);
     const std::string sql =
         "SELECT category, SUM(amount) AS total FROM expenses"
-        " WHERE strftime('%Y', paid_at) = ?1 AND paid_at IS NOT NULL" +
-        period.condition("paid_at") + " GROUP BY category ORDER BY total DESC, category";
+        " WHERE " + kPaidYear + " = ?1 AND paid_at IS NOT NULL" +
+        period.condition(kPaidMonth) + " GROUP BY category ORDER BY total DESC, category";
     return collect<ExpenseByCategory>(state, sql, [&](db::Statement& s) {
         s.bind(1, decimal(year));
         period.bind(s);

@@ -3,6 +3,8 @@
 // quarter, and the VAT return of the first quarter with its warnings.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
 import { byTestId, buttonNamed, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
@@ -201,5 +203,45 @@ describe('the figures pages', () => {
     await waitFor('the revenue figure', async () => /€ 2\.450,00/.test(await cardText(driver, `Totale Omzet ${year}`)));
     await storedUnder(today, 'paid');
     await waitFor('the revenue figure anew', async () => /€ 2\.550,00/.test(await cardText(driver, `Totale Omzet ${year}`)));
+  });
+});
+
+describe('a payment made just after local midnight on the first of the month', () => {
+  let user;
+  let session;
+
+  // Kiritimati is fourteen hours ahead of UTC all year: 00:30 there on the
+  // first of its current month is still the previous day, and month, in UTC.
+  const ahead = 14 * 3600_000;
+  const local = new Date(Date.now() + ahead);
+  const localYear = local.getUTCFullYear();
+  const paidAt = new Date(Date.UTC(localYear, local.getUTCMonth(), 1, 0, 30) - ahead).toISOString().replace('.000Z', '+00:00');
+
+  before(async () => {
+    user = makeUser();
+    user.env.TZ = 'Pacific/Kiritimati';
+    session = await startDriven(user);
+    const { driver } = session;
+    const company = await onboard(driver, user);
+    const relation = await call(driver, 'create_business', { business: business(company, 'Bakkerij Jansen', 'NL', null) });
+    await invoice(driver, company, relation, `${localYear}-01-01`, 1, 78000, 21, 'paid');
+    await paidExpense(driver, company, 'Treinreis', 'Reiskosten', `${localYear}-01-01`, 12100, 0);
+    const database = path.join(user.home, 'Administratie', 'ledgrin.db');
+    execFileSync('sqlite3', [database, `UPDATE invoices SET paid_at = '${paidAt}'; UPDATE expenses SET paid_at = '${paidAt}';`]);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('counts in that month and year on the dashboard and the reports page', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-reports')).click();
+    assert.match(await cardText(driver, `Totale Omzet ${localYear}`), /€ 780,00/);
+    assert.match(await cardText(driver, 'Totale Uitgaven'), /€ 121,00/);
+    await (await byTestId(driver, 'nav-dashboard')).click();
+    await waitFor('the month figure', async () => /€ 780,00 excl\. BTW/.test(await cardText(driver, 'Omzet deze Maand')));
+    assert.match(await cardText(driver, 'Uitgaven deze Maand'), /€ 121,00 excl\. BTW/);
   });
 });
