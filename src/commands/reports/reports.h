@@ -3,9 +3,10 @@
 //
 // The figures are cash-based: an invoice counts when it was paid (`paid_at`),
 // an expense when it was paid, both in the local month and year of that
-// moment, and a sent credit note of a paid invoice on its own date. There is no company filter: the database holds the user's one
-// company. Every period value is a bound parameter, the year as its text
-// form, because SQLite's strftime('%Y', ...) yields text.
+// moment, and a sent credit note of a paid invoice on its own date. There is
+// no company filter: the database holds the user's one company. Every period
+// value is a bound parameter, the year as its text form, because SQLite's
+// strftime('%Y', ...) yields text.
 #pragma once
 
 #include <cstdint>
