@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, type ReactElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, test, vi } from 'vitest';
+import { ExpenseCategoriesScreen } from '../features/expenses/ExpenseCategoriesScreen';
 import { ExpenseList } from '../features/expenses/ExpenseList';
 import { expense } from '../features/expenses/testData';
 import { InvoiceEditor } from '../features/invoices/InvoiceEditor';
@@ -11,7 +12,7 @@ import { business, invoice } from '../features/relations/testRecords';
 import { oneAtATime } from '../lib/oneAtATime';
 import { ScreenShownContext } from '../lib/screenShown';
 import { ToastContext } from '../lib/toast';
-import type { Company, Offerte } from '../lib/types';
+import type { Company, ExpenseCategory, Offerte } from '../lib/types';
 import { installBridge } from '../test/fakeBridge';
 import { render, settle, unmountAll } from '../test/render';
 
@@ -30,6 +31,9 @@ const offerte = {
   valid_until: '2026-03-31', status: 'concept', effective_status: 'concept', subtotal: 1000, vat_total: 210, total: 1210,
   invoice_id: null, notes: null, archived_at: null, created_at: '2026-03-01T10:00:00Z',
 } as Offerte;
+const category: ExpenseCategory = {
+  id: 'cat1', company_id: 'c1', name: 'Reiskosten', description: null, is_vat_deductible: true, is_active: true, created_at: '2026-01-01',
+};
 const draft = invoice({ id: 'i1', invoice_number: 'INV-2026-0001', status: 'draft' });
 const sent = invoice({ id: 'i2', invoice_number: 'INV-2026-0002', status: 'sent' });
 
@@ -126,6 +130,7 @@ test.each([
   ['quotes list, "Archiveren"', <OfferteList dispatch={vi.fn()} />, { get_offertes: [offerte] }, 'Archiveren', 'archive_offerte'],
   ['invoices list, "Markeer als betaald"', <InvoiceList dispatch={vi.fn()} />, lists, 'Markeer als betaald', 'update_invoice_status'],
   ['expenses list, "Verwijderen"', <ExpenseList dispatch={vi.fn()} />, { get_expenses: [expense()], get_expense_categories: [], get_company: company }, 'Papier verwijderen', 'delete_expense'],
+  ['expense categories, "Verwijderen"', <ExpenseCategoriesScreen record={null} opened={1} dispatch={vi.fn()} />, { get_company: company, get_expense_categories: [category] }, 'Reiskosten verwijderen', 'delete_expense_category'],
 ])('%s: a retry that works clears the failure shown', async (_name, screen, answers, label, command) => {
   let tries = 0;
   installBridge({ dialog_ask: true, ...answers, [command]: () => (++tries === 1 ? Promise.reject('database is locked') : null) });

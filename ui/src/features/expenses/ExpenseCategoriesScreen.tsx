@@ -75,6 +75,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
       });
       setAdding(false);
       setDraft(emptyDraft);
+      setError(null);
       await load();
     } catch (e) {
       console.error('Failed to add category:', e);
@@ -97,6 +98,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
         is_vat_deductible: edit.deductible,
       });
       setEditId(null);
+      setError(null);
       await load();
     } catch (e) {
       console.error('Failed to update category:', e);
@@ -112,6 +114,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
       });
       if (!yes) return;
       await deleteExpenseCategory(c.id);
+      setError(null);
       await load();
     } catch (e) {
       console.error('Failed to delete category:', e);
