@@ -223,12 +223,16 @@ TEST_F(FontCache, IdsOutsideTheTableAnswerNullAndTouchNothingAndKnownOnesNeedADa
     EXPECT_EQ(pdf::font_cache::ensure_cached(db.data_dir, "Roboto").error(), "Unknown font id: Roboto");
 }
 
-TEST_F(FontCache, AMissingDataFolderIsCreatedAgainForTheCache) {
+TEST_F(FontCache, AMovedDataFolderIsNamedAsTheReasonAndNotMadeAgain) {
     const fs::path gone = t.root / "moved-away";
     testing_support::write_text(t.config_dir() / "config.json",
                                 types::dump(types::OJson{{"data_path", gone.string()}, {"initialized", true}}));
-    ASSERT_TRUE(ensure("roboto").ok());
-    EXPECT_EQ(testing_support::read_text(gone / "fonts" / "invoice" / "roboto.ttf"), font);
+    auto r = ensure("roboto");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Kan de administratie niet gebruiken: de map " + gone.string() +
+                             " bestaat niet meer (verplaatst of verwijderd).");
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(FontCache, PlainHttpIsRefusedForAnyHostButLoopback) {

@@ -163,6 +163,9 @@ ledgrin::Status ensure_cached(const fs::path& data_dir, std::string_view font_id
     const FontEntry* font = find_font(font_id);
     if (!font) return Err("Unknown font id: " + std::string(font_id));
     std::error_code ec;
+    // Only the cache's own folders are made: a data folder made again where
+    // the user's was moved away would stand in the way of moving it back.
+    if (!fs::is_directory(data_dir, ec)) return Err(*util::data_folder_write_failure(ENOENT, data_dir));
     fs::create_directories(data_dir / "fonts" / "invoice", ec);
     if (ec) return Err("Could not create font cache dir: " + util::os_error_text(ec.value()));
     std::optional<std::string> base;
