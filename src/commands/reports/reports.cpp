@@ -156,7 +156,7 @@ Result<std::vector<MonthlyRevenue>> get_monthly_revenue(database::DatabaseState&
         period.condition(kPaidMonth) +
         " GROUP BY month"
         " UNION ALL"
-        " SELECT strftime('%m', cn.credit_note_date) AS month, -SUM(cn.subtotal) AS revenue FROM credit_notes cn"
+        " SELECT " + kCreditNoteMonth + " AS month, -SUM(cn.subtotal) AS revenue FROM credit_notes cn"
         " JOIN invoices i ON i.id = cn.original_invoice_id"
         " WHERE strftime('%Y', cn.credit_note_date) = ?1 AND cn.status = 'sent' AND i.status = 'paid'" +
         period.condition(kCreditNoteMonth) +
