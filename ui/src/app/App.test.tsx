@@ -226,6 +226,37 @@ describe('typed input and the menu', () => {
     expect((byLabel(label) as HTMLInputElement).value).toBe('250,00');
   });
 
+  it.each([
+    ['menu:toggle_theme', null],
+    ['menu:focus_search', null],
+    ['menu:refresh', null],
+    ['menu:navigate', 'settings'],
+    ['menu:new_business', null],
+  ])('%s leaves the editor in front as it was, and the price being typed keeps the focus', async (event, payload) => {
+    const bridge = editing();
+    await render(<App />);
+    await emit(bridge, 'menu:navigate', 'invoices');
+    await emit(bridge, 'menu:new_invoice');
+    const price = byLabel('Prijs per stuk regel 1') as HTMLInputElement;
+    await act(async () => price.focus());
+    await typeText(price, '250');
+    await emit(bridge, event, payload);
+    expect(document.activeElement).toBe(price);
+    expect(price.value).toBe('250');
+    expect(byTestId('front-invoice_editor')!.closest('[hidden]')).toBeNull();
+  });
+
+  it('refresh on Settings keeps the focus in the field being typed in', async () => {
+    const bridge = editing();
+    await render(<App />);
+    await emit(bridge, 'menu:navigate', 'settings');
+    const phone = document.getElementById('settings-phone') as HTMLInputElement;
+    await act(async () => phone.focus());
+    await typeText(phone, '050');
+    await emit(bridge, 'menu:refresh');
+    expect(document.activeElement).toBe(phone);
+  });
+
   it('settings holding typed input stay beneath a quote opened from the menu, and show again with it', async () => {
     const bridge = editing();
     await render(<App />);

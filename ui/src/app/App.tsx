@@ -9,10 +9,10 @@ import { checkOnboarding, getCompany, reinitializeDatabase } from '../lib/comman
 import { setFormattingSettings } from '../lib/format';
 import { recordScreenView } from '../lib/telemetry';
 import { chooseNewDatabaseFolder, openOtherDatabase } from './databaseFlows';
-import { frameReducer, initialFrame, isListPage, screenName, type FrameMode } from './frame';
+import { changesShown, frameReducer, initialFrame, isListPage, screenName, type FrameAction, type FrameMode } from './frame';
 import { LoadingScreen } from './Loading';
 import { MenuThemeBridge } from './MenuThemeBridge';
-import { useMenuEvents } from './useMenuEvents';
+import { leaveFocusedField, useMenuEvents } from './useMenuEvents';
 import { Workspace } from './Workspace';
 
 interface StartCheck {
@@ -82,14 +82,19 @@ export function App() {
     if (name !== null) recordScreenView(name);
   }, [name]);
 
+  const fromMenu = (action: FrameAction) => {
+    if (mode === 'working' && changesShown(frame, action)) leaveFocusedField();
+    dispatch(action);
+  };
+
   useMenuEvents({
-    navigate: (page) => dispatch({ type: 'navigate', page }),
-    newInvoice: () => dispatch({ type: 'menu_new', screen: 'invoice_editor' }),
-    newOfferte: () => dispatch({ type: 'menu_new', screen: 'offerte_editor' }),
-    newExpense: () => dispatch({ type: 'menu_new', screen: 'expense_editor' }),
-    newBusiness: () => dispatch({ type: 'menu_new', screen: 'business_editor' }),
+    navigate: (page) => fromMenu({ type: 'navigate', page }),
+    newInvoice: () => fromMenu({ type: 'menu_new', screen: 'invoice_editor' }),
+    newOfferte: () => fromMenu({ type: 'menu_new', screen: 'offerte_editor' }),
+    newExpense: () => fromMenu({ type: 'menu_new', screen: 'expense_editor' }),
+    newBusiness: () => fromMenu({ type: 'menu_new', screen: 'business_editor' }),
     refresh: () => {
-      if (isListPage(frame.page)) dispatch({ type: 'refresh', page: frame.page });
+      if (isListPage(frame.page)) fromMenu({ type: 'refresh', page: frame.page });
     },
     newDatabase: () => {
       if (databaseBusy.current) {

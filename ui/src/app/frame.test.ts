@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Business, BusinessContact, Invoice } from '../lib/types';
-import { activeFront, frameReducer, initialFrame, pageToShow, screenName, type FrameAction, type FrameState } from './frame';
+import { activeFront, changesShown, frameReducer, initialFrame, pageToShow, screenName, type FrameAction, type FrameState } from './frame';
 
 const run = (...actions: FrameAction[]): FrameState => actions.reduce(frameReducer, initialFrame);
 const invoice = { id: 'i1' } as Invoice;
@@ -148,5 +148,24 @@ describe('page frame state', () => {
   it('draws the Dashboard for an unknown page id', () => {
     expect(pageToShow('vat')).toBe('vat');
     expect(pageToShow('nowhere')).toBe('dashboard');
+  });
+});
+
+describe('what a menu event changes', () => {
+  const onInvoices = run({ type: 'navigate', page: 'invoices' });
+  const editorOverList = run({ type: 'navigate', page: 'invoices' }, { type: 'open', screen: 'invoice_editor', record: invoice });
+  const editorOverEditor = run({ type: 'open', screen: 'expense_editor', record: null }, { type: 'open', screen: 'business_editor', record: null });
+
+  it.each([
+    ['another page', onInvoices, { type: 'navigate', page: 'settings' }, true],
+    ['the page shown', onInvoices, { type: 'navigate', page: 'invoices' }, false],
+    ['a page beneath an editor', editorOverList, { type: 'navigate', page: 'settings' }, false],
+    ['a list drawn anew', onInvoices, { type: 'refresh', page: 'invoices' }, true],
+    ['the list beneath an editor drawn anew', editorOverList, { type: 'refresh', page: 'invoices' }, false],
+    ['a new editor over the list', onInvoices, { type: 'menu_new', screen: 'invoice_editor' }, true],
+    ['the editor in front started anew', editorOverList, { type: 'menu_new', screen: 'invoice_editor' }, true],
+    ['an editor another one covers', editorOverEditor, { type: 'menu_new', screen: 'business_editor' }, false],
+  ] as const)('%s', (_, state, action, changes) => {
+    expect(changesShown(state, action)).toBe(changes);
   });
 });

@@ -138,6 +138,21 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
   }
 }
 
+/**
+ * Whether an action changes the screen shown: another screen in front,
+ * another page, a list drawn anew, or the editor in front told to start anew
+ * (it asks about its input first).
+ */
+export function changesShown(state: FrameState, action: FrameAction): boolean {
+  const shown = activeFront(state.front);
+  if (action.type === 'menu_new' && action.screen === shown) return true;
+  const next = frameReducer(state, action);
+  if (activeFront(next.front) !== shown) return true;
+  if (shown !== null) return false;
+  const page = pageToShow(next.page);
+  return page !== pageToShow(state.page) || (isListPage(page) && next.refresh[page] !== state.refresh[page]);
+}
+
 /** The front screen that fills the window, if any. */
 export function activeFront(front: Partial<FrontRecords>): FrontScreen | null {
   return FRONT_ORDER.find((s) => front[s] !== undefined) ?? null;

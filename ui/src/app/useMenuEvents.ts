@@ -26,11 +26,13 @@ function focusSearch(): void {
 
 /**
  * A menu accelerator leaves the focus where it was, and a number field takes
- * what was typed only once it is left: the field is left here, and what
- * leaving it stores is drawn at once, so the event then acts on the screen
- * as the user sees it (an editor asks about a price still being typed).
+ * what was typed only once it is left. A menu event that changes the screen
+ * shown leaves the field first, and what leaving it stores is drawn at once,
+ * so the event then acts on the screen as the user sees it (an editor asks
+ * about a price still being typed). One that leaves the screen as it was
+ * keeps the focus in the field, so typing goes on there.
  */
-function leaveFocusedField(): void {
+export function leaveFocusedField(): void {
   const focused = document.activeElement;
   if (focused instanceof HTMLElement && focused !== document.body) flushSync(() => focused.blur());
 }
@@ -82,7 +84,6 @@ export function useMenuEvents(actions: MenuActions): void {
       listen(event, (payload) => {
         console.log(`[App] Received ${event} event`);
         try {
-          leaveFocusedField();
           handle(payload);
         } catch (e) {
           console.error(`[App] Handling ${event} failed:`, e);
