@@ -10,6 +10,7 @@
 
 #include "platform/bridge.h"
 #include "platform/menu_bar.h"
+#include "platform/page_keys.h"
 #include "platform/services.h"
 #include "platform/single_instance.h"
 #include "platform/web_view.h"
@@ -149,6 +150,7 @@ void Program::create_window() {
     install_exit_and_events();
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    give_page_keys_first(window_, view_);
     load_page();
     gtk_widget_show_all(GTK_WIDGET(window_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));

@@ -157,16 +157,26 @@ export function exitStatus(run, timeoutMs) {
   return Promise.race([run.exited, limit]).finally(() => clearTimeout(timer));
 }
 
-// Real key presses through the X server, so they pass the window's
-// accelerators as a user's would (WebDriver's keys go to the page only).
-export function pressKeys(pid, ...keys) {
+// The program's window, focused as a user's click on it would.
+function focusWindow(pid) {
   const ids = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'])
     .toString()
     .trim()
     .split('\n');
-  const id = ids[ids.length - 1];
-  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['windowfocus', '--sync', ids[ids.length - 1]]);
+}
+
+// Real key presses through the X server, so they pass the window's
+// accelerators as a user's would (WebDriver's keys go to the page only).
+export function pressKeys(pid, ...keys) {
+  focusWindow(pid);
   execFileSync('xdotool', ['key', '--clearmodifiers', ...keys]);
+}
+
+// Real typing through the X server, a key press for every character.
+export function typeKeys(pid, text) {
+  focusWindow(pid);
+  execFileSync('xdotool', ['type', text]);
 }
 
 // A quick double click as the pointer makes it: two presses with no pause
