@@ -157,17 +157,41 @@ export function exitStatus(run, timeoutMs) {
   return Promise.race([run.exited, limit]).finally(() => clearTimeout(timer));
 }
 
-// Real key presses through the X server, so they pass the window's
-// accelerators as a user's would (WebDriver's keys go to the page only).
-export function pressKeys(pid, ...keys) {
+// Gives the program's window the X keyboard focus.
+function focusWindow(pid) {
   const ids = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'])
     .toString()
     .trim()
     .split('\n');
-  const id = ids[ids.length - 1];
-  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['windowfocus', '--sync', ids[ids.length - 1]]);
+}
+
+// Real key presses through the X server, so they pass the window's
+// accelerators as a user's would (WebDriver's keys go to the page only).
+export function pressKeys(pid, ...keys) {
+  focusWindow(pid);
   execFileSync('xdotool', ['key', '--clearmodifiers', ...keys]);
 }
+
+// A key held down for `ms` through the X server. Xvfb repeats a held key as a
+// keyboard does (its auto-repeat is on, from 660 ms at 25 a second): the page
+// sees a keydown with `repeat` set for each repeat.
+export async function holdKey(pid, key, ms) {
+  focusWindow(pid);
+  execFileSync('xdotool', ['keydown', key]);
+  await sleep(ms);
+  execFileSync('xdotool', ['keyup', key]);
+}
+
+// Whether the keyboard focus is in the shown element with this data-testid,
+// or on the screen's own frame around it.
+export const keyboardIn = (driver, id) =>
+  driver.executeScript(
+    `const focused = document.activeElement;
+     const screen = [...document.querySelectorAll('[data-testid="' + arguments[0] + '"]')].find((s) => !s.closest('[hidden]'));
+     return !!screen && focused !== document.body && (focused.contains(screen) || screen.contains(focused));`,
+    id,
+  );
 
 // A quick double click as the pointer makes it: two presses with no pause
 // between them, the second with a click count of 2.
