@@ -8,12 +8,16 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './app/App';
 import { ErrorBoundary } from './app/ErrorBoundary';
+import { installKeyGuards } from './app/keyGuards';
 import { applyTheme, storedTheme } from './lib/theme';
 import { recordCrash, rejectionCrashMessage } from './lib/telemetry';
 
 // Errors outside rendering are reported too; they leave the screen as it is.
 window.addEventListener('error', (event) => recordCrash(`window.onerror: ${event.message}`));
 window.addEventListener('unhandledrejection', (event) => recordCrash(rejectionCrashMessage(event.reason)));
+
+// On every screen, onboarding too: a held key presses once, and a covered screen takes no key.
+installKeyGuards();
 
 // The stored theme replaces the page's initial class before the first paint.
 applyTheme(storedTheme());

@@ -179,6 +179,26 @@ export function typeKeys(pid, text) {
   execFileSync('xdotool', ['type', text]);
 }
 
+// A key held down for `ms` through the X server. Xvfb repeats a held key as a
+// keyboard does (its auto-repeat is on, from 660 ms at 25 a second): the page
+// sees a keydown with `repeat` set for each repeat.
+export async function holdKey(pid, key, ms) {
+  focusWindow(pid);
+  execFileSync('xdotool', ['keydown', key]);
+  await sleep(ms);
+  execFileSync('xdotool', ['keyup', key]);
+}
+
+// Whether the keyboard focus is in the shown element with this data-testid,
+// or on the screen's own frame around it.
+export const keyboardIn = (driver, id) =>
+  driver.executeScript(
+    `const focused = document.activeElement;
+     const screen = [...document.querySelectorAll('[data-testid="' + arguments[0] + '"]')].find((s) => !s.closest('[hidden]'));
+     return !!screen && focused !== document.body && (focused.contains(screen) || screen.contains(focused));`,
+    id,
+  );
+
 // A quick double click as the pointer makes it: two presses with no pause
 // between them, the second with a click count of 2.
 export const doublePress = (driver, element) => driver.actions().move({ origin: element }).press().release().press().release().perform();

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, keyboardIn, makeUser, onboard, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
 import { choose, field, typeInto } from '../lib/settings.mjs';
 
 const PAGES = ['dashboard', 'businesses', 'offertes', 'invoices', 'expenses', 'vat', 'reports', 'settings'];
@@ -248,6 +248,20 @@ describe('a screen covered by another', () => {
     await coverAndReturn('ctrl+shift+i', 'front-invoice_editor', 'Terug');
     await byTestId(driver, 'page-settings');
     assert.equal(await valueOf('Bedrijfsnaam *'), 'Bakkerij De Korrel');
+  });
+
+  test('the keyboard follows the screen in front, and comes back to the field it left', async () => {
+    const { driver } = session;
+    await (await byTestId(driver, 'nav-settings')).click();
+    const phone = await field(driver, 'Telefoon');
+    await phone.click();
+    pressKeys(session.pid, 'ctrl+shift+i');
+    await byTestId(driver, 'front-invoice_editor');
+    const inEditor = await keyboardIn(driver, 'front-invoice_editor');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-settings');
+    assert.equal(inEditor, true, 'the keyboard focus in the editor');
+    assert.equal(await driver.executeScript('return document.activeElement.id'), await phone.getAttribute('id'));
   });
 
   test('a credit note whose line row is damaged shows the failure and saves nothing; its invoice shows again as left', async () => {

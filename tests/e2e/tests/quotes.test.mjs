@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doublePress, holdDatabase, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doublePress, holdDatabase, holdKey, keyboardIn, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -403,5 +403,21 @@ describe('the quotes list on a fresh start', () => {
     assert.equal((await driver.findElements(failure)).length, 0);
     // Still the one copy of the double click.
     assert.equal((await call(driver, 'get_offertes')).length, 2);
+  });
+
+  test('Enter held on a focused "Dupliceren" makes one copy, whose editor takes the keyboard', async () => {
+    const copyOf = number.replace(/001$/, '002');
+    const before = (await call(driver, 'get_offertes')).length;
+    // Reached from the keyboard, not the pointer.
+    await driver.executeScript('arguments[0].focus()', await (await listRow(driver, copyOf)).findElement(By.css('[title="Dupliceren"]')));
+    await holdKey(session.pid, 'Return', 1500);
+    await byTestId(driver, 'front-offerte_editor');
+    await waitForText(driver, number.replace(/001$/, '003'));
+    assert.equal(await keyboardIn(driver, 'front-offerte_editor'), true, 'the keyboard focus in the editor');
+    // A press of its own, after the held key's, reaches the editor only.
+    pressKeys(session.pid, 'Return');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitForText(driver, 'Toont 1–2 van 2 offertes');
+    assert.equal((await call(driver, 'get_offertes')).length, before + 1);
   });
 });

@@ -1,9 +1,9 @@
-import { Suspense, type ComponentType, type Dispatch, type ReactNode } from 'react';
+import { Suspense, useCallback, useLayoutEffect, useRef, type ComponentType, type Dispatch, type ReactNode } from 'react';
 import { getInvoices } from '../lib/commands';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
 import { ScreenShownContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
-import { activeFront, FRONT_ORDER, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
+import { activeFront, FRONT_ORDER, frameReducer, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { LoadingPage } from './Loading';
 import { fronts, pages } from './screens';
 import { Sidebar } from './Sidebar';
@@ -37,12 +37,64 @@ function Front<K extends FrontScreen>({
   return <Screen record={record} opened={opened} dispatch={dispatch} />;
 }
 
-/** A screen that stays mounted while covered, hidden so that neither eye nor search finds it. */
+/**
+ * A screen that stays mounted while covered, hidden so that neither eye nor
+ * search finds it. The keyboard follows the screen in front: shown, a layer
+ * takes the focus (back to where it last was inside it, if that is still
+ * there); covered, it lets go of a focus it still holds.
+ */
 function Layer({ shown, children }: { shown: boolean; children: ReactNode }) {
+  const box = useRef<HTMLDivElement>(null);
+  const lastFocused = useRef<HTMLElement | null>(null);
+  useLayoutEffect(() => {
+    const layer = box.current;
+    const focused = document.activeElement;
+    if (!layer) return;
+    if (!shown) {
+      if (focused instanceof HTMLElement && layer.contains(focused)) focused.blur();
+      return;
+    }
+    if (focused && layer.contains(focused)) return;
+    const last = lastFocused.current;
+    if (last && layer.contains(last)) last.focus();
+    if (!layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
+  }, [shown]);
   return (
-    <div hidden={!shown}>
+    <div
+      ref={box}
+      hidden={!shown}
+      tabIndex={-1}
+      className="outline-none"
+      onFocus={(e) => {
+        lastFocused.current = e.target;
+      }}
+    >
       <ScreenShownContext.Provider value={shown}>{children}</ScreenShownContext.Provider>
     </div>
+  );
+}
+
+/**
+ * The frame's dispatch for its screens. An action that brings another screen
+ * to the front takes the focus off the shown one at once, before the change is
+ * drawn: the action that asked for it may be free to run again by then, and a
+ * key pressed meanwhile must not reach its button.
+ */
+function useFrontDispatch(frame: FrameState, dispatch: Dispatch<FrameAction>): Dispatch<FrameAction> {
+  const drawn = useRef(frame);
+  useLayoutEffect(() => {
+    drawn.current = frame;
+  }, [frame]);
+  return useCallback(
+    (action: FrameAction) => {
+      const before = drawn.current.front;
+      if (activeFront(frameReducer(drawn.current, action).front) !== activeFront(before)) {
+        const focused = document.activeElement;
+        if (focused instanceof HTMLElement) focused.blur();
+      }
+      dispatch(action);
+    },
+    [dispatch],
   );
 }
 
@@ -51,7 +103,8 @@ function Layer({ shown, children }: { shown: boolean; children: ReactNode }) {
  * sidebar, header and page. Every open screen and the page stay mounted in the
  * frame's order, the shown one first, so a screen shows again as it was left.
  */
-export function Workspace({ frame, dispatch }: { frame: FrameState; dispatch: Dispatch<FrameAction> }) {
+export function Workspace({ frame, dispatch: frameDispatch }: { frame: FrameState; dispatch: Dispatch<FrameAction> }) {
+  const dispatch = useFrontDispatch(frame, frameDispatch);
   const shown = activeFront(frame.front);
   const page = pageToShow(frame.page);
   const Page = pages[page];

@@ -2,10 +2,13 @@
 import { act, type ReactElement } from 'react';
 import { afterEach, beforeEach, describe, expect, it, test, vi } from 'vitest';
 import { ExpenseCategoriesScreen } from '../features/expenses/ExpenseCategoriesScreen';
+import { ExpenseEditor } from '../features/expenses/ExpenseEditor';
 import { ExpenseList } from '../features/expenses/ExpenseList';
 import { expense } from '../features/expenses/testData';
+import { CreditNoteEditor } from '../features/invoices/CreditNoteEditor';
 import { InvoiceEditor } from '../features/invoices/InvoiceEditor';
 import { InvoiceList } from '../features/invoices/InvoiceList';
+import { OfferteEditor } from '../features/quotes/OfferteEditor';
 import { OfferteList } from '../features/quotes/OfferteList';
 import { RelationsPage } from '../features/relations/RelationsPage';
 import { business, invoice } from '../features/relations/testRecords';
@@ -14,7 +17,7 @@ import { ScreenShownContext } from '../lib/screenShown';
 import { ToastContext } from '../lib/toast';
 import type { Company, ExpenseCategory, Offerte } from '../lib/types';
 import { installBridge } from '../test/fakeBridge';
-import { render, settle, unmountAll } from '../test/render';
+import { byText, render, settle, typeText, unmountAll } from '../test/render';
 
 // A double click reaches a button twice while its question is still open or
 // its command still runs: the second click must do nothing.
@@ -102,6 +105,43 @@ test.each([
     await settle();
     expect(runs(), `after a press with detail ${detail}`).toBe(expected);
   }
+});
+
+// A removal moves the rows up, and an added line is one more: the second
+// press of a double click on a line's button would remove the next line, or
+// add a second one.
+const shownFront = (screen: ReactElement) => (
+  <ToastContext.Provider value={() => {}}>
+    <ScreenShownContext.Provider value>{screen}</ScreenShownContext.Provider>
+  </ToastContext.Provider>
+);
+const editorAnswers = { ...lists, get_offerte_defaults: { intro_text: null, outro_text: null }, get_expense_categories: [category] };
+const invoiceLine = { id: 'l1', invoice_id: 'i2', description: 'Advies', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 };
+
+test.each([
+  ['invoice editor', <InvoiceEditor record={null} opened={1} dispatch={vi.fn()} />, (n: number) => `Verwijder regel ${n}`],
+  ['credit note editor', <CreditNoteEditor record={{ invoice: sent, lines: [invoiceLine] }} opened={1} dispatch={vi.fn()} />, (n: number) => `Verwijder regel ${n}`],
+  ['quote editor', <OfferteEditor record={null} opened={1} dispatch={vi.fn()} />, (n: number) => `Regel ${n} verwijderen`],
+  ['expense editor', <ExpenseEditor record={null} opened={1} dispatch={vi.fn()} />, (n: number) => `Regel ${n} verwijderen`],
+])('%s: a line is added or removed once for a double click', async (_name, screen, removeLabel) => {
+  installBridge(editorAnswers);
+  await render(shownFront(screen));
+  await settle();
+  const fields = () => [...document.querySelectorAll<HTMLTextAreaElement>('[aria-label^="Omschrijving regel"]')];
+  const descriptions = () => fields().map((d) => d.value);
+  const add = () => byText('button', 'Regel toevoegen')!;
+  const remove = (n: number) => document.querySelector<HTMLButtonElement>(`button[aria-label="${removeLabel(n)}"]`)!;
+  expect(descriptions()).toHaveLength(1);
+  for (const [detail, count] of [[1, 2], [2, 2], [0, 3], [1, 4]]) {
+    await press(add(), detail);
+    expect(descriptions(), `lines after "Regel toevoegen" with detail ${detail}`).toHaveLength(count);
+  }
+  for (const [i, field] of fields().entries()) await typeText(field, ['een', 'twee', 'drie', 'vier'][i]);
+  await press(remove(1), 1);
+  await press(remove(1), 2);
+  expect(descriptions()).toEqual(['twee', 'drie', 'vier']);
+  await press(remove(1), 0);
+  expect(descriptions()).toEqual(['drie', 'vier']);
 });
 
 // A double press on "Terug" closes the editor with its first press; the second

@@ -11,6 +11,7 @@ import {
   type LineNumberField,
 } from '../lib/lines';
 import { lineTotalCents, unitPriceCents } from '../lib/money';
+import { onPress } from '../lib/oneAtATime';
 import { AutoResizeTextarea } from './AutoResizeTextarea';
 import { LineNumberInput } from './LineNumberInput';
 
@@ -162,7 +163,9 @@ export function LineTable({
                       title="Verwijderen"
                       aria-label={texts.remove(idx + 1)}
                       className="rounded p-1 text-text-muted hover:text-danger"
-                      onClick={() => onChange(lines.filter((_, i) => i !== idx))}
+                      // The rows move up after a removal: the second press of a double
+                      // click would land on the next line's button.
+                      onClick={onPress(() => onChange(lines.filter((_, i) => i !== idx)))}
                     >
                       <Trash2 size={16} />
                     </button>
@@ -177,10 +180,10 @@ export function LineTable({
   );
 }
 
-/** Appends a new line to a line table. */
+/** Appends a new line to a line table; a double click appends one. */
 export function AddLineButton({ onClick }: { onClick: () => void }) {
   return (
-    <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={onClick}>
+    <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={onPress(onClick)}>
       <Plus size={16} />
       Regel toevoegen
     </button>

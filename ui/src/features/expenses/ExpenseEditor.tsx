@@ -556,7 +556,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                         title="Verwijderen"
                         aria-label={`Bijlage ${fileNameOf(path)} verwijderen`}
                         className="rounded p-1 text-text-muted hover:bg-danger/10 hover:text-danger"
-                        onClick={() => removeReceipt(path)}
+                        onClick={onPress(() => removeReceipt(path))}
                       >
                         <X size={16} />
                       </button>

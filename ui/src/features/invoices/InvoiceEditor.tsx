@@ -29,6 +29,7 @@ import { documentTotals } from '../../lib/money';
 import type { FrontProps } from '../../lib/navigation';
 import { runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
+import { onPress } from '../../lib/oneAtATime';
 import { recordFeature } from '../../lib/telemetry';
 import { useToast } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice, OfferteOrigin } from '../../lib/types';
@@ -541,7 +542,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                   <button
                     type="button"
                     className="flex w-full items-center justify-between gap-4 px-2 py-3 text-left text-sm hover:bg-bg"
-                    onClick={() => openCreditNote(c)}
+                    onClick={onPress(() => openCreditNote(c))}
                   >
                     <span className="font-medium text-text-primary">{c.credit_note_number}</span>
                     <span className="text-text-secondary">{formatDate(c.credit_note_date, company)}</span>
