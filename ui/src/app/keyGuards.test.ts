@@ -12,14 +12,15 @@ afterEach(() => {
 });
 
 /** Sends a key to the first element of the markup; answers whether the page's own handlers saw it. */
-function send(markup: string, type: 'keydown' | 'keypress' | 'keyup', key: string, repeat: boolean): boolean {
+function send(markup: string, type: 'keydown' | 'keypress' | 'keyup', key: string, repeat: boolean, ctrlKey = false): boolean {
   document.body.innerHTML = markup;
   const target = document.body.querySelector<HTMLElement>('[data-target]')!;
   let seen = false;
   target.addEventListener(type, () => (seen = true));
-  const event = new KeyboardEvent(type, { key, repeat, bubbles: true, cancelable: true });
+  const event = new KeyboardEvent(type, { key, repeat, ctrlKey, bubbles: true, cancelable: true });
   target.dispatchEvent(event);
-  expect(event.defaultPrevented).toBe(!seen);
+  // A menu shortcut stays unhandled, so the window's menu still gets it.
+  expect(event.defaultPrevented).toBe(!seen && !ctrlKey);
   return seen;
 }
 
@@ -54,5 +55,6 @@ describe('a covered screen', () => {
     expect(send('<div hidden><button data-target>Dupliceren</button></div>', type, 'Enter', false)).toBe(false);
     expect(send('<div hidden><input data-target></div>', type, 'a', false)).toBe(false);
     expect(send('<div><button data-target>Dupliceren</button></div>', type, 'Enter', false)).toBe(true);
+    expect(send('<div hidden><input data-target></div>', type, 'I', false, true)).toBe(false);
   });
 });

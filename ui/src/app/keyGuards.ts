@@ -18,8 +18,13 @@ function inCoveredScreen(event: Event): boolean {
   return event.target instanceof Element && event.target.closest('[hidden]') !== null;
 }
 
-function stop(event: Event): void {
-  event.preventDefault();
+/**
+ * A stopped key does nothing in the page. A shortcut with Ctrl, Alt or Meta is
+ * not marked as handled, though: the window gives the menu only the keys the
+ * page leaves unhandled.
+ */
+function stop(event: KeyboardEvent): void {
+  if (!event.ctrlKey && !event.altKey && !event.metaKey) event.preventDefault();
   event.stopImmediatePropagation();
 }
 
