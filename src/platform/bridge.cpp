@@ -17,28 +17,50 @@ namespace {
 // `"ok":false,"error":"…"`), which settles that call's own promise. The
 // answer is a plain call with one JSON argument, which the engine reads with
 // its JSON parser; an answer meant for an earlier page is ignored.
+//
+// `__ledgrinCalls()` tells when each call was sent and when it settled
+// (performance.now() times): every pending call and the last few hundred
+// settled ones, so a call left without an answer shows whether the program
+// or the page held it, and long runs don't grow the record.
 constexpr const char* kBridgeScript = R"js((() => {
   if (window !== window.top || window.__ledgrin) return;
   const channel = window.webkit.messageHandlers.ledgrin;
   const page = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(16)).join('');
   const pending = new Map();
   const handlers = new Map();
+  const keptSettled = 300;
+  const settled = [];
+  let oldestSettled = 0;
   let nextId = 1;
   let answered = false;
+  const settle = (id, call, ok) => {
+    pending.delete(id);
+    const entry = { id, name: call.name, sentMs: call.sentMs, answeredMs: performance.now(), ok };
+    if (settled.length < keptSettled) settled.push(entry);
+    else settled[oldestSettled] = entry;
+    oldestSettled = (oldestSettled + 1) % keptSettled;
+  };
+  const calls = () => ({
+    pending: Array.from(pending, ([id, call]) => ({ id, name: call.name, sentMs: call.sentMs })),
+    settled: settled.slice(oldestSettled).concat(settled.slice(0, oldestSettled)).map((entry) => ({ ...entry })),
+  });
   const invoke = (name, args) => {
     const id = nextId++;
+    let callName;
     let message;
     try {
-      message = JSON.stringify({ page, id, name: String(name), args: args === undefined ? {} : args });
+      callName = String(name);
+      message = JSON.stringify({ page, id, name: callName, args: args === undefined ? {} : args });
     } catch (e) {
       return Promise.reject(String(e));
     }
     return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject });
+      const call = { resolve, reject, name: callName, sentMs: performance.now() };
+      pending.set(id, call);
       try {
         channel.postMessage(message);
       } catch (e) {
-        pending.delete(id);
+        settle(id, call, false);
         reject(String(e));
       }
     });
@@ -47,7 +69,7 @@ constexpr const char* kBridgeScript = R"js((() => {
     if (!reply || reply.page !== page) return;
     const call = pending.get(reply.id);
     if (!call) return;
-    pending.delete(reply.id);
+    settle(reply.id, call, Boolean(reply.ok));
     if (!answered) {
       answered = true;
       performance.mark('ledgrin:first-answer');
@@ -80,6 +102,7 @@ constexpr const char* kBridgeScript = R"js((() => {
   });
   Object.defineProperty(window, '__ledgrinEmit', { value: emit, writable: false, configurable: false });
   Object.defineProperty(window, '__ledgrinAnswer', { value: answer, writable: false, configurable: false });
+  Object.defineProperty(window, '__ledgrinCalls', { value: Object.freeze(calls), writable: false, configurable: false });
 })();)js";
 
 }  // namespace
