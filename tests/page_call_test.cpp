@@ -3,6 +3,8 @@
 // an error and runs nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,28 @@ TEST(PageCall, WithoutAReadablePageAndIdThereIsNoOneToAnswer) {
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(read_page_call(text).has_value());
+    }
+}
+
+// Only a late answer gets a line, so the log tells a slow answer from none
+// without a line per call; a dialog waits for the user as long as they like.
+TEST(PageCall, OnlyALateAnswerIsNoted) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* command;
+        milliseconds took;
+        std::optional<std::string> note;
+    };
+    const std::vector<Case> cases = {
+        {"get_invoices", milliseconds(40), std::nullopt},
+        {"get_invoices", milliseconds(9999), std::nullopt},
+        {"get_invoices", milliseconds(12500), "The page's call get_invoices (#41) was answered after 12 s"},
+        {"dialog_ask", milliseconds(60000), std::nullopt},
+        {"dialog_open_file", milliseconds(60000), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.took.count()));
+        EXPECT_EQ(shell::late_answer_note(c.command, 41, c.took), c.note);
     }
 }
 

@@ -123,8 +123,8 @@ void on_main_thread(std::function<void()> fn) {
         task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler)
-    : content_(content), view_(view), handler_(std::move(handler)) {
+Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler, logger::LogDir log_dir)
+    : content_(content), view_(view), handler_(std::move(handler)), log_dir_(std::move(log_dir)) {
     const char* allow[] = {"ledgrin://app/*", nullptr};
     WebKitUserScript* script =
         webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -156,7 +156,8 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
     g_free(text);
     // Without its page and id a call can't be answered at all.
     if (!message) return;
-    Call call{std::move(message->page), message->id};
+    Call call{std::move(message->page), message->id, message->command.ok() ? message->command->name : "",
+              std::chrono::steady_clock::now()};
     if (!message->command.ok()) {
         self->answer(call, ledgrin::Err(message->command.error()));
         return;
@@ -173,6 +174,8 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
 }
 
 void Bridge::answer(const Call& call, const ledgrin::Result<types::JsonText>& result) {
+    if (auto note = shell::late_answer_note(call.command, call.id, std::chrono::steady_clock::now() - call.received))
+        logger::log(log_dir_, "WARN", *note);
     // A page that has gone meanwhile has no one waiting for the answer.
     if (!is_own_uri(webkit_web_view_get_uri(view_))) return;
     std::string script;

@@ -144,7 +144,8 @@ void Program::create_window() {
     bridge_ = std::make_unique<Bridge>(webkit_web_view_get_user_content_manager(view_), view_,
                                        [this](const std::string& name, types::Json args, shell::Completion done) {
                                            handle_call(name, std::move(args), std::move(done));
-                                       });
+                                       },
+                                       app_.log_dir());
     services_ = std::make_unique<Services>(app_, window_, *bridge_);
     install_exit_and_events();
 

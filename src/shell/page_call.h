@@ -4,6 +4,7 @@
 // an error, as long as its page and id can be: the page's promise waits for it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,5 +38,11 @@ struct PageCall {
 // 64-bit integer) at its top level, read up to where it stops being JSON:
 // such a call has no one to answer.
 std::optional<PageCall> read_page_call(std::string_view text);
+
+// The log line for a call the program took unusually long to answer, so the
+// log tells a slow answer from none at all; absent for a quick one, so the
+// log gets no line per call, and for a dialog, which waits for the user.
+std::optional<std::string> late_answer_note(std::string_view command, int64_t id,
+                                            std::chrono::steady_clock::duration took);
 
 }  // namespace shell
