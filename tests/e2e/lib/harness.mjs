@@ -61,10 +61,63 @@ export function makeUser() {
     LEDGRIN_FONT_URL: 'http://127.0.0.1:9',
   };
   user.log = () => (fs.existsSync(user.logFile) ? fs.readFileSync(user.logFile, 'utf8') : '');
-  // The engine's helper processes can still be writing their caches into the
-  // home folder for a moment after the program has gone: try again then.
-  user.remove = () => fs.rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  // Done with it: removed once this file has passed, kept should it fail.
+  user.remove = () => {
+    user.done = true;
+  };
+  madeUsers.push(user);
   return user;
+}
+
+// Every user folder this file made. When the file fails, every one of them
+// is kept under tests/e2e/artifacts, named after the file, and where it is
+// and the end of its log go to the test output, so a CI log tells what the
+// program saw. The test runner has set the exit status by the time the
+// process exits, after every test and hook of the file.
+const madeUsers = [];
+process.on('exit', (code) => {
+  if (code === 0) {
+    // The engine's helper processes can still be writing their caches into
+    // the home folder for a moment after the program has gone: try again then.
+    for (const user of madeUsers) if (user.done) fs.rmSync(user.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    return;
+  }
+  const file = path.basename(process.argv[1] ?? 'unknown', '.test.mjs');
+  madeUsers.forEach((user, n) => {
+    if (!fs.existsSync(user.root)) return;
+    const kept = path.join(artifactsDir, `failed-${file}-${n + 1}`);
+    try {
+      fs.rmSync(kept, { recursive: true, force: true });
+      moveFolder(user.root, kept);
+      const log = path.join(kept, path.relative(user.root, user.logFile));
+      process.stderr.write(`${file}: failed; its program's folders are kept in ${kept}\n${logTail(log)}\n`);
+    } catch (e) {
+      process.stderr.write(`${file}: failed; its program's folders stay in ${user.root} (${e.message})\n${logTail(user.logFile)}\n`);
+    }
+  });
+});
+
+function moveFolder(from, to) {
+  fs.mkdirSync(path.dirname(to), { recursive: true });
+  try {
+    fs.renameSync(from, to);
+  } catch (e) {
+    if (e.code !== 'EXDEV') throw e;
+    // Another disk: a copy of what can be copied (no sockets or pipes).
+    const copyable = (p) => {
+      const s = fs.lstatSync(p);
+      return s.isFile() || s.isDirectory() || s.isSymbolicLink();
+    };
+    fs.cpSync(from, to, { recursive: true, verbatimSymlinks: true, filter: copyable });
+    fs.rmSync(from, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+}
+
+// The last lines of a program's log, for a failure's text.
+function logTail(logFile, lines = 40) {
+  if (!fs.existsSync(logFile)) return `(no log at ${logFile})`;
+  const text = fs.readFileSync(logFile, 'utf8').trimEnd().split('\n').slice(-lines);
+  return [`last lines of ${logFile}:`, ...text.map((l) => `  ${l}`)].join('\n');
 }
 
 // The log's lines without their time stamps.
