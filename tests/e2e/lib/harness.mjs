@@ -180,6 +180,8 @@ export async function startDriven(user, { program = binary } = {}) {
     'webkitgtk:browserOptions': { binary: program, args: ['--automation'] },
   });
   const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
+  await driver.manage().setTimeouts({ script: scriptLimitMs });
+  usersOf.set(driver, user);
   const pid = await waitFor('the program process', () => childrenOf(driverProcess.pid)[0]);
   const session = {
     driver,
@@ -243,14 +245,65 @@ export async function holdDatabase(database) {
   };
 }
 
+// The limit of each script a test runs in the page: far beyond what one
+// call takes on a loaded machine. Long runs are many short scripts, so the
+// limit is only ever met by a call that gets no answer.
+export const scriptLimitMs = 120_000;
+
+// The user each driven program runs as, for its log.
+const usersOf = new WeakMap();
+
+// Runs `body`, the body of an async function of `args`, in the page and
+// answers its value, or {failed} with what it threw. A script that outlasts
+// its limit fails with the bridge calls still pending and the log's end.
+export async function inPage(driver, body, ...args) {
+  try {
+    return await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1)).then(done, (e) => done({ failed: String(e) }));`,
+      ...args,
+    );
+  } catch (e) {
+    if (e.name !== 'ScriptTimeoutError') throw e;
+    throw new Error(`a script in the page had no result within ${scriptLimitMs / 1000} s\n${await bridgeCalls(driver)}`);
+  }
+}
+
+// What the page's bridge record says of its calls, and the log's end: a call
+// still pending that the log never mentions was not answered by the program;
+// one the program answered shows how long that took.
+export async function bridgeCalls(driver) {
+  const lines = [];
+  try {
+    const record = await driver.executeScript('return { now: performance.now(), ...window.__ledgrinCalls() };');
+    const ago = (ms) => `${((record.now - ms) / 1000).toFixed(1)} s ago`;
+    const shown = 20;
+    lines.push(`bridge calls pending in the page: ${record.pending.length}`);
+    for (const c of record.pending.slice(0, shown)) lines.push(`  #${c.id} ${c.name}, sent ${ago(c.sentMs)}`);
+    if (record.pending.length > shown) lines.push(`  and ${record.pending.length - shown} more`);
+    const last = record.settled.at(-1);
+    if (last) {
+      const took = ((last.answeredMs - last.sentMs) / 1000).toFixed(1);
+      lines.push(`last settled: #${last.id} ${last.name} (${last.ok ? 'answer' : 'error'}), answered ${ago(last.answeredMs)}, ${took} s after it was sent`);
+    }
+  } catch (e) {
+    lines.push(`the bridge record could not be read: ${e.message}`);
+  }
+  const user = usersOf.get(driver);
+  if (user) lines.push(logTail(user.logFile));
+  return lines.join('\n');
+}
+
 // Calls the bridge in the page: {value} or {error}.
-export function invoke(driver, name, args = {}) {
-  return driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__ledgrin.invoke(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ error }));`,
+export async function invoke(driver, name, args = {}) {
+  const answer = await inPage(
+    driver,
+    'return window.__ledgrin.invoke(args[0], args[1]).then((value) => ({ value }), (error) => ({ error }));',
     name,
     args,
   );
+  if ('failed' in answer) throw new Error(`${name}: ${answer.failed}`);
+  return answer;
 }
 
 // A screenshot kept for a person to look at (tests/e2e/artifacts, not committed).
