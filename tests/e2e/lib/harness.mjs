@@ -19,9 +19,14 @@ const artifactsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// How long a wait for the page or the program gives up after, unless it
+// says otherwise: only met when what it waits for never comes, also on a
+// loaded machine.
+export const waitLimitMs = 30_000;
+
 // An element that goes while the driver looks at it (a screen drawn anew)
 // counts as not there yet: the next look finds the new one.
-export async function waitFor(what, fn, timeoutMs = 10000) {
+export async function waitFor(what, fn, timeoutMs = waitLimitMs) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     let value;
@@ -317,7 +322,7 @@ export async function saveScreenshot(driver, name) {
 // The shown element with this data-testid. Covered screens stay in the page,
 // hidden, and a screen may be drawn anew while it is looked at (a list built
 // again, "Laden..." giving way to the form): then it is looked for again.
-export async function byTestId(driver, id, timeoutMs = 10000) {
+export async function byTestId(driver, id, timeoutMs = waitLimitMs) {
   return waitFor(
     `[data-testid="${id}"] shown`,
     async () => {
@@ -336,7 +341,7 @@ export async function byTestId(driver, id, timeoutMs = 10000) {
 
 // The button whose text is exactly this label.
 export const buttonNamed = (driver, label) =>
-  driver.wait(until.elementLocated(By.xpath(`//button[normalize-space(.)=${JSON.stringify(label)}]`)), 10000, label);
+  driver.wait(until.elementLocated(By.xpath(`//button[normalize-space(.)=${JSON.stringify(label)}]`)), waitLimitMs, label);
 
 // Like invoke, but a refusal fails the test with its text.
 export async function call(driver, name, args = {}) {

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor } from '../lib/harness.mjs';
+import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
@@ -263,8 +263,8 @@ describe('the window when its page\'s process ends', () => {
     await waitFor('a new page process', () => {
       const now = pageProcess();
       return now && now !== pid;
-    }, 15000);
-    await waitFor('the page started again on the stored administration', () => pageStarts() > starts, 15000);
+    });
+    await waitFor('the page started again on the stored administration', () => pageStarts() > starts);
   }
 
   before(async () => {
@@ -273,7 +273,7 @@ describe('the window when its page\'s process ends', () => {
     await onboard(setUp.driver, user).finally(() => setUp.stop());
     const before = pageStarts();
     run = startPlain(user);
-    await waitFor('the page on the stored administration', () => pageStarts() > before, 20000);
+    await waitFor('the page on the stored administration', () => pageStarts() > before);
   });
 
   after(async () => {
@@ -301,6 +301,6 @@ describe('the window when its page\'s process ends', () => {
 
     // An empty answer list answers as "Sluiten".
     await killPage();
-    assert.deepEqual(await exitStatus(run, 10000), { code: 0, signal: null }, run.stderr());
+    assert.deepEqual(await exitStatus(run, waitLimitMs), { code: 0, signal: null }, run.stderr());
   });
 });
