@@ -122,8 +122,9 @@ describe('the window on a first start', () => {
     await new Promise((r) => server.listen(0, '127.0.0.1', r));
     const remote = `http://127.0.0.1:${server.address().port}`;
     try {
+      const blocked = ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem'];
       const outcome = await driver.executeAsyncScript(
-        `const remote = arguments[0];
+        `const [remote, blocked] = arguments;
         const done = arguments[arguments.length - 1];
         const violations = [];
         document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
@@ -142,15 +143,20 @@ describe('the window on a first start', () => {
         document.body.appendChild(frame);
         const img = new Image();
         img.src = remote + '/pixel.png';
+        // Done once every refusal has been reported, however long that takes;
+        // one never reported leaves the script to its limit.
+        const reported = () => blocked.every((d) => violations.includes(d));
         fetch(remote + '/data')
           .catch(() => {})
-          .then(() => setTimeout(() => done([!!window.inlineRan, !!window.remoteRan, [...new Set(violations)].sort()]), 500));`,
+          .then(function check() {
+            if (!reported()) return setTimeout(check, 50);
+            done([!!window.inlineRan, !!window.remoteRan]);
+          });`,
         remote,
+        blocked,
       );
-      const [inlineRan, remoteRan, violations] = outcome;
+      const [inlineRan, remoteRan] = outcome;
       assert.deepEqual([inlineRan, remoteRan], [false, false]);
-      for (const directive of ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem'])
-        assert.ok(violations.includes(directive), `${directive} in ${violations}`);
       assert.deepEqual(requests, []);
     } finally {
       server.close();
