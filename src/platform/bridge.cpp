@@ -157,7 +157,8 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
     // Without its page and id a call can't be answered at all.
     if (!message) return;
     Call call{std::move(message->page), message->id, message->command.ok() ? message->command->name : "",
-              std::chrono::steady_clock::now()};
+              std::chrono::steady_clock::now(), self->next_serial_++};
+    self->unanswered_.emplace(call.serial, call);
     if (!message->command.ok()) {
         self->answer(call, ledgrin::Err(message->command.error()));
         return;
@@ -174,7 +175,9 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
 }
 
 void Bridge::answer(const Call& call, const ledgrin::Result<types::JsonText>& result) {
-    if (auto note = shell::late_answer_note(call.command, call.id, std::chrono::steady_clock::now() - call.received))
+    unanswered_.erase(call.serial);
+    if (auto note = shell::waited_call_note(call.command, call.id, std::chrono::steady_clock::now() - call.received,
+                                            true))
         logger::log(log_dir_, "WARN", *note);
     // A page that has gone meanwhile has no one waiting for the answer.
     if (!is_own_uri(webkit_web_view_get_uri(view_))) return;
@@ -194,6 +197,13 @@ void Bridge::answer(const Call& call, const ledgrin::Result<types::JsonText>& re
     script += "});";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+}
+
+void Bridge::log_unanswered() const {
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [serial, call] : unanswered_)
+        if (auto note = shell::waited_call_note(call.command, call.id, now - call.received, false))
+            logger::log(log_dir_, "WARN", *note);
 }
 
 ledgrin::Status Bridge::emit(const std::string& event, const types::OJson& payload) {

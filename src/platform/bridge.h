@@ -48,13 +48,19 @@ public:
     // A new page has none.
     void forget_listeners() { listeners_.clear(); }
 
+    // Notes in the log the calls that have long waited for an answer; for
+    // the end of the run. Main thread only.
+    void log_unanswered() const;
+
 private:
-    // A call of the page: its page token and call id, its command and when it came.
+    // A call of the page: its page token and call id, its command, when it
+    // came and its place among the unanswered ones.
     struct Call {
         std::string page;
         int64_t id;
         std::string command;
         std::chrono::steady_clock::time_point received;
+        uint64_t serial;
     };
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     void answer(const Call& call, const ledgrin::Result<types::JsonText>& result);
@@ -65,6 +71,9 @@ private:
     logger::LogDir log_dir_;
     gulong message_signal_ = 0;
     std::multimap<std::string, int64_t> listeners_;
+    // The calls not answered yet, by serial; main thread only.
+    std::map<uint64_t, Call> unanswered_;
+    uint64_t next_serial_ = 1;
     int64_t next_listener_ = 1;
 };
 

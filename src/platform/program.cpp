@@ -40,6 +40,10 @@ public:
 private:
     static void on_startup(GApplication*, gpointer self) { static_cast<Program*>(self)->startup(); }
     static void on_activate(GApplication*, gpointer self) { static_cast<Program*>(self)->activate(); }
+    // Still on the main thread, before the loop lets go of it.
+    static void on_shutdown(GApplication*, gpointer self) {
+        if (auto& bridge = static_cast<Program*>(self)->bridge_) bridge->log_unanswered();
+    }
 
     void startup();
     void activate();
@@ -266,6 +270,7 @@ int Program::run(const char* argv0) {
     g_set_application_name(context_.name.c_str());
     g_signal_connect(gtk_, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(gtk_, "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(gtk_, "shutdown", G_CALLBACK(on_shutdown), this);
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
         const std::string text = error ? error->message : "unknown error";

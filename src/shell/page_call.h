@@ -39,10 +39,12 @@ struct PageCall {
 // such a call has no one to answer.
 std::optional<PageCall> read_page_call(std::string_view text);
 
-// The log line for a call the program took unusually long to answer, so the
-// log tells a slow answer from none at all; absent for a quick one, so the
-// log gets no line per call, and for a dialog, which waits for the user.
-std::optional<std::string> late_answer_note(std::string_view command, int64_t id,
-                                            std::chrono::steady_clock::duration took);
+// The log line for a call that waited unusually long for its answer: one
+// answered late, or one still unanswered (`answered` false) when the program
+// ends. With the page's own record of its calls, it tells whether the program
+// or the page held a call. Absent for a quick one, so the log gets no line
+// per call, and for a dialog, which waits for the user.
+std::optional<std::string> waited_call_note(std::string_view command, int64_t id,
+                                            std::chrono::steady_clock::duration waited, bool answered);
 
 }  // namespace shell
