@@ -274,9 +274,10 @@ export async function inPage(driver, body, ...args) {
   }
 }
 
-// What the page's bridge record says of its calls, and the log's end: a call
-// still pending that the log never mentions was not answered by the program;
-// one the program answered shows how long that took.
+// What the page's bridge record says of its calls, and the log's end. A call
+// pending here was sent and has had no answer the page could settle; the
+// program's log notes a call it answers late and, as it ends, one it never
+// answered, so the two tell which side held it.
 export async function bridgeCalls(driver) {
   const lines = [];
   try {
