@@ -24,6 +24,11 @@ export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // loaded machine.
 export const waitLimitMs = 30_000;
 
+// The limit of each script a test runs in the page: far beyond what one
+// call takes on a loaded machine. Long runs are many short scripts, so the
+// limit is only ever met by a call that gets no answer.
+export const scriptLimitMs = 120_000;
+
 // An element that goes while the driver looks at it (a screen drawn anew)
 // counts as not there yet: the next look finds the new one.
 export async function waitFor(what, fn, timeoutMs = waitLimitMs) {
@@ -88,11 +93,14 @@ process.on('exit', (code) => {
     return;
   }
   const file = path.basename(process.argv[1] ?? 'unknown', '.test.mjs');
+  // Only this run's folders, not those of an earlier failure of the file.
+  const earlier = (name) => name.startsWith(`failed-${file}-`) && /^\d+$/.test(name.slice(`failed-${file}-`.length));
+  for (const old of fs.existsSync(artifactsDir) ? fs.readdirSync(artifactsDir) : [])
+    if (earlier(old)) fs.rmSync(path.join(artifactsDir, old), { recursive: true, force: true });
   madeUsers.forEach((user, n) => {
     if (!fs.existsSync(user.root)) return;
     const kept = path.join(artifactsDir, `failed-${file}-${n + 1}`);
     try {
-      fs.rmSync(kept, { recursive: true, force: true });
       moveFolder(user.root, kept);
       const log = path.join(kept, path.relative(user.root, user.logFile));
       process.stderr.write(`${file}: failed; its program's folders are kept in ${kept}\n${logTail(log)}\n`);
@@ -249,11 +257,6 @@ export async function holdDatabase(database) {
     },
   };
 }
-
-// The limit of each script a test runs in the page: far beyond what one
-// call takes on a loaded machine. Long runs are many short scripts, so the
-// limit is only ever met by a call that gets no answer.
-export const scriptLimitMs = 120_000;
 
 // The user each driven program runs as, for its log.
 const usersOf = new WeakMap();
