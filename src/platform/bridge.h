@@ -32,7 +32,7 @@ public:
     // Handles one call of the page; `done` may be called from any thread.
     using CallHandler = std::function<void(const std::string& name, types::Json args, shell::Completion done)>;
 
-    // A call answered unusually late is noted in the log of `log_dir`.
+    // A call that waits unusually long for its answer is noted in the log of `log_dir`.
     Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler, logger::LogDir log_dir);
     ~Bridge();
     Bridge(const Bridge&) = delete;
