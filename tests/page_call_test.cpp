@@ -3,6 +3,8 @@
 // an error and runs nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,33 @@ TEST(PageCall, WithoutAReadablePageAndIdThereIsNoOneToAnswer) {
     for (const auto& text : texts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(read_page_call(text).has_value());
+    }
+}
+
+// Only a call that waited long gets a line, so the log tells a slow answer
+// and none at all from a quick one without a line per call; a dialog waits
+// for the user as long as they like.
+TEST(PageCall, OnlyACallThatWaitedLongIsNoted) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* command;
+        milliseconds waited;
+        bool answered;
+        std::optional<std::string> note;
+    };
+    const std::vector<Case> cases = {
+        {"get_invoices", milliseconds(40), true, std::nullopt},
+        {"get_invoices", milliseconds(9999), true, std::nullopt},
+        {"get_invoices", milliseconds(12500), true, "The page's call get_invoices (#41) was answered after 12 s"},
+        {"get_invoices", milliseconds(200), false, std::nullopt},
+        {"create_invoice_with_lines", milliseconds(600000), false,
+         "The page's call create_invoice_with_lines (#41) had no answer after 600 s, when the program ended"},
+        {"dialog_ask", milliseconds(60000), true, std::nullopt},
+        {"dialog_open_file", milliseconds(60000), false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.waited.count()));
+        EXPECT_EQ(shell::waited_call_note(c.command, 41, c.waited, c.answered), c.note);
     }
 }
 

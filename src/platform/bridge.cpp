@@ -17,28 +17,50 @@ namespace {
 // `"ok":false,"error":"…"`), which settles that call's own promise. The
 // answer is a plain call with one JSON argument, which the engine reads with
 // its JSON parser; an answer meant for an earlier page is ignored.
+//
+// `__ledgrinCalls()` tells when each call was sent and when it settled
+// (performance.now() times): every pending call and the last few hundred
+// settled ones, so a call left without an answer shows whether the program
+// or the page held it, and long runs don't grow the record.
 constexpr const char* kBridgeScript = R"js((() => {
   if (window !== window.top || window.__ledgrin) return;
   const channel = window.webkit.messageHandlers.ledgrin;
   const page = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(16)).join('');
   const pending = new Map();
   const handlers = new Map();
+  const keptSettled = 300;
+  const settled = [];
+  let oldestSettled = 0;
   let nextId = 1;
   let answered = false;
+  const settle = (id, call, ok) => {
+    pending.delete(id);
+    const entry = { id, name: call.name, sentMs: call.sentMs, answeredMs: performance.now(), ok };
+    if (settled.length < keptSettled) settled.push(entry);
+    else settled[oldestSettled] = entry;
+    oldestSettled = (oldestSettled + 1) % keptSettled;
+  };
+  const calls = () => ({
+    pending: Array.from(pending, ([id, call]) => ({ id, name: call.name, sentMs: call.sentMs })),
+    settled: settled.slice(oldestSettled).concat(settled.slice(0, oldestSettled)).map((entry) => ({ ...entry })),
+  });
   const invoke = (name, args) => {
     const id = nextId++;
+    let callName;
     let message;
     try {
-      message = JSON.stringify({ page, id, name: String(name), args: args === undefined ? {} : args });
+      callName = String(name);
+      message = JSON.stringify({ page, id, name: callName, args: args === undefined ? {} : args });
     } catch (e) {
       return Promise.reject(String(e));
     }
     return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject });
+      const call = { resolve, reject, name: callName, sentMs: performance.now() };
+      pending.set(id, call);
       try {
         channel.postMessage(message);
       } catch (e) {
-        pending.delete(id);
+        settle(id, call, false);
         reject(String(e));
       }
     });
@@ -47,7 +69,7 @@ constexpr const char* kBridgeScript = R"js((() => {
     if (!reply || reply.page !== page) return;
     const call = pending.get(reply.id);
     if (!call) return;
-    pending.delete(reply.id);
+    settle(reply.id, call, Boolean(reply.ok));
     if (!answered) {
       answered = true;
       performance.mark('ledgrin:first-answer');
@@ -80,6 +102,7 @@ constexpr const char* kBridgeScript = R"js((() => {
   });
   Object.defineProperty(window, '__ledgrinEmit', { value: emit, writable: false, configurable: false });
   Object.defineProperty(window, '__ledgrinAnswer', { value: answer, writable: false, configurable: false });
+  Object.defineProperty(window, '__ledgrinCalls', { value: Object.freeze(calls), writable: false, configurable: false });
 })();)js";
 
 }  // namespace
@@ -100,8 +123,8 @@ void on_main_thread(std::function<void()> fn) {
         task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler)
-    : content_(content), view_(view), handler_(std::move(handler)) {
+Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler, logger::LogDir log_dir)
+    : content_(content), view_(view), handler_(std::move(handler)), log_dir_(std::move(log_dir)) {
     const char* allow[] = {"ledgrin://app/*", nullptr};
     WebKitUserScript* script =
         webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -133,7 +156,9 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
     g_free(text);
     // Without its page and id a call can't be answered at all.
     if (!message) return;
-    Call call{std::move(message->page), message->id};
+    Call call{std::move(message->page), message->id, message->command.ok() ? message->command->name : "",
+              std::chrono::steady_clock::now(), self->next_serial_++};
+    self->unanswered_.emplace(call.serial, call);
     if (!message->command.ok()) {
         self->answer(call, ledgrin::Err(message->command.error()));
         return;
@@ -150,6 +175,10 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
 }
 
 void Bridge::answer(const Call& call, const ledgrin::Result<types::JsonText>& result) {
+    unanswered_.erase(call.serial);
+    if (auto note = shell::waited_call_note(call.command, call.id, std::chrono::steady_clock::now() - call.received,
+                                            true))
+        logger::log(log_dir_, "WARN", *note);
     // A page that has gone meanwhile has no one waiting for the answer.
     if (!is_own_uri(webkit_web_view_get_uri(view_))) return;
     std::string script;
@@ -168,6 +197,13 @@ void Bridge::answer(const Call& call, const ledgrin::Result<types::JsonText>& re
     script += "});";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
+}
+
+void Bridge::log_unanswered() const {
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& [serial, call] : unanswered_)
+        if (auto note = shell::waited_call_note(call.command, call.id, now - call.received, false))
+            logger::log(log_dir_, "WARN", *note);
 }
 
 ledgrin::Status Bridge::emit(const std::string& event, const types::OJson& payload) {

@@ -6,11 +6,13 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "logger/logger.h"
 #include "shell/dispatcher.h"
 #include "types/json.h"
 #include "util/result.h"
@@ -30,7 +32,8 @@ public:
     // Handles one call of the page; `done` may be called from any thread.
     using CallHandler = std::function<void(const std::string& name, types::Json args, shell::Completion done)>;
 
-    Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler);
+    // A call that waits unusually long for its answer is noted in the log of `log_dir`.
+    Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler, logger::LogDir log_dir);
     ~Bridge();
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
@@ -45,11 +48,19 @@ public:
     // A new page has none.
     void forget_listeners() { listeners_.clear(); }
 
+    // Notes in the log the calls that have long waited for an answer; for
+    // the end of the run. Main thread only.
+    void log_unanswered() const;
+
 private:
-    // A call of the page: its page token and call id.
+    // A call of the page: its page token and call id, its command, when it
+    // came and its place among the unanswered ones.
     struct Call {
         std::string page;
         int64_t id;
+        std::string command;
+        std::chrono::steady_clock::time_point received;
+        uint64_t serial;
     };
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     void answer(const Call& call, const ledgrin::Result<types::JsonText>& result);
@@ -57,8 +68,12 @@ private:
     WebKitUserContentManager* content_;
     WebKitWebView* view_;
     CallHandler handler_;
+    logger::LogDir log_dir_;
     gulong message_signal_ = 0;
     std::multimap<std::string, int64_t> listeners_;
+    // The calls not answered yet, by serial; main thread only.
+    std::map<uint64_t, Call> unanswered_;
+    uint64_t next_serial_ = 1;
     int64_t next_listener_ = 1;
 };
 

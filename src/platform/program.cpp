@@ -41,6 +41,10 @@ public:
 private:
     static void on_startup(GApplication*, gpointer self) { static_cast<Program*>(self)->startup(); }
     static void on_activate(GApplication*, gpointer self) { static_cast<Program*>(self)->activate(); }
+    // Still on the main thread, before the loop lets go of it.
+    static void on_shutdown(GApplication*, gpointer self) {
+        if (auto& bridge = static_cast<Program*>(self)->bridge_) bridge->log_unanswered();
+    }
 
     void startup();
     void activate();
@@ -145,7 +149,8 @@ void Program::create_window() {
     bridge_ = std::make_unique<Bridge>(webkit_web_view_get_user_content_manager(view_), view_,
                                        [this](const std::string& name, types::Json args, shell::Completion done) {
                                            handle_call(name, std::move(args), std::move(done));
-                                       });
+                                       },
+                                       app_.log_dir());
     services_ = std::make_unique<Services>(app_, window_, *bridge_);
     install_exit_and_events();
 
@@ -267,6 +272,7 @@ int Program::run(const char* argv0) {
     g_set_application_name(context_.name.c_str());
     g_signal_connect(gtk_, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(gtk_, "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(gtk_, "shutdown", G_CALLBACK(on_shutdown), this);
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
         const std::string text = error ? error->message : "unknown error";

@@ -94,4 +94,14 @@ std::optional<PageCall> read_page_call(std::string_view text) {
     return PageCall{*scan.page, *scan.id, ledgrin::Err(scan.failed_in_text ? kIllFormedText : kUnreadableCall)};
 }
 
+std::optional<std::string> waited_call_note(std::string_view command, int64_t id,
+                                            std::chrono::steady_clock::duration waited, bool answered) {
+    constexpr auto kLong = std::chrono::seconds(10);
+    if (waited < kLong || command.starts_with("dialog_")) return std::nullopt;
+    const std::string seconds = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count());
+    const std::string call = "The page's call " + std::string(command) + " (#" + std::to_string(id) + ")";
+    if (answered) return call + " was answered after " + seconds + " s";
+    return call + " had no answer after " + seconds + " s, when the program ended";
+}
+
 }  // namespace shell

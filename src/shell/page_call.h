@@ -4,6 +4,7 @@
 // an error, as long as its page and id can be: the page's promise waits for it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,5 +38,13 @@ struct PageCall {
 // 64-bit integer) at its top level, read up to where it stops being JSON:
 // such a call has no one to answer.
 std::optional<PageCall> read_page_call(std::string_view text);
+
+// The log line for a call that waited unusually long for its answer: one
+// answered late, or one still unanswered (`answered` false) when the program
+// ends. With the page's own record of its calls, it tells whether the program
+// or the page held a call. Absent for a quick one, so the log gets no line
+// per call, and for a dialog, which waits for the user.
+std::optional<std::string> waited_call_note(std::string_view command, int64_t id,
+                                            std::chrono::steady_clock::duration waited, bool answered);
 
 }  // namespace shell

@@ -19,9 +19,19 @@ const artifactsDir = path.join(path.dirname(fileURLToPath(import.meta.url)), '..
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// How long a wait for the page or the program gives up after, unless it
+// says otherwise: only met when what it waits for never comes, also on a
+// loaded machine.
+export const waitLimitMs = 30_000;
+
+// The limit of each script a test runs in the page: far beyond what one
+// call takes on a loaded machine. Long runs are many short scripts, so the
+// limit is only ever met by a call that gets no answer.
+export const scriptLimitMs = 120_000;
+
 // An element that goes while the driver looks at it (a screen drawn anew)
 // counts as not there yet: the next look finds the new one.
-export async function waitFor(what, fn, timeoutMs = 10000) {
+export async function waitFor(what, fn, timeoutMs = waitLimitMs) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     let value;
@@ -61,10 +71,66 @@ export function makeUser() {
     LEDGRIN_FONT_URL: 'http://127.0.0.1:9',
   };
   user.log = () => (fs.existsSync(user.logFile) ? fs.readFileSync(user.logFile, 'utf8') : '');
-  // The engine's helper processes can still be writing their caches into the
-  // home folder for a moment after the program has gone: try again then.
-  user.remove = () => fs.rmSync(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  // Done with it: removed once this file has passed, kept should it fail.
+  user.remove = () => {
+    user.done = true;
+  };
+  madeUsers.push(user);
   return user;
+}
+
+// Every user folder this file made. When the file fails, every one of them
+// is kept under tests/e2e/artifacts, named after the file, and where it is
+// and the end of its log go to the test output, so a CI log tells what the
+// program saw. The test runner has set the exit status by the time the
+// process exits, after every test and hook of the file.
+const madeUsers = [];
+process.on('exit', (code) => {
+  if (code === 0) {
+    // The engine's helper processes can still be writing their caches into
+    // the home folder for a moment after the program has gone: try again then.
+    for (const user of madeUsers) if (user.done) fs.rmSync(user.root, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    return;
+  }
+  const file = path.basename(process.argv[1] ?? 'unknown', '.test.mjs');
+  // Only this run's folders, not those of an earlier failure of the file.
+  const earlier = (name) => name.startsWith(`failed-${file}-`) && /^\d+$/.test(name.slice(`failed-${file}-`.length));
+  for (const old of fs.existsSync(artifactsDir) ? fs.readdirSync(artifactsDir) : [])
+    if (earlier(old)) fs.rmSync(path.join(artifactsDir, old), { recursive: true, force: true });
+  madeUsers.forEach((user, n) => {
+    if (!fs.existsSync(user.root)) return;
+    const kept = path.join(artifactsDir, `failed-${file}-${n + 1}`);
+    try {
+      moveFolder(user.root, kept);
+      const log = path.join(kept, path.relative(user.root, user.logFile));
+      process.stderr.write(`${file}: failed; its program's folders are kept in ${kept}\n${logTail(log)}\n`);
+    } catch (e) {
+      process.stderr.write(`${file}: failed; its program's folders stay in ${user.root} (${e.message})\n${logTail(user.logFile)}\n`);
+    }
+  });
+});
+
+function moveFolder(from, to) {
+  fs.mkdirSync(path.dirname(to), { recursive: true });
+  try {
+    fs.renameSync(from, to);
+  } catch (e) {
+    if (e.code !== 'EXDEV') throw e;
+    // Another disk: a copy of what can be copied (no sockets or pipes).
+    const copyable = (p) => {
+      const s = fs.lstatSync(p);
+      return s.isFile() || s.isDirectory() || s.isSymbolicLink();
+    };
+    fs.cpSync(from, to, { recursive: true, verbatimSymlinks: true, filter: copyable });
+    fs.rmSync(from, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  }
+}
+
+// The last lines of a program's log, for a failure's text.
+function logTail(logFile, lines = 40) {
+  if (!fs.existsSync(logFile)) return `(no log at ${logFile})`;
+  const text = fs.readFileSync(logFile, 'utf8').trimEnd().split('\n').slice(-lines);
+  return [`last lines of ${logFile}:`, ...text.map((l) => `  ${l}`)].join('\n');
 }
 
 // The log's lines without their time stamps.
@@ -127,6 +193,8 @@ export async function startDriven(user, { program = binary } = {}) {
     'webkitgtk:browserOptions': { binary: program, args: ['--automation'] },
   });
   const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), caps);
+  await driver.manage().setTimeouts({ script: scriptLimitMs });
+  usersOf.set(driver, user);
   const pid = await waitFor('the program process', () => childrenOf(driverProcess.pid)[0]);
   const session = {
     driver,
@@ -220,14 +288,61 @@ export async function holdDatabase(database) {
   };
 }
 
+// The user each driven program runs as, for its log.
+const usersOf = new WeakMap();
+
+// Runs `body`, the body of an async function of `args`, in the page and
+// answers its value, or {failed} with what it threw. A script that outlasts
+// its limit fails with the bridge calls still pending and the log's end.
+export async function inPage(driver, body, ...args) {
+  try {
+    return await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1)).then(done, (e) => done({ failed: String(e) }));`,
+      ...args,
+    );
+  } catch (e) {
+    if (e.name !== 'ScriptTimeoutError') throw e;
+    throw new Error(`a script in the page had no result within ${scriptLimitMs / 1000} s\n${await bridgeCalls(driver)}`);
+  }
+}
+
+// What the page's bridge record says of its calls, and the log's end. A call
+// pending here was sent and has had no answer the page could settle; the
+// program's log notes a call it answers late and, as it ends, one it never
+// answered, so the two tell which side held it.
+export async function bridgeCalls(driver) {
+  const lines = [];
+  try {
+    const record = await driver.executeScript('return { now: performance.now(), ...window.__ledgrinCalls() };');
+    const ago = (ms) => `${((record.now - ms) / 1000).toFixed(1)} s ago`;
+    const shown = 20;
+    lines.push(`bridge calls pending in the page: ${record.pending.length}`);
+    for (const c of record.pending.slice(0, shown)) lines.push(`  #${c.id} ${c.name}, sent ${ago(c.sentMs)}`);
+    if (record.pending.length > shown) lines.push(`  and ${record.pending.length - shown} more`);
+    const last = record.settled.at(-1);
+    if (last) {
+      const took = ((last.answeredMs - last.sentMs) / 1000).toFixed(1);
+      lines.push(`last settled: #${last.id} ${last.name} (${last.ok ? 'answer' : 'error'}), answered ${ago(last.answeredMs)}, ${took} s after it was sent`);
+    }
+  } catch (e) {
+    lines.push(`the bridge record could not be read: ${e.message}`);
+  }
+  const user = usersOf.get(driver);
+  if (user) lines.push(logTail(user.logFile));
+  return lines.join('\n');
+}
+
 // Calls the bridge in the page: {value} or {error}.
-export function invoke(driver, name, args = {}) {
-  return driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     window.__ledgrin.invoke(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ error }));`,
+export async function invoke(driver, name, args = {}) {
+  const answer = await inPage(
+    driver,
+    'return window.__ledgrin.invoke(args[0], args[1]).then((value) => ({ value }), (error) => ({ error }));',
     name,
     args,
   );
+  if ('failed' in answer) throw new Error(`${name}: ${answer.failed}`);
+  return answer;
 }
 
 // A screenshot kept for a person to look at (tests/e2e/artifacts, not committed).
@@ -241,7 +356,7 @@ export async function saveScreenshot(driver, name) {
 // The shown element with this data-testid. Covered screens stay in the page,
 // hidden, and a screen may be drawn anew while it is looked at (a list built
 // again, "Laden..." giving way to the form): then it is looked for again.
-export async function byTestId(driver, id, timeoutMs = 10000) {
+export async function byTestId(driver, id, timeoutMs = waitLimitMs) {
   return waitFor(
     `[data-testid="${id}"] shown`,
     async () => {
@@ -260,7 +375,7 @@ export async function byTestId(driver, id, timeoutMs = 10000) {
 
 // The button whose text is exactly this label.
 export const buttonNamed = (driver, label) =>
-  driver.wait(until.elementLocated(By.xpath(`//button[normalize-space(.)=${JSON.stringify(label)}]`)), 10000, label);
+  driver.wait(until.elementLocated(By.xpath(`//button[normalize-space(.)=${JSON.stringify(label)}]`)), waitLimitMs, label);
 
 // Like invoke, but a refusal fails the test with its text.
 export async function call(driver, name, args = {}) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 import { choose, colourShare, field, pdfImageSizes, pdfText, pressSave, saveStatus, seedInvoice, typeInto, writePng } from '../lib/settings.mjs';
 
 const FONT_NOT_CACHED =
@@ -42,7 +42,7 @@ describe('the invoice design screen', () => {
     const page = await byTestId(driver, 'page-invoices');
     await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
     await byTestId(driver, 'front-invoice_customization');
-    await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Factuur Opmaak"]')), 10000);
+    await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Factuur Opmaak"]')), waitLimitMs);
   });
 
   after(async () => {
@@ -87,7 +87,7 @@ describe('the invoice design screen', () => {
 
     await pressSave(driver);
     assert.equal(await saveStatus(driver), 'Opgeslagen');
-    const toast = await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(FONT_NOT_CACHED)}]`)), 10000);
+    const toast = await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(FONT_NOT_CACHED)}]`)), waitLimitMs);
     assert.ok(await toast.isDisplayed());
 
     const company = await call(driver, 'get_company');
@@ -113,7 +113,7 @@ describe('the invoice design screen', () => {
       // The logo area shows the logo now, which names the button.
       await (await driver.findElement(By.xpath('//button[.//img[@alt="Logo"]]'))).click();
       const text = `Fout bij uploaden van logo. Kan de administratie niet gebruiken: ${expected}.`;
-      await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(text)}]`)), 10000, text);
+      await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(text)}]`)), waitLimitMs, text);
     };
 
     const moved = path.join(user.home, 'Elders');

@@ -6,13 +6,13 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
 // An element by its aria-label, once it is shown.
 const byLabel = (driver, label) =>
-  driver.wait(until.elementLocated(By.css(`[aria-label=${xpathText(label)}]`)), 10000, label);
+  driver.wait(until.elementLocated(By.css(`[aria-label=${xpathText(label)}]`)), waitLimitMs, label);
 
 // A form control by its visible label (label[for]) or, for the line cells, its aria-label.
 function field(driver, label) {
@@ -44,7 +44,7 @@ async function type(driver, label, text) {
 
 // A cell of the expenses table by its text, once the list shows it.
 const rowCell = (driver, text) =>
-  driver.wait(until.elementLocated(By.xpath(`//td[normalize-space(.)=${xpathText(text)}]`)), 10000, text);
+  driver.wait(until.elementLocated(By.xpath(`//td[normalize-space(.)=${xpathText(text)}]`)), waitLimitMs, text);
 
 const bodyText = (driver) => driver.executeScript('return document.body.innerText');
 const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));

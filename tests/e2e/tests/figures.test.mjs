@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
-import { byTestId, buttonNamed, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const year = new Date().getFullYear();
 
@@ -58,7 +58,7 @@ const xpathText = (text) => JSON.stringify(text);
 async function cardText(driver, text) {
   const el = await driver.wait(
     until.elementLocated(By.xpath(`//*[normalize-space(text())=${xpathText(text)}]/ancestor::div[contains(@class,'card') or contains(@class,'rounded-xl')][1]`)),
-    10000,
+    waitLimitMs,
     text,
   );
   return (await driver.executeScript('return arguments[0].innerText', el)).replace(/\s+/g, ' ').trim();

@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doublePress, holdDatabase, makeUser, onboard, pressKeys, saveScreenshot, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doublePress, holdDatabase, makeUser, onboard, pressKeys, saveScreenshot, sleep, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
@@ -17,14 +17,14 @@ const xpathText = (text) => JSON.stringify(text);
 async function byLabel(driver, label) {
   const element = await driver.wait(
     until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)),
-    10000,
+    waitLimitMs,
     `label ${label}`,
   );
   return driver.findElement(By.id(await element.getAttribute('for')));
 }
 
 const byAria = (driver, label) =>
-  driver.wait(until.elementLocated(By.css(`[aria-label=${JSON.stringify(label)}]`)), 10000, label);
+  driver.wait(until.elementLocated(By.css(`[aria-label=${JSON.stringify(label)}]`)), waitLimitMs, label);
 
 async function choose(select, text) {
   await (await select.findElement(By.xpath(`./option[normalize-space(.)=${xpathText(text)}]`))).click();
@@ -152,7 +152,7 @@ describe('invoices in the screens', () => {
     fs.mkdirSync(path.dirname(pdf), { recursive: true });
     answer(pdf);
     await (await buttonNamed(driver, 'PDF')).click();
-    await waitForText(driver, `PDF opgeslagen als INV-${year}-0001.pdf`, 30000);
+    await waitForText(driver, `PDF opgeslagen als INV-${year}-0001.pdf`, 2 * waitLimitMs);
     const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
     for (const part of [`INV-${year}-0001`, 'Van Dijk Installaties', 'Ontwerp logo', 'Stickers', '73,69'])
       assert.ok(text.includes(part), `${JSON.stringify(part)} in the PDF:\n${text}`);
@@ -284,7 +284,7 @@ describe('invoices in the screens', () => {
 
     await (await byTestId(driver, 'nav-dashboard')).click();
     await (await byTestId(driver, 'nav-invoices')).click();
-    await (await driver.wait(until.elementLocated(By.xpath(`//tr/td[contains(., ${xpathText(converted.invoice_number)})]`)), 10000)).click();
+    await (await driver.wait(until.elementLocated(By.xpath(`//tr/td[contains(., ${xpathText(converted.invoice_number)})]`)), waitLimitMs)).click();
     await waitForText(driver, `Omgezet van offerte ${offerte.offerte_number}`);
     await (await buttonNamed(driver, 'Offerte openen')).click();
     await byTestId(driver, 'front-offerte_editor');
@@ -453,7 +453,7 @@ describe('invoices in the screens', () => {
     };
     await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
     await waitForText(driver, `Factuur INV-${year}-0002`);
-    await (await driver.wait(until.elementLocated(By.xpath(`//button[contains(., ${xpathText(note.credit_note_number)})]`)), 10000)).click();
+    await (await driver.wait(until.elementLocated(By.xpath(`//button[contains(., ${xpathText(note.credit_note_number)})]`)), waitLimitMs)).click();
     await waitForText(driver, `Creditnota ${note.credit_note_number}`);
     await type(await byAria(driver, 'Aantal regel 1'), '2');
     await (await byLabel(driver, 'Notities')).sendKeys('Twee beurten');
@@ -474,7 +474,7 @@ describe('invoices on a fresh start', () => {
   const year = String(new Date().getFullYear());
   const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
   const pendingAnswers = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
-  const rowOf = (number) => driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${xpathText(number)})]]`)), 10000, number);
+  const rowOf = (number) => driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${xpathText(number)})]]`)), waitLimitMs, number);
   const failure = By.css('[data-testid="page-invoices"] [role="alert"]');
 
   before(async () => {
@@ -528,7 +528,7 @@ describe('invoices on a fresh start', () => {
     const held = await holdDatabase(path.join(user.home, 'Administratie', 'ledgrin.db'));
     answer(true);
     await markPaid();
-    assert.match(await (await driver.wait(until.elementLocated(failure), 15000, 'the failure')).getText(), /database is locked/);
+    assert.match(await (await driver.wait(until.elementLocated(failure), waitLimitMs, 'the failure')).getText(), /database is locked/);
     await held.release();
 
     answer(true);

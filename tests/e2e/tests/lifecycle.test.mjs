@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startRecorder, waitFor } from '../lib/harness.mjs';
+import { exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startRecorder, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const started = (user) => waitFor('the start', () => user.log().includes('Database not initialized - onboarding required'));
 
@@ -14,7 +14,7 @@ test('a second start leaves the running copy in charge and ends at once', async 
   try {
     await started(user);
     const second = startPlain(user);
-    const status = await exitStatus(second, 5000);
+    const status = await exitStatus(second, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null });
     assert.ok(isAlive(first.child.pid));
     assert.equal(logLines(user.log()).filter((l) => l === '[INFO] Application started').length, 1);
@@ -32,7 +32,7 @@ test('a close request hides the window and ends the process with status 0', asyn
     await started(user);
     const asked = Date.now();
     pressKeys(run.child.pid, 'ctrl+w');
-    const status = await exitStatus(run, 5000);
+    const status = await exitStatus(run, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
     assert.ok(Date.now() - asked < 5000);
   } finally {
@@ -47,7 +47,7 @@ test('Quit ends the program directly', async () => {
   try {
     await started(user);
     pressKeys(run.child.pid, 'ctrl+q');
-    const status = await exitStatus(run, 5000);
+    const status = await exitStatus(run, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
   } finally {
     if (isAlive(run.child.pid)) run.child.kill();

@@ -50,7 +50,7 @@ test('a first start shows onboarding; a new administration made there opens the 
     await (await buttonNamed(driver, 'Voltooien')).click();
 
     // The page reloads into the frame, on the Dashboard.
-    const dashboard = await byTestId(driver, 'nav-dashboard', 15000);
+    const dashboard = await byTestId(driver, 'nav-dashboard');
     await byTestId(driver, 'page-dashboard');
     assert.equal(await dashboard.getAttribute('aria-current'), 'page');
     await saveScreenshot(driver, 'dashboard');
@@ -88,7 +88,7 @@ test('a start whose administration was moved away says which folder and why, and
     session = await startDriven(user);
     const driver = session.driver;
     try {
-      const problem = await byTestId(driver, 'onboarding-problem', 20000);
+      const problem = await byTestId(driver, 'onboarding-problem');
       assert.match(await problem.getText(), new RegExp(`De administratie in ${folder} kan niet worden geopend: de map bestaat niet \\(meer\\)\\.`));
       const screen = await byTestId(driver, 'onboarding');
       assert.doesNotMatch(await screen.getText(), /Welkom bij Ledgrin/);
@@ -104,7 +104,7 @@ test('a start whose administration was moved away says which folder and why, and
 
       fs.renameSync(away, folder);
       await (await buttonNamed(driver, 'Opnieuw proberen')).click();
-      await byTestId(driver, 'page-dashboard', 15000);
+      await byTestId(driver, 'page-dashboard');
       assert.deepEqual((await call(driver, 'get_businesses')).map((b) => b.name), ['Vrylo BV']);
       assert.equal(fs.readFileSync(configFile, 'utf8'), config);
     } finally {

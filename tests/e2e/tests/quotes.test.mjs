@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doublePress, holdDatabase, holdKey, keyboardIn, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doublePress, holdDatabase, holdKey, keyboardIn, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -22,8 +22,8 @@ function dueDates() {
 }
 
 const fieldLabelled = (driver, label) =>
-  driver.wait(until.elementLocated(By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`)), 10000, label);
-const byLabel = (driver, label) => driver.wait(until.elementLocated(By.css(`[aria-label="${label}"]`)), 10000, label);
+  driver.wait(until.elementLocated(By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`)), waitLimitMs, label);
+const byLabel = (driver, label) => driver.wait(until.elementLocated(By.css(`[aria-label="${label}"]`)), waitLimitMs, label);
 const bodyText = (driver) => driver.findElement(By.css('body')).getText();
 const waitForText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
 
@@ -46,8 +46,8 @@ async function typeNumber(driver, label, text) {
 
 // The row of the quotes list that holds this text, once the list has loaded.
 async function listRow(driver, text) {
-  const row = await driver.wait(until.elementLocated(By.xpath(`//tbody/tr[contains(., ${JSON.stringify(text)})]`)), 10000, `row ${text}`);
-  await driver.wait(until.elementIsVisible(row), 10000, `row ${text} visible`);
+  const row = await driver.wait(until.elementLocated(By.xpath(`//tbody/tr[contains(., ${JSON.stringify(text)})]`)), waitLimitMs, `row ${text}`);
+  await driver.wait(until.elementIsVisible(row), waitLimitMs, `row ${text} visible`);
   return row;
 }
 
@@ -213,13 +213,13 @@ describe('quotes from concept to invoice', () => {
     assert.match(await convert.getAttribute('class'), /btn-primary/);
     // Escape closes the dialog and gives the focus back.
     await convert.click();
-    await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
+    await driver.wait(until.elementLocated(By.css('[role="dialog"]')), waitLimitMs);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await waitFor('the dialog closed', async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
     assert.equal(await driver.executeScript('return document.activeElement.getAttribute("aria-label")'), 'Naar factuur');
 
     await convert.click();
-    const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), 10000);
+    const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), waitLimitMs);
     assert.equal(await driver.executeScript('return document.activeElement.getAttribute("role")'), 'dialog');
     assert.match(await dialog.getText(), /Omzetten naar factuur/);
     assert.match(await dialog.getText(), /Na het omzetten kan dit niet ongedaan worden gemaakt\./);
@@ -393,7 +393,7 @@ describe('the quotes list on a fresh start', () => {
     const held = await holdDatabase(path.join(user.home, 'Administratie', 'ledgrin.db'));
     answer(true);
     await archive();
-    assert.match(await (await driver.wait(until.elementLocated(failure), 15000, 'the failure')).getText(), /database is locked/);
+    assert.match(await (await driver.wait(until.elementLocated(failure), waitLimitMs, 'the failure')).getText(), /database is locked/);
     await held.release();
 
     answer(true);

@@ -5,13 +5,13 @@ import fs from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
 // The field that a visible label names.
 async function field(driver, label) {
-  const l = await driver.wait(until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)), 10000, label);
+  const l = await driver.wait(until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)), waitLimitMs, label);
   return driver.findElement(By.id(await l.getAttribute('for')));
 }
 

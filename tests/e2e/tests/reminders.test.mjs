@@ -4,7 +4,7 @@ import fs from 'node:fs';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, invoke, makeUser, onboard, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, invoke, makeUser, onboard, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 // A local calendar date, as the program counts due days.
 function localDate(daysFromToday) {
@@ -109,12 +109,12 @@ test('the bell follows invoices marked paid, from the list and from the editor',
     await (await byTestId(driver, 'nav-invoices')).click();
     await byTestId(driver, 'page-invoices');
     answer(true);
-    const row = await driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${JSON.stringify(first.invoice_number)})]]`)), 10000);
+    const row = await driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${JSON.stringify(first.invoice_number)})]]`)), waitLimitMs);
     await (await row.findElement(By.css('[aria-label="Markeer als betaald"]'))).click();
     await waitFor('one due', async () => (await label()) === 'Notificaties (1 ongelezen)');
 
     await (await byTestId(driver, 'nav-dashboard')).click();
-    await (await driver.wait(until.elementLocated(By.xpath(`//button[.//span[normalize-space(.)=${JSON.stringify(second.invoice_number)}]]`)), 10000)).click();
+    await (await driver.wait(until.elementLocated(By.xpath(`//button[.//span[normalize-space(.)=${JSON.stringify(second.invoice_number)}]]`)), waitLimitMs)).click();
     await byTestId(driver, 'front-invoice_editor');
     answer(true);
     await (await buttonNamed(driver, 'Markeer betaald')).click();

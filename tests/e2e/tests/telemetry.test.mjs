@@ -2,7 +2,7 @@
 // process ends; Quit ends it without one.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { exitStatus, isAlive, logLines, makeUser, onboard, pressKeys, startDriven, startPlain, startRecorder, waitFor } from '../lib/harness.mjs';
+import { exitStatus, isAlive, logLines, makeUser, onboard, pressKeys, startDriven, startPlain, startRecorder, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 // An onboarded program, run as a user starts it against a loopback site,
 // ended by these keys once the flush shortly after start has arrived.
@@ -17,11 +17,11 @@ async function endAfterFirstBatch(keys) {
     run = startPlain(user);
     const batches = () => server.requests.filter((r) => r.url === '/api/telemetry');
     // By then the page shows the Dashboard.
-    await waitFor('the first batch', () => batches().length === 1, 30000).catch((e) => {
+    await waitFor('the first batch', () => batches().length === 1, 2 * waitLimitMs).catch((e) => {
       throw new Error(`${e.message}; log:\n${user.log()}stderr:\n${run.stderr()}`);
     });
     pressKeys(run.child.pid, keys);
-    const status = await exitStatus(run, 8000);
+    const status = await exitStatus(run, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
     return { batches: batches(), log: user.log() };
   } finally {

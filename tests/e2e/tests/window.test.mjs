@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor } from '../lib/harness.mjs';
+import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
@@ -122,8 +122,9 @@ describe('the window on a first start', () => {
     await new Promise((r) => server.listen(0, '127.0.0.1', r));
     const remote = `http://127.0.0.1:${server.address().port}`;
     try {
+      const blocked = ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem'];
       const outcome = await driver.executeAsyncScript(
-        `const remote = arguments[0];
+        `const [remote, blocked] = arguments;
         const done = arguments[arguments.length - 1];
         const violations = [];
         document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
@@ -142,15 +143,20 @@ describe('the window on a first start', () => {
         document.body.appendChild(frame);
         const img = new Image();
         img.src = remote + '/pixel.png';
+        // Done once every refusal has been reported, however long that takes;
+        // one never reported leaves the script to its limit.
+        const reported = () => blocked.every((d) => violations.includes(d));
         fetch(remote + '/data')
           .catch(() => {})
-          .then(() => setTimeout(() => done([!!window.inlineRan, !!window.remoteRan, [...new Set(violations)].sort()]), 500));`,
+          .then(function check() {
+            if (!reported()) return setTimeout(check, 50);
+            done([!!window.inlineRan, !!window.remoteRan]);
+          });`,
         remote,
+        blocked,
       );
-      const [inlineRan, remoteRan, violations] = outcome;
+      const [inlineRan, remoteRan] = outcome;
       assert.deepEqual([inlineRan, remoteRan], [false, false]);
-      for (const directive of ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem'])
-        assert.ok(violations.includes(directive), `${directive} in ${violations}`);
       assert.deepEqual(requests, []);
     } finally {
       server.close();
@@ -263,8 +269,8 @@ describe('the window when its page\'s process ends', () => {
     await waitFor('a new page process', () => {
       const now = pageProcess();
       return now && now !== pid;
-    }, 15000);
-    await waitFor('the page started again on the stored administration', () => pageStarts() > starts, 15000);
+    });
+    await waitFor('the page started again on the stored administration', () => pageStarts() > starts);
   }
 
   before(async () => {
@@ -273,7 +279,7 @@ describe('the window when its page\'s process ends', () => {
     await onboard(setUp.driver, user).finally(() => setUp.stop());
     const before = pageStarts();
     run = startPlain(user);
-    await waitFor('the page on the stored administration', () => pageStarts() > before, 20000);
+    await waitFor('the page on the stored administration', () => pageStarts() > before);
   });
 
   after(async () => {
@@ -301,6 +307,6 @@ describe('the window when its page\'s process ends', () => {
 
     // An empty answer list answers as "Sluiten".
     await killPage();
-    assert.deepEqual(await exitStatus(run, 10000), { code: 0, signal: null }, run.stderr());
+    assert.deepEqual(await exitStatus(run, waitLimitMs), { code: 0, signal: null }, run.stderr());
   });
 });
