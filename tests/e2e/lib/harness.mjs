@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { By, until, WebDriver } from 'selenium-webdriver';
+import { By, WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { Capabilities } from 'selenium-webdriver/lib/capabilities.js';
 
@@ -353,14 +353,14 @@ export async function saveScreenshot(driver, name) {
   fs.writeFileSync(path.join(artifactsDir, `${name}.png`), await driver.takeScreenshot(), 'base64');
 }
 
-// The shown element with this data-testid. Covered screens stay in the page,
-// hidden, and a screen may be drawn anew while it is looked at (a list built
-// again, "Laden..." giving way to the form): then it is looked for again.
-export async function byTestId(driver, id, timeoutMs = waitLimitMs) {
+// The first shown element the locator finds. Covered screens stay in the
+// page, hidden, and a screen may be drawn anew while it is looked at (a list
+// built again, "Laden..." giving way to the form): then it is looked for again.
+function shownElement(driver, locator, what, timeoutMs) {
   return waitFor(
-    `[data-testid="${id}"] shown`,
+    `${what} shown`,
     async () => {
-      for (const element of await driver.findElements(By.css(`[data-testid="${id}"]`))) {
+      for (const element of await driver.findElements(locator)) {
         try {
           if (await element.isDisplayed()) return element;
         } catch (e) {
@@ -373,9 +373,14 @@ export async function byTestId(driver, id, timeoutMs = waitLimitMs) {
   );
 }
 
-// The button whose text is exactly this label.
+// The shown element with this data-testid.
+export const byTestId = (driver, id, timeoutMs = waitLimitMs) =>
+  shownElement(driver, By.css(`[data-testid="${id}"]`), `[data-testid="${id}"]`, timeoutMs);
+
+// The shown button whose text is exactly this label: a covered screen's
+// button of the same name is passed over.
 export const buttonNamed = (driver, label) =>
-  driver.wait(until.elementLocated(By.xpath(`//button[normalize-space(.)=${JSON.stringify(label)}]`)), waitLimitMs, label);
+  shownElement(driver, By.xpath(`//button[normalize-space(.)=${JSON.stringify(label)}]`), `button ${label}`, waitLimitMs);
 
 // Like invoke, but a refusal fails the test with its text.
 export async function call(driver, name, args = {}) {
