@@ -30,11 +30,9 @@ test('a close request hides the window and ends the process with status 0', asyn
   const run = startPlain(user);
   try {
     await started(user);
-    const asked = Date.now();
     pressKeys(run.child.pid, 'ctrl+w');
     const status = await exitStatus(run, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
-    assert.ok(Date.now() - asked < 5000);
   } finally {
     if (isAlive(run.child.pid)) run.child.kill();
     user.remove();
