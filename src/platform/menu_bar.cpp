@@ -41,6 +41,8 @@ void on_custom(GSimpleAction*, GVariant* parameter, gpointer data) {
 
 }  // namespace
 
+std::string standard_action_name(shell::StandardItem item) { return std::string("app.") + standard_action(item).action; }
+
 void install_menu_bar(GtkApplication* application, const MenuHandlers* handlers) {
     GActionMap* actions = G_ACTION_MAP(application);
     GSimpleAction* custom = g_simple_action_new("menu", G_VARIANT_TYPE_STRING);
@@ -59,7 +61,7 @@ void install_menu_bar(GtkApplication* application, const MenuHandlers* handlers)
         g_action_map_add_action(actions, G_ACTION(action));
         g_object_unref(action);
         if (s.accelerator) {
-            const std::string name = std::string("app.") + s.action;
+            const std::string name = standard_action_name(s.item);
             const char* accels[] = {s.accelerator, nullptr};
             gtk_application_set_accels_for_action(application, name.c_str(), accels);
         }
@@ -94,7 +96,7 @@ void install_menu_bar(GtkApplication* application, const MenuHandlers* handlers)
             }
             const StandardAction& s = standard_action(entry.standard);
             const std::string label = entry.label.empty() ? g_dgettext("gtk30", s.label) : std::string(entry.label);
-            const std::string action = std::string("app.") + s.action;
+            const std::string action = standard_action_name(entry.standard);
             g_menu_append(section, label.c_str(), action.c_str());
         }
         g_menu_append_section(items, nullptr, G_MENU_MODEL(section));

@@ -22,4 +22,7 @@ struct MenuHandlers {
 // application.
 void install_menu_bar(GtkApplication* application, const MenuHandlers* handlers);
 
+// The detailed name of a standard item's action, such as "app.quit".
+std::string standard_action_name(shell::StandardItem item);
+
 }  // namespace platform

@@ -155,7 +155,10 @@ void Program::create_window() {
     install_exit_and_events();
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    give_page_keys_first(window_, view_);
+    // Quit and Close act also when the page has stopped answering.
+    give_page_keys_first(window_, view_,
+                         {standard_action_name(shell::StandardItem::Quit),
+                          standard_action_name(shell::StandardItem::CloseWindow)});
     load_page();
     gtk_widget_show_all(GTK_WIDGET(window_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));

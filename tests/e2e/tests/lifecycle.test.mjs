@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startRecorder, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { childrenOf, exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startRecorder, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const started = (user) => waitFor('the start', () => user.log().includes('Database not initialized - onboarding required'));
 
@@ -52,6 +52,45 @@ test('Quit ends the program directly', async () => {
     user.remove();
   }
 });
+
+// The page's process, among the program's children.
+const pageProcess = (pid) =>
+  childrenOf(pid).find((kid) => {
+    try {
+      return fs.readFileSync(`/proc/${kid}/comm`, 'utf8').startsWith('WebKitWebProces');
+    } catch {
+      return false;
+    }
+  });
+
+// The window learns that the page has stopped answering only once a key sent
+// to it goes unanswered: that first press must still act.
+for (const [keys, what] of [
+  ['ctrl+q', 'Quit'],
+  ['ctrl+w', 'Close'],
+]) {
+  test(`one press of ${what} ends the program while the page does not answer`, async () => {
+    const user = makeUser();
+    const site = await startRecorder();
+    user.env.LEDGRIN_SITE_URL = site.url;
+    const run = startPlain(user);
+    let page;
+    try {
+      // The page's first update check: its script runs.
+      await waitFor('the page', () => site.requests.length > 0);
+      page = await waitFor("the page's process", () => pageProcess(run.child.pid));
+      process.kill(page, 'SIGSTOP');
+      pressKeys(run.child.pid, keys);
+      const status = await exitStatus(run, waitLimitMs);
+      assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
+    } finally {
+      if (isAlive(run.child.pid)) run.child.kill('SIGKILL');
+      if (page && isAlive(page)) process.kill(page, 'SIGKILL');
+      await site.close();
+      user.remove();
+    }
+  });
+}
 
 test('the window opens at 1280 x 800 with the title "Ledgrin"', async () => {
   const user = makeUser();
