@@ -2,9 +2,12 @@
 // the focus, and delivers keys, to a button inside a screen that another one
 // now covers. Both would start an action again, out of sight.
 
-/** What Enter or Space presses; text fields and choices are left alone, where a held key keeps typing. */
+/**
+ * What Enter or Space presses, a list row that opens its record among them;
+ * text fields and choices are left alone, where a held key keeps typing.
+ */
 const PRESSABLE =
-  'button, a[href], [role="button"], [role="link"], input[type="button"], input[type="submit"], input[type="reset"]';
+  'button, a[href], [role="button"], [role="link"], tr[tabindex], input[type="button"], input[type="submit"], input[type="reset"]';
 
 /** A repeat of a held Enter or Space on something it presses. */
 function isHeldPress(event: KeyboardEvent): boolean {

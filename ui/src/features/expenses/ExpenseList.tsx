@@ -3,6 +3,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
+import { RecordRow } from '../../components/RecordRow';
 import { SearchField } from '../../components/SearchField';
 import { deleteExpense, getCompany, getExpenseCategories, getExpenses } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
@@ -199,7 +200,7 @@ export function ExpenseList({ dispatch }: PageProps) {
               </thead>
               <tbody>
                 {pageRows(shown, current).map((e) => (
-                  <tr key={e.id} className="cursor-pointer border-b border-border last:border-0 hover:bg-bg" onClick={onPress(() => edit(e))}>
+                  <RecordRow key={e.id} className="border-b border-border last:border-0 hover:bg-bg" onOpen={() => edit(e)}>
                     <td className="px-4 py-3 whitespace-nowrap text-text-secondary">
                       <span className="inline-flex items-center gap-2">
                         <Calendar size={14} />
@@ -234,7 +235,7 @@ export function ExpenseList({ dispatch }: PageProps) {
                         <Trash2 size={16} />
                       </button>
                     </td>
-                  </tr>
+                  </RecordRow>
                 ))}
               </tbody>
             </table>

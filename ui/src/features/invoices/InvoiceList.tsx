@@ -5,6 +5,7 @@ import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
+import { RecordRow } from '../../components/RecordRow';
 import { SearchField } from '../../components/SearchField';
 import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvoices, updateInvoiceStatus } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
@@ -299,11 +300,11 @@ export function InvoiceList({ dispatch }: PageProps) {
                         const badge = invoiceStatusBadges[i.status];
                         const credit = creditBadge(credited.get(i.id) ?? 0, i.total);
                         return (
-                          <tr
+                          <RecordRow
                             key={i.id}
                             data-testid="invoice-row"
-                            className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60"
-                            onClick={onPress(() => dispatch({ type: 'open', screen: 'invoice_editor', record: i }))}
+                            className="border-b border-border last:border-0 hover:bg-bg/60"
+                            onOpen={() => dispatch({ type: 'open', screen: 'invoice_editor', record: i })}
                           >
                             <td className={`${td} font-medium text-text-primary`}>
                               <span className="inline-flex items-center gap-2">
@@ -338,7 +339,7 @@ export function InvoiceList({ dispatch }: PageProps) {
                                 </RowButton>
                               )}
                             </td>
-                          </tr>
+                          </RecordRow>
                         );
                       })}
                     </tbody>
@@ -378,11 +379,11 @@ export function InvoiceList({ dispatch }: PageProps) {
                   {notesShown.map((c) => {
                     const badge = creditNoteStatusBadges[c.status];
                     return (
-                      <tr
+                      <RecordRow
                         key={c.id}
                         data-testid="credit-note-row"
-                        className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60"
-                        onClick={onPress(() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: c } }))}
+                        className="border-b border-border last:border-0 hover:bg-bg/60"
+                        onOpen={() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: c } })}
                       >
                         <td className={`${td} font-medium text-text-primary`}>
                           <span className="inline-flex items-center gap-2">
@@ -404,7 +405,7 @@ export function InvoiceList({ dispatch }: PageProps) {
                             </RowButton>
                           )}
                         </td>
-                      </tr>
+                      </RecordRow>
                     );
                   })}
                 </tbody>

@@ -5,6 +5,7 @@ import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { CountTile } from '../../components/CountTile';
 import { Pager } from '../../components/Pager';
+import { RecordRow } from '../../components/RecordRow';
 import { SearchField } from '../../components/SearchField';
 import { archiveOfferte, deleteOfferte, duplicateOfferte, getOffertes, unarchiveOfferte } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
@@ -246,11 +247,7 @@ export function OfferteList({ dispatch }: PageProps) {
                 {pageRows(shown, current).map((o) => {
                   const badge = quoteStatusBadges[o.effective_status];
                   return (
-                    <tr
-                      key={o.id}
-                      onClick={onPress(() => edit(o))}
-                      className="cursor-pointer border-b border-border last:border-b-0 hover:bg-bg/60"
-                    >
+                    <RecordRow key={o.id} onOpen={() => edit(o)} className="border-b border-border last:border-b-0 hover:bg-bg/60">
                       <td className="px-4 py-3">
                         <span className="inline-flex items-center gap-2 font-medium text-text-primary">
                           <ClipboardList size={16} className="text-accent-primary" />
@@ -285,7 +282,7 @@ export function OfferteList({ dispatch }: PageProps) {
                           )}
                         </div>
                       </td>
-                    </tr>
+                    </RecordRow>
                   );
                 })}
               </tbody>

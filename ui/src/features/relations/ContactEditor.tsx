@@ -1,10 +1,35 @@
 import { Briefcase, Mail, Phone, Settings, User } from 'lucide-react';
+import type { KeyboardEvent } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { createBusinessContact, updateBusinessContact } from '../../lib/commands';
 import type { FrontProps } from '../../lib/navigation';
 import { checkContactForm, contactToSave, formFromContact, GENDER_CHOICES } from './contactForm';
 import { CheckField, FrontFrame, SectionCard, TextField } from './ScreenParts';
 import { useEditorForm } from './useEditorForm';
+
+const ARROW_STEPS: Record<string, number> = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
+
+// Not in TypeScript's DOM types yet; WebKit shows the focus outline for a focus so marked.
+const FROM_KEYBOARD: FocusOptions & { focusVisible: boolean } = { focusVisible: true };
+
+/**
+ * WebKit moves the focus to the next radio on an arrow key without counting
+ * it as the keyboard's, so the radio moved to would show no focus outline.
+ * The group moves it itself, as the web view does (no wrapping at either end),
+ * and chooses that radio with a click of its own.
+ */
+function moveAmongRadios(event: KeyboardEvent<HTMLElement>) {
+  const step = ARROW_STEPS[event.key];
+  if (step === undefined || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+  const radios = [...event.currentTarget.querySelectorAll<HTMLInputElement>('input[type="radio"]')];
+  const from = radios.indexOf(event.target as HTMLInputElement);
+  if (from < 0) return;
+  event.preventDefault();
+  const next = radios[from + step];
+  if (!next) return;
+  next.focus(FROM_KEYBOARD);
+  next.click();
+}
 
 /** Creates a contact person for a relation, or changes one. */
 export function ContactEditor({ record, opened: openings, dispatch }: FrontProps<'contact_editor'>) {
@@ -36,7 +61,7 @@ export function ContactEditor({ record, opened: openings, dispatch }: FrontProps
           <div className="space-y-4">
             <fieldset>
               <legend className="mb-2 text-sm font-medium text-text-primary">Geslacht</legend>
-              <div className="flex flex-wrap gap-6">
+              <div className="flex flex-wrap gap-6" onKeyDown={moveAmongRadios}>
                 {GENDER_CHOICES.map((g) => (
                   <label key={g.value} className="flex items-center gap-2 text-sm text-text-primary">
                     <input

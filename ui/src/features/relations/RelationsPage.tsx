@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
 import { Pager } from '../../components/Pager';
+import { RecordRow } from '../../components/RecordRow';
 import { SearchField } from '../../components/SearchField';
 import { deleteBusiness, getBusinesses } from '../../lib/commands';
 import { localDayOf } from '../../lib/dates';
@@ -191,7 +192,7 @@ export function RelationsPage({ dispatch }: PageProps) {
               </thead>
               <tbody>
                 {shown.rows.map((b) => (
-                  <tr key={b.id} className="cursor-pointer border-b border-border last:border-0 hover:bg-bg/60" onClick={onPress(() => view(b))}>
+                  <RecordRow key={b.id} className="border-b border-border last:border-0 hover:bg-bg/60" onOpen={() => view(b)}>
                     <td className="px-4 py-3">
                       <span className="flex items-center gap-2 font-medium text-text-primary">
                         <Building2 size={16} className="shrink-0 text-text-muted" />
@@ -232,7 +233,7 @@ export function RelationsPage({ dispatch }: PageProps) {
                         </button>
                       </span>
                     </td>
-                  </tr>
+                  </RecordRow>
                 ))}
               </tbody>
             </table>
