@@ -160,6 +160,24 @@ describe('list rows from the keyboard', () => {
     await back('front-business_detail');
   });
 
+  test("a relation's contact: Enter on its row opens the contact's detail", async () => {
+    const [relation] = await call(driver(), 'get_businesses');
+    await call(driver(), 'create_business_contact', {
+      contact: {
+        id: '', business_id: relation.id, gender: null, first_name: 'Anna', middle_name: null, last_name: 'Bakker', role: null,
+        email: null, phone: null, is_primary: true, receives_invoices: false, notes: null, created_at: null,
+      },
+    });
+    await openRow(['ctrl+2', 'page-businesses'], 'Bakkerij Zoet', 'Return', 'front-business_detail');
+    const row = await tabTo('the row of Anna Bakker', (f) => f.tag === 'li' && f.text.includes('Anna Bakker'));
+    assert.equal(row.outline, OUTLINE);
+    await saveScreenshot(driver(), 'rows-contact-row-focused');
+    keys('Return');
+    await byTestId(driver(), 'front-contact_detail');
+    await back('front-contact_detail');
+    await back('front-business_detail');
+  });
+
   test('a quote: Enter on its row reopens it; Enter on "Archiveren" only asks, and on "Dupliceren" only copies', async () => {
     const editor = await openRow(QUOTES, quote.offerte_number, 'Return', 'front-offerte_editor');
     await waitFor('the quote in the editor', async () => (await editor.getText()).includes(quote.offerte_number));

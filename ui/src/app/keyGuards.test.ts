@@ -30,7 +30,7 @@ describe('a held key', () => {
     ['a button', '<button data-target>Dupliceren</button>', ' '],
     ['a link', '<a href="#" data-target>Open</a>', 'Enter'],
     ['an element acting as a button', '<div role="button" tabindex="0" data-target>Open</div>', 'Enter'],
-    ['a list row that opens its record', '<table><tbody><tr tabindex="0" data-target><td>INV-2026-0001</td></tr></tbody></table>', ' '],
+    ['a list row that opens its record', '<table><tbody><tr tabindex="0" data-opens-record data-target><td>INV-2026-0001</td></tr></tbody></table>', ' '],
     ['a submit input', '<input type="submit" data-target>', 'Enter'],
     ['a button input', '<input type="button" data-target>', ' '],
   ])('presses %s once: its repeats (%j) are stopped, its first press is not', (_name, markup, key) => {

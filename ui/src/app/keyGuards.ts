@@ -7,7 +7,7 @@
  * text fields and choices are left alone, where a held key keeps typing.
  */
 const PRESSABLE =
-  'button, a[href], [role="button"], [role="link"], tr[tabindex], input[type="button"], input[type="submit"], input[type="reset"]';
+  'button, a[href], [role="button"], [role="link"], [data-opens-record], input[type="button"], input[type="submit"], input[type="reset"]';
 
 /** A repeat of a held Enter or Space on something it presses. */
 function isHeldPress(event: KeyboardEvent): boolean {

@@ -1,16 +1,16 @@
 import type { ComponentProps, KeyboardEvent } from 'react';
 import { onPress } from '../lib/oneAtATime';
 
-type RecordRowProps = Omit<ComponentProps<'tr'>, 'onClick' | 'onKeyDown' | 'tabIndex'> & { onOpen: () => void };
+/** The mark of an element that opens its record; the key guard presses it once on a held key. */
+export const OPENS_RECORD = 'data-opens-record';
 
 /**
- * A list row that opens its record: on a click, or on Enter or Space while the
- * row itself has the focus, as it is a Tab stop. It stays a table row, so a
- * screen reader reads its cells under their headers. A key aimed at a button
- * inside the row is that button's; the key guard lets a held key open it once.
+ * What makes an element of a list open its record: a click, or Enter or Space
+ * while the element itself has the focus, as it is a Tab stop. A key aimed at
+ * a button inside it is that button's.
  */
-export function RecordRow({ onOpen, className = '', children, ...rest }: RecordRowProps) {
-  const onKeyDown = (event: KeyboardEvent<HTMLTableRowElement>) => {
+export function recordOpener<E extends HTMLElement>(onOpen: () => void) {
+  const onKeyDown = (event: KeyboardEvent<E>) => {
     if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return;
     // A shortcut is the menu's.
     if (event.ctrlKey || event.altKey || event.metaKey) return;
@@ -18,8 +18,15 @@ export function RecordRow({ onOpen, className = '', children, ...rest }: RecordR
     event.preventDefault();
     onOpen();
   };
+  return { tabIndex: 0, [OPENS_RECORD]: '', onClick: onPress(onOpen), onKeyDown };
+}
+
+type RecordRowProps = Omit<ComponentProps<'tr'>, 'onClick' | 'onKeyDown' | 'tabIndex'> & { onOpen: () => void };
+
+/** A table row that opens its record. It stays a table row, so a screen reader reads its cells under their headers. */
+export function RecordRow({ onOpen, className = '', children, ...rest }: RecordRowProps) {
   return (
-    <tr tabIndex={0} className={`cursor-pointer ${className}`} onClick={onPress(onOpen)} onKeyDown={onKeyDown} {...rest}>
+    <tr className={`cursor-pointer ${className}`} {...recordOpener<HTMLTableRowElement>(onOpen)} {...rest}>
       {children}
     </tr>
   );

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
+import { recordOpener } from '../../components/RecordRow';
 import { getBusinessContacts, getBusinesses, getCreditNotes, getInvoices } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
 import type { FrontProps } from '../../lib/navigation';
@@ -40,7 +41,7 @@ function TrendLine({ thisYear, lastYear }: { thisYear: number; lastYear: number 
 function ContactRow({ contact, onView, onEdit }: { contact: BusinessContact; onView: () => void; onEdit: () => void }) {
   const stop = (e: { stopPropagation: () => void }) => e.stopPropagation();
   return (
-    <li className="flex cursor-pointer items-center gap-3 rounded-lg p-3 hover:bg-bg" onClick={onView}>
+    <li className="flex cursor-pointer items-center gap-3 rounded-lg p-3 hover:bg-bg" {...recordOpener<HTMLLIElement>(onView)}>
       <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-full bg-gradient-to-br from-accent-primary to-accent-secondary text-sm font-semibold text-white">
         {initials(contact)}
       </div>
