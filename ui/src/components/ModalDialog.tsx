@@ -12,6 +12,9 @@ interface ModalDialogProps {
 /** What Tab stops at inside the panel. */
 const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
 
+// WebKitGTK names the key of Shift+Tab "Unidentified" (X sends it as ISO_Left_Tab); its code is still Tab.
+const isTab = (e: KeyboardEvent) => e.key === 'Tab' || e.code === 'Tab';
+
 function tabStops(panel: HTMLElement): HTMLElement[] {
   return [...panel.querySelectorAll<HTMLElement>(FOCUSABLE)].filter((el) => el.tabIndex >= 0 && !el.matches(':disabled'));
 }
@@ -58,7 +61,7 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
         close.current();
         return;
       }
-      if (e.key !== 'Tab' || e.ctrlKey || e.altKey || e.metaKey) return;
+      if (!isTab(e) || e.ctrlKey || e.altKey || e.metaKey) return;
       const stops = tabStops(area);
       const focused = document.activeElement;
       const inside = focused !== area && area.contains(focused);

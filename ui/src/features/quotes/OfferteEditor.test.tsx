@@ -132,9 +132,15 @@ describe('the conversion dialog', () => {
   const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]');
   const actionNamed = (label: string) => document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!;
   const focusedName = () => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent?.trim();
-  const key = (key: string, shiftKey = false) =>
+  const key = (key: string) =>
     act(async () => {
-      (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true }));
+      (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent('keydown', { key, code: key, bubbles: true, cancelable: true }));
+    });
+  // As the web view sends it: X turns Shift+Tab into ISO_Left_Tab, whose key it cannot name.
+  const shiftTab = () =>
+    act(async () => {
+      const init = { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true };
+      document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', init));
     });
   const pressBackdrop = (detail: number) =>
     act(async () => {
@@ -152,11 +158,11 @@ describe('the conversion dialog', () => {
 
   it('keeps Tab and Shift+Tab going round inside it', async () => {
     await openDialog();
-    await key('Tab', true);
+    await shiftTab();
     expect(focusedName()).toBe('Omzetten naar factuur');
     await key('Tab');
     expect(focusedName()).toBe('Sluiten');
-    await key('Tab', true);
+    await shiftTab();
     expect(focusedName()).toBe('Omzetten naar factuur');
   });
 
