@@ -448,6 +448,7 @@ describe("an accepted quote's conversion dialog", () => {
     );
   const focusOn = (name) => waitFor(`the focus on ${name} in the dialog`, async () => (await focusedInDialog()) === name);
   const focusedLabel = () => driver.executeScript('return document.activeElement.getAttribute("aria-label")');
+  const cancel = async () => (await (await dialog()).findElement(By.xpath(".//button[normalize-space(.)='Annuleren']"))).click();
   const dialogFocused = () => waitFor('the dialog focused', () => driver.executeScript('return document.activeElement.getAttribute("role") === "dialog"'));
   const openDialog = async () => {
     await (await buttonNamed(driver, 'Naar factuur')).click();
@@ -472,18 +473,16 @@ describe("an accepted quote's conversion dialog", () => {
     await doublePress(driver, await buttonNamed(driver, 'Naar factuur'));
     await dialog();
     await dialogFocused();
-    await saveScreenshot(driver, 'quotes-conversion-dialog');
-    pressKeys(session.pid, 'Escape');
+    await cancel();
     await dialogClosed();
-    assert.equal(await focusedLabel(), 'Naar factuur');
   });
 
   const closings = [
     ['Escape', () => pressKeys(session.pid, 'Escape')],
-    ['"Annuleren"', async () => (await (await dialog()).findElement(By.xpath(".//button[normalize-space(.)='Annuleren']"))).click()],
+    ['"Annuleren"', cancel],
     ['the cross', async () => (await (await dialog()).findElement(By.css('[aria-label="Sluiten"]'))).click()],
-    // A corner of the window, over the action bar's "Terug".
-    ['a click on the backdrop', () => driver.actions().move({ x: 10, y: 10 }).click().perform()],
+    // Over the action bar's "Terug", which the click must not reach.
+    ['a click on the backdrop', () => driver.actions().move({ x: 40, y: 25 }).click().perform()],
   ];
   for (const [way, close] of closings) {
     test(`${way} closes it with the focus back on "Naar factuur"`, async () => {
