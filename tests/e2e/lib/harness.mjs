@@ -226,8 +226,8 @@ export function exitStatus(run, timeoutMs) {
 }
 
 // The program's window, focused as a user's click on it would. A tooltip it
-// shows is a window of the same name, which a key sent to it never reaches
-// the page through: the program's window is the largest.
+// shows is a window of the same name too, and a key sent there never reaches
+// the page: the program's window is the largest.
 function focusWindow(pid) {
   const ids = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'])
     .toString()

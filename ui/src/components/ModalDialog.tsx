@@ -50,7 +50,7 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
   // Read as the dialog is drawn, before the page around it goes inert and lets go of its focus.
   const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
 
-  // A covered screen's dialog holds nothing: the screen in front stays live.
+  // Only while its screen is in front: a covered screen's dialog leaves the screen in front of it live.
   useLayoutEffect(() => {
     const area = panel.current;
     if (!shown || !box.current || !area) return;
