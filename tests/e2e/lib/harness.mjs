@@ -225,13 +225,20 @@ export function exitStatus(run, timeoutMs) {
   return Promise.race([run.exited, limit]).finally(() => clearTimeout(timer));
 }
 
-// The program's window, focused as a user's click on it would.
+// The program's window, focused as a user's click on it would. A tooltip it
+// shows is a window of the same name too, and a key sent there never reaches
+// the page: the program's window is the largest.
 function focusWindow(pid) {
   const ids = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'])
     .toString()
     .trim()
     .split('\n');
-  execFileSync('xdotool', ['windowfocus', '--sync', ids[ids.length - 1]]);
+  const area = (id) => {
+    const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', id]).toString();
+    return Number(/WIDTH=(\d+)/.exec(shell)[1]) * Number(/HEIGHT=(\d+)/.exec(shell)[1]);
+  };
+  const main = ids.reduce((largest, id) => (area(id) >= area(largest) ? id : largest));
+  execFileSync('xdotool', ['windowfocus', '--sync', main]);
 }
 
 // Real key presses through the X server, so they pass the window's

@@ -76,6 +76,31 @@ async function openRow(driver, text) {
   await byTestId(driver, 'front-offerte_editor');
 }
 
+// One quote, given each status in turn, in a new administration, and the
+// program started again on it: the editor's code is not loaded yet when the
+// list is first used. Answers the session, on the quotes list, and the quote.
+async function quoteOnFreshStart(user, statuses = []) {
+  let session = await startDriven(user);
+  const company = await onboard(session.driver, user);
+  const relation = { id: '', company_id: company.id, name: 'Vrylo BV', is_customer: true, is_supplier: false, is_active: true, created_at: '' };
+  const customer = await call(session.driver, 'create_business', { business: relation });
+  const quote = await call(session.driver, 'create_offerte_with_lines', {
+    request: {
+      offerte: {
+        company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: '2026-03-01',
+        valid_until: '2099-12-31', subject: 'Huisstijl', intro_text: null, outro_text: null, notes: null,
+      },
+      lines: [{ description: 'Ontwerp logo', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
+    },
+  });
+  for (const newStatus of statuses) await call(session.driver, 'update_offerte_status', { offerteId: quote.id, newStatus });
+  await session.stop();
+  session = await startDriven(user);
+  await (await byTestId(session.driver, 'nav-offertes')).click();
+  await listRow(session.driver, quote.offerte_number);
+  return { session, quote };
+}
+
 describe('quotes from concept to invoice', () => {
   let user;
   let session;
@@ -352,25 +377,10 @@ describe('the quotes list on a fresh start', () => {
 
   before(async () => {
     user = makeUser();
-    session = await startDriven(user);
-    const company = await onboard(session.driver, user);
-    const relation = { id: '', company_id: company.id, name: 'Vrylo BV', is_customer: true, is_supplier: false, is_active: true, created_at: '' };
-    const customer = await call(session.driver, 'create_business', { business: relation });
-    ({ offerte_number: number } = await call(session.driver, 'create_offerte_with_lines', {
-      request: {
-        offerte: {
-          company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: '2026-03-01',
-          valid_until: '2099-12-31', subject: 'Huisstijl', intro_text: null, outro_text: null, notes: null,
-        },
-        lines: [{ description: 'Ontwerp logo', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
-      },
-    }));
-    // Started again: the editor's code is not loaded yet when the list is first used.
-    await session.stop();
-    session = await startDriven(user);
+    let quote;
+    ({ session, quote } = await quoteOnFreshStart(user));
     driver = session.driver;
-    await (await byTestId(driver, 'nav-offertes')).click();
-    await listRow(driver, number);
+    number = quote.offerte_number;
   });
 
   after(async () => {
@@ -419,5 +429,93 @@ describe('the quotes list on a fresh start', () => {
     await (await buttonNamed(driver, 'Terug')).click();
     await waitForText(driver, 'Toont 1–2 van 2 offertes');
     assert.equal((await call(driver, 'get_offertes')).length, before + 1);
+  });
+});
+
+describe("an accepted quote's conversion dialog", () => {
+  let user;
+  let session;
+  let driver;
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  const answersLeft = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
+  const dialog = () => driver.wait(until.elementLocated(By.css('[role="dialog"]')), waitLimitMs, 'the dialog');
+  const dialogClosed = () => waitFor('the dialog closed', async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
+  // The name of the focused element while it is inside the dialog, else null.
+  const focusedInDialog = () =>
+    driver.executeScript(
+      `const f = document.activeElement;
+       return f && f.closest('[role="dialog"]') ? f.getAttribute('aria-label') ?? f.textContent.trim() : null;`,
+    );
+  const focusOn = (name) => waitFor(`the focus on ${name} in the dialog`, async () => (await focusedInDialog()) === name);
+  const focusedLabel = () => driver.executeScript('return document.activeElement.getAttribute("aria-label")');
+  const cancel = async () => (await (await dialog()).findElement(By.xpath(".//button[normalize-space(.)='Annuleren']"))).click();
+  const dialogFocused = () => waitFor('the dialog focused', () => driver.executeScript('return document.activeElement.getAttribute("role") === "dialog"'));
+  const openDialog = async () => {
+    await (await buttonNamed(driver, 'Naar factuur')).click();
+    await dialog();
+    await dialogFocused();
+  };
+
+  before(async () => {
+    user = makeUser();
+    let quote;
+    ({ session, quote } = await quoteOnFreshStart(user, ['verstuurd', 'geaccepteerd']));
+    driver = session.driver;
+    await openRow(driver, quote.offerte_number);
+  });
+
+  after(async () => {
+    await session?.stop();
+    user?.remove();
+  });
+
+  test('a double click on "Naar factuur" opens the dialog and leaves it open, with the keyboard in it', async () => {
+    await doublePress(driver, await buttonNamed(driver, 'Naar factuur'));
+    await dialog();
+    await dialogFocused();
+    await cancel();
+    await dialogClosed();
+  });
+
+  const closings = [
+    ['Escape', () => pressKeys(session.pid, 'Escape')],
+    ['"Annuleren"', cancel],
+    ['the cross', async () => (await (await dialog()).findElement(By.css('[aria-label="Sluiten"]'))).click()],
+    // Over the action bar's "Terug", which the click must not reach.
+    ['a click on the backdrop', () => driver.actions().move({ x: 40, y: 25 }).click().perform()],
+  ];
+  for (const [way, close] of closings) {
+    test(`${way} closes it with the focus back on "Naar factuur"`, async () => {
+      await openDialog();
+      await close();
+      await dialogClosed();
+      assert.equal(await focusedLabel(), 'Naar factuur');
+      await byTestId(driver, 'front-offerte_editor');
+    });
+  }
+
+  test('Tab and Shift+Tab go round inside it, and Enter presses the button they reach there', async () => {
+    await openDialog();
+    pressKeys(session.pid, 'Tab', 'Tab', 'Tab', 'Tab');
+    await focusOn('Omzetten naar factuur');
+    pressKeys(session.pid, 'Tab');
+    await focusOn('Sluiten');
+    pressKeys(session.pid, 'shift+Tab');
+    await focusOn('Omzetten naar factuur');
+    await saveScreenshot(driver, 'quotes-conversion-dialog-tabbed');
+    pressKeys(session.pid, 'Escape');
+    await dialogClosed();
+
+    // The first Shift+Tab, then Enter: the quote becomes an invoice, and nothing under the dialog asks or archives.
+    await openDialog();
+    pressKeys(session.pid, 'shift+Tab');
+    await focusOn('Omzetten naar factuur');
+    answer(true);
+    pressKeys(session.pid, 'Return');
+    await byTestId(driver, 'front-invoice_editor');
+    assert.deepEqual(answersLeft(), [true]);
+    const [quote] = await call(driver, 'get_offertes');
+    assert.equal(quote.archived_at, null);
+    assert.equal(quote.invoice_id, (await call(driver, 'get_invoices'))[0].id);
   });
 });

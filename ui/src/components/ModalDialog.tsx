@@ -1,5 +1,7 @@
 import { X } from 'lucide-react';
-import { useEffect, useId, useRef, type ReactNode } from 'react';
+import { useId, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { onPress } from '../lib/oneAtATime';
+import { useScreenShown } from '../lib/screenShown';
 
 interface ModalDialogProps {
   title: string;
@@ -7,36 +9,94 @@ interface ModalDialogProps {
   children: ReactNode;
 }
 
+/** What Tab stops at inside the panel. */
+const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
+
+// WebKitGTK names the key of Shift+Tab "Unidentified" (X sends it as ISO_Left_Tab); its code is still Tab.
+const isTab = (e: KeyboardEvent) => e.key === 'Tab' || e.code === 'Tab';
+
+function tabStops(panel: HTMLElement): HTMLElement[] {
+  return [...panel.querySelectorAll<HTMLElement>(FOCUSABLE)].filter((el) => el.tabIndex >= 0 && !el.matches(':disabled'));
+}
+
+/** Makes everything in the page but `kept` (and what holds it) inert; answers the undo. */
+function inertAround(kept: Element): () => void {
+  const made: Element[] = [];
+  for (let node = kept; node.parentElement && node !== document.body; node = node.parentElement) {
+    for (const sibling of node.parentElement.children) {
+      if (sibling === node || sibling.hasAttribute('inert')) continue;
+      sibling.setAttribute('inert', '');
+      made.push(sibling);
+    }
+  }
+  return () => made.forEach((el) => el.removeAttribute('inert'));
+}
+
 /**
  * A modal panel over a dimmed window. It takes the focus when it opens and
  * hands it back to where it was when it closes; Escape, the cross and a click
- * on the backdrop close it.
+ * on the backdrop close it. While its screen is in front, the page around it
+ * is inert and Tab and Shift+Tab go round inside the panel. A close by the
+ * pointer is a press of its own: the second press of the double click that
+ * opened the dialog lands on the backdrop.
  */
 export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
   const titleId = useId();
+  const box = useRef<HTMLDivElement>(null);
   const panel = useRef<HTMLDivElement>(null);
   const close = useRef(onClose);
   close.current = onClose;
+  const shown = useScreenShown();
+  // Read as the dialog is drawn, before the page around it goes inert and lets go of its focus.
+  const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
 
-  useEffect(() => {
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    panel.current?.focus();
+  // Only while its screen is in front: a covered screen's dialog leaves the screen in front of it live.
+  useLayoutEffect(() => {
+    const area = panel.current;
+    if (!shown || !box.current || !area) return;
+    const release = inertAround(box.current);
     const onKey = (e: KeyboardEvent) => {
       if (e.key === 'Escape') {
         e.preventDefault();
         close.current();
+        return;
+      }
+      if (!isTab(e) || e.ctrlKey || e.altKey || e.metaKey) return;
+      const stops = tabStops(area);
+      const focused = document.activeElement;
+      const inside = focused !== area && area.contains(focused);
+      const first = stops[0] ?? area;
+      const last = stops[stops.length - 1] ?? area;
+      if (e.shiftKey && (!inside || focused === first)) {
+        e.preventDefault();
+        last.focus();
+      } else if (!e.shiftKey && (!inside || focused === last)) {
+        e.preventDefault();
+        first.focus();
       }
     };
     document.addEventListener('keydown', onKey);
     return () => {
       document.removeEventListener('keydown', onKey);
-      previous?.focus();
+      release();
     };
-  }, []);
+  }, [shown]);
+
+  // After the effect above, so that at the close the page is live again before the focus goes back.
+  useLayoutEffect(() => {
+    panel.current?.focus();
+    return () => opener?.focus();
+  }, [opener]);
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center p-4">
-      <div className="absolute inset-0 bg-black/50" onClick={() => close.current()} />
+    <div ref={box} className="fixed inset-0 z-50 flex items-center justify-center p-4">
+      <div
+        data-testid="modal-backdrop"
+        className="absolute inset-0 bg-black/50"
+        // A press on the backdrop leaves the focus in the dialog.
+        onMouseDown={(e) => e.preventDefault()}
+        onClick={onPress(() => close.current())}
+      />
       <div
         ref={panel}
         role="dialog"
@@ -53,7 +113,7 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
             type="button"
             aria-label="Sluiten"
             title="Sluiten"
-            onClick={() => close.current()}
+            onClick={onPress(() => close.current())}
             className="rounded-md p-1 text-text-secondary hover:bg-bg hover:text-text-primary"
           >
             <X size={18} />

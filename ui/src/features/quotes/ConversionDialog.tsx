@@ -64,7 +64,7 @@ export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCance
         </div>
       )}
       <div className="mt-6 flex justify-end gap-2">
-        <button type="button" className="btn-secondary" onClick={onCancel}>
+        <button type="button" className="btn-secondary" onClick={onPress(onCancel)}>
           Annuleren
         </button>
         <button type="button" className="btn-primary" disabled={dueDate === ''} onClick={onPress(confirm)}>

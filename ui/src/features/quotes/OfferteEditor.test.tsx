@@ -126,3 +126,69 @@ describe('the date fields', () => {
     ]);
   });
 });
+
+describe('the conversion dialog', () => {
+  const accepted = { ...concept, status: 'geaccepteerd', effective_status: 'geaccepteerd' } as Offerte;
+  const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]');
+  const actionNamed = (label: string) => document.querySelector<HTMLButtonElement>(`button[aria-label="${label}"]`)!;
+  const focusedName = () => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent?.trim();
+  const key = (key: string) =>
+    act(async () => {
+      (document.activeElement ?? document.body).dispatchEvent(new KeyboardEvent('keydown', { key, code: key, bubbles: true, cancelable: true }));
+    });
+  // As the web view sends it: X turns Shift+Tab into ISO_Left_Tab, whose key it cannot name.
+  const shiftTab = () =>
+    act(async () => {
+      const init = { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true };
+      document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', init));
+    });
+  const pressBackdrop = (detail: number) =>
+    act(async () => {
+      document.querySelector('[data-testid="modal-backdrop"]')!.dispatchEvent(new MouseEvent('click', { bubbles: true, detail }));
+    });
+
+  /** The dialog opened from a focused "Naar factuur". */
+  async function openDialog() {
+    answers();
+    await open(accepted);
+    await act(async () => actionNamed('Naar factuur').focus());
+    await click(actionNamed('Naar factuur'));
+    expect(document.activeElement).toBe(dialog());
+  }
+
+  it('keeps Tab and Shift+Tab going round inside it', async () => {
+    await openDialog();
+    await shiftTab();
+    expect(focusedName()).toBe('Omzetten naar factuur');
+    await key('Tab');
+    expect(focusedName()).toBe('Sluiten');
+    await shiftTab();
+    expect(focusedName()).toBe('Omzetten naar factuur');
+  });
+
+  it('leaves the screen under its backdrop inert while it is open, and live again once closed', async () => {
+    await openDialog();
+    expect(actionNamed('Archiveren').closest('[inert]')).not.toBeNull();
+    expect(dialog()!.closest('[inert]')).toBeNull();
+    await key('Escape');
+    expect(document.querySelector('[inert]')).toBeNull();
+  });
+
+  it('stays open, with the focus in it, for the second press of a double click on its backdrop', async () => {
+    await openDialog();
+    await pressBackdrop(2);
+    expect(document.activeElement).toBe(dialog());
+  });
+
+  it.each([
+    ['Escape', () => key('Escape')],
+    ['the cross', () => click(actionNamed('Sluiten'))],
+    ['"Annuleren"', () => click(byText('button', 'Annuleren'))],
+    ['a click on the backdrop', () => pressBackdrop(1)],
+  ])('%s closes it with the focus back on "Naar factuur"', async (_way, close) => {
+    await openDialog();
+    await close();
+    expect(dialog()).toBeNull();
+    expect(document.activeElement).toBe(actionNamed('Naar factuur'));
+  });
+});
