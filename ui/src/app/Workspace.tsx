@@ -1,7 +1,7 @@
 import { Suspense, useCallback, useLayoutEffect, useRef, type ComponentType, type Dispatch, type ReactNode } from 'react';
 import { getInvoices } from '../lib/commands';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
-import { ScreenShownContext } from '../lib/screenShown';
+import { ScreenShownContext, StartsAnewContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
 import { activeFront, FRONT_ORDER, frameReducer, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { LoadingPage } from './Loading';
@@ -44,10 +44,12 @@ function Front<K extends FrontScreen>({
  */
 function Layer({ shown, area, children }: { shown: boolean; area?: string; children: ReactNode }) {
   const box = useRef<HTMLDivElement>(null);
-  useKeptFocus(box, shown, area);
+  const startsAnew = useKeptFocus(box, shown, area);
   return (
     <div ref={box} hidden={!shown} tabIndex={-1} className="outline-none">
-      <ScreenShownContext.Provider value={shown}>{children}</ScreenShownContext.Provider>
+      <ScreenShownContext.Provider value={shown}>
+        <StartsAnewContext.Provider value={startsAnew}>{children}</StartsAnewContext.Provider>
+      </ScreenShownContext.Provider>
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 
 // When the focused element goes (removed, disabled, its screen drawn anew)
 // WebKit leaves the focus on the page's body, outside every screen: no
@@ -55,18 +55,22 @@ interface Waiting {
  * is drawn). A focus the user moved elsewhere (a click on a toast, a dialog)
  * is left alone. Covered, a layer lets go of a focus it still holds.
  * `area` names what the layer's `main` shows: another one is drawn anew, and
- * a focus nothing holds goes into it.
+ * a focus nothing holds goes into it. Answers what a screen calls when it
+ * starts anew (`StartsAnewContext`).
  */
-export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string): void {
+export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string): () => void {
   const lastFocused = useRef<HTMLElement | null>(null);
   // The focus still belongs to the last focused element: it went without the user moving it.
   const held = useRef(false);
   const waiting = useRef<Waiting | null>(null);
 
-  const wait = (holder: HTMLElement, part: Waiting['part']) => {
+  const shownNow = useRef(shown);
+  shownNow.current = shown;
+
+  const wait = useCallback((holder: HTMLElement, part: Waiting['part']) => {
     holder.focus({ preventScroll: true });
     waiting.current = { holder, part };
-  };
+  }, []);
 
   useLayoutEffect(() => {
     const layer = box.current;
@@ -93,7 +97,7 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const first = drawn && firstPlaceIn(drawn);
     if (first) first.focus();
     else wait(layer, main);
-  }, [box, shown, area]);
+  }, [box, shown, area, wait]);
 
   useEffect(() => {
     const layer = box.current;
@@ -184,7 +188,18 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
       document.removeEventListener('pointerdown', endWait, true);
       waiting.current = null;
     };
-  }, [box, shown]);
+  }, [box, shown, wait]);
+
+  // The screen's fields may be drawn anew only later ("Laden..."): the
+  // focus then goes on from the first field as from any lost one.
+  return useCallback(() => {
+    const layer = box.current;
+    const focused = document.activeElement;
+    if (!layer || !shownNow.current || !(nobodyFocused() || (focused && layer.contains(focused)))) return;
+    const first = firstPlaceIn(layer);
+    if (first) first.focus();
+    else wait(layer, layer);
+  }, [box, wait]);
 }
 
 export function nobodyFocused(): boolean {
