@@ -25,11 +25,11 @@ function firstPlaceIn(root: Element): HTMLElement | undefined {
   return controlsIn(root, FIELDS)[0] ?? controlsIn(root)[0];
 }
 
-/** The control after `node` within `root`, as Tab would go, else the last one before it. */
+/** The first control from `node` on within `root`, as Tab would go, else the last one before it. */
 function besideIn(root: Element, node: Node | null): HTMLElement | undefined {
   const controls = controlsIn(root);
   if (!node?.isConnected) return controls.at(-1);
-  return controls.find((c) => !node.contains(c) && follows(node, c)) ?? controls.filter((c) => precedes(node, c)).at(-1);
+  return controls.find((c) => follows(node, c)) ?? controls.filter((c) => precedes(node, c)).at(-1);
 }
 
 /** The removal that took `element` away, among the changes just drawn. */
