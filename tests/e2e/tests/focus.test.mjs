@@ -19,7 +19,8 @@ describe('the focus stays in the screen shown', () => {
   const answered = () => waitFor('the question answered', () => JSON.parse(fs.readFileSync(program.user.answersFile, 'utf8')).length === 0);
 
   // The focused element as seen from the shown screen with this test id: a
-  // control inside it (not the screen's own frame), or where else it is.
+  // control inside it (not the screen's own frame) showing its outline, or
+  // where else it is.
   const focusIn = (screen) =>
     driver().executeScript(
       `const focused = document.activeElement;
@@ -29,6 +30,7 @@ describe('the focus stays in the screen shown', () => {
          body: focused === document.body,
          inside: !!shown && shown !== focused && shown.contains(focused),
          covered: focused.closest('[hidden]') !== null,
+         outlined: focused.matches(':focus-visible'),
          name: focused.getAttribute('aria-label') ?? focused.id ?? '',
          firstField: focused === firstField,
          row: focused.closest('tr')?.textContent ?? null,
@@ -93,7 +95,7 @@ describe('the focus stays in the screen shown', () => {
     typeKeys(program.session.pid, '2500');
     keys('ctrl+shift+i');
     await answered();
-    const back = await focusSettlesIn('front-invoice_editor', 'the focus back in the price', (f) => f.name === 'Prijs per stuk regel 1');
+    const back = await focusSettlesIn('front-invoice_editor', 'the focus back in the price', (f) => f.outlined && f.name === 'Prijs per stuk regel 1');
     assert.equal(back.value, '2.500,00');
     keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the next field of the line', (f) => f.name !== 'Prijs per stuk regel 1');
@@ -115,7 +117,7 @@ describe('the focus stays in the screen shown', () => {
       await driver().executeScript('arguments[0].focus()', last);
       const left = (await focusIn(screen)).name;
       keys(shortcut);
-      const f = await focusSettlesIn(screen, 'the focus in the editor', (f) => (anew ? f.firstField : f.name === left));
+      const f = await focusSettlesIn(screen, 'the focus in the editor', (f) => f.outlined && (anew ? f.firstField : f.name === left));
       assert.equal(f.body, false);
       keys('Tab');
       // From the body, Tab would start again at the top, on "Terug".
@@ -136,7 +138,7 @@ describe('the focus stays in the screen shown', () => {
     keys('Return');
     const editor = await byTestId(driver(), 'front-invoice_editor');
     await waitFor('the invoice saved', async () => (await editor.findElement(By.css('h1')).getText()).startsWith('Factuur '));
-    await focusSettlesIn('front-invoice_editor', 'the focus on the customer', (f) => f.name === 'invoice-customer');
+    await focusSettlesIn('front-invoice_editor', 'the focus on the customer', (f) => f.outlined && f.name === 'invoice-customer');
     const date = await (await field(driver(), 'Factuurdatum *')).getAttribute('id');
     keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the invoice date', (f) => f.name === date);
@@ -147,7 +149,7 @@ describe('the focus stays in the screen shown', () => {
     const dashboard = await byTestId(driver(), 'nav-dashboard');
     await driver().executeScript('arguments[0].focus()', dashboard);
     keys('ctrl+2');
-    await focusSettlesIn('page-businesses', 'the focus in the relations page', (f) => f.name === 'Zoeken');
+    await focusSettlesIn('page-businesses', 'the focus in the relations page', (f) => f.outlined && f.name === 'Zoeken');
     typeKeys(program.session.pid, 'Bak');
     await waitFor('the search typed', async () => (await focusIn('page-businesses')).value === 'Bak');
   });
@@ -155,15 +157,17 @@ describe('the focus stays in the screen shown', () => {
   test('a row deleted with "yes" leaves the focus in the list, on the row after it', async () => {
     keys('ctrl+1');
     keys('ctrl+2');
-    const remove = await waitFor('the row of Atelier West', async () => {
+    const edit = await waitFor('the row of Atelier West', async () => {
       const [row] = await driver().findElements(By.xpath('//tr[td[contains(., "Atelier West")]]'));
-      return row?.findElement(By.css('button[aria-label="Verwijderen"]'));
+      return row?.findElement(By.css('button[aria-label="Bewerken"]'));
     });
-    await driver().executeScript('arguments[0].focus()', remove);
+    await driver().executeScript('arguments[0].focus()', edit);
+    keys('Tab');
+    await focusSettlesIn('page-businesses', 'the focus on "Verwijderen"', (f) => f.name === 'Verwijderen');
     answer(true);
     keys('Return');
     await answered();
-    const f = await focusSettlesIn('page-businesses', 'the focus on the next row', (f) => f.row !== null && !f.row.includes('Atelier West'));
+    const f = await focusSettlesIn('page-businesses', 'the focus on the next row', (f) => f.outlined && f.row !== null && !f.row.includes('Atelier West'));
     keys('Return');
     const name = f.row.includes('Bakker Zuid') ? 'Bakker Zuid' : 'Drukwerk Noord';
     await waitFor('the next row opened', () =>
