@@ -13,6 +13,12 @@ export function reachable(element: Element): element is HTMLElement {
   return element instanceof HTMLElement && element.isConnected && element.closest('[hidden]') === null && !element.matches(':disabled');
 }
 
+/** Whether the focus is on the page's body, outside every screen. */
+export function nobodyFocused(): boolean {
+  const focused = document.activeElement;
+  return focused === null || focused === document.body;
+}
+
 function controlsIn(root: Element, selector = CONTROLS): HTMLElement[] {
   return [...root.querySelectorAll(selector)].filter(reachable);
 }
@@ -200,9 +206,4 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     if (first) first.focus();
     else wait(layer, layer);
   }, [box, wait]);
-}
-
-export function nobodyFocused(): boolean {
-  const focused = document.activeElement;
-  return focused === null || focused === document.body;
 }
