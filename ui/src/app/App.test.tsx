@@ -224,6 +224,29 @@ describe('typed input and the menu', () => {
     expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(1);
     expect(byTestId(front)).not.toBeNull();
     expect((byLabel(label) as HTMLInputElement).value).toBe('250,00');
+    expect(document.activeElement).toBe(byLabel(label));
+  });
+
+  it.each([
+    ['menu:new_invoice', 'front-invoice_editor', 'invoice-customer'],
+    ['menu:new_expense', 'front-expense_editor', 'expense-supplier'],
+    ['menu:new_offerte', 'front-offerte_editor', 'offerte-business'],
+  ])('%s over its own unchanged editor starts it anew with the focus in its first field', async (event, front, first) => {
+    const bridge = editing();
+    await render(<App />);
+    await emit(bridge, event);
+    await act(async () => byTestId(front)!.querySelector('textarea')!.focus());
+    await emit(bridge, event);
+    expect(bridge.names()).not.toContain('dialog_ask');
+    expect(document.activeElement?.id).toBe(first);
+  });
+
+  it('a page key pressed on the sidebar puts the focus in the page shown', async () => {
+    const bridge = editing();
+    await render(<App />);
+    await act(async () => byTestId('nav-dashboard')!.focus());
+    await emit(bridge, 'menu:navigate', 'businesses');
+    expect(document.activeElement).toBe(byLabel('Zoeken'));
   });
 
   it.each([

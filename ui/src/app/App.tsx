@@ -12,7 +12,7 @@ import { chooseNewDatabaseFolder, openOtherDatabase } from './databaseFlows';
 import { changesShown, frameReducer, initialFrame, isListPage, screenName, type FrameAction, type FrameMode } from './frame';
 import { LoadingScreen } from './Loading';
 import { MenuThemeBridge } from './MenuThemeBridge';
-import { leaveFocusedField, useMenuEvents } from './useMenuEvents';
+import { actLeavingField, useMenuEvents } from './useMenuEvents';
 import { Workspace } from './Workspace';
 
 interface StartCheck {
@@ -83,8 +83,8 @@ export function App() {
   }, [name]);
 
   const fromMenu = (action: FrameAction) => {
-    if (mode === 'working' && changesShown(frame, action)) leaveFocusedField();
-    dispatch(action);
+    if (mode === 'working' && changesShown(frame, action)) actLeavingField(() => dispatch(action));
+    else dispatch(action);
   };
 
   useMenuEvents({

@@ -1,10 +1,11 @@
 import { Suspense, useCallback, useLayoutEffect, useRef, type ComponentType, type Dispatch, type ReactNode } from 'react';
 import { getInvoices } from '../lib/commands';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
-import { ScreenShownContext } from '../lib/screenShown';
+import { ScreenShownContext, StartsAnewContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
 import { activeFront, FRONT_ORDER, frameReducer, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { LoadingPage } from './Loading';
+import { useKeptFocus } from './keptFocus';
 import { fronts, pages } from './screens';
 import { Sidebar } from './Sidebar';
 
@@ -39,37 +40,16 @@ function Front<K extends FrontScreen>({
 
 /**
  * A screen that stays mounted while covered, hidden so that neither eye nor
- * search finds it. The keyboard follows the screen in front: shown, a layer
- * takes the focus (back to where it last was inside it, if that is still
- * there); covered, it lets go of a focus it still holds.
+ * search finds it; the keyboard follows the screen in front (`useKeptFocus`).
  */
-function Layer({ shown, children }: { shown: boolean; children: ReactNode }) {
+function Layer({ shown, area, children }: { shown: boolean; area?: string; children: ReactNode }) {
   const box = useRef<HTMLDivElement>(null);
-  const lastFocused = useRef<HTMLElement | null>(null);
-  useLayoutEffect(() => {
-    const layer = box.current;
-    const focused = document.activeElement;
-    if (!layer) return;
-    if (!shown) {
-      if (focused instanceof HTMLElement && layer.contains(focused)) focused.blur();
-      return;
-    }
-    if (focused && layer.contains(focused)) return;
-    const last = lastFocused.current;
-    if (last && layer.contains(last)) last.focus();
-    if (!layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
-  }, [shown]);
+  const startsAnew = useKeptFocus(box, shown, area);
   return (
-    <div
-      ref={box}
-      hidden={!shown}
-      tabIndex={-1}
-      className="outline-none"
-      onFocus={(e) => {
-        lastFocused.current = e.target;
-      }}
-    >
-      <ScreenShownContext.Provider value={shown}>{children}</ScreenShownContext.Provider>
+    <div ref={box} hidden={!shown} tabIndex={-1} className="outline-none">
+      <ScreenShownContext.Provider value={shown}>
+        <StartsAnewContext.Provider value={startsAnew}>{children}</StartsAnewContext.Provider>
+      </ScreenShownContext.Provider>
     </div>
   );
 }
@@ -121,7 +101,7 @@ export function Workspace({ frame, dispatch: frameDispatch }: { frame: FrameStat
           />
         </Layer>
       ))}
-      <Layer shown={shown === null}>
+      <Layer shown={shown === null} area={pageKey}>
         <div className="flex h-screen overflow-hidden bg-bg">
           <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
           <div className="flex min-w-0 flex-1 flex-col">

@@ -2,6 +2,7 @@ import { useEffect, useRef } from 'react';
 import { flushSync } from 'react-dom';
 import { SITE_ORIGIN } from '../lib/appInfo';
 import { listen, openUrl } from '../lib/services';
+import { nobodyFocused, reachable } from './keptFocus';
 import { TOGGLE_THEME_EVENT } from './MenuThemeBridge';
 
 export interface MenuActions {
@@ -29,12 +30,17 @@ function focusSearch(): void {
  * what was typed only once it is left. A menu event that changes the screen
  * shown leaves the field first, and what leaving it stores is drawn at once,
  * so the event then acts on the screen as the user sees it (an editor asks
- * about a price still being typed). One that leaves the screen as it was
- * keeps the focus in the field, so typing goes on there.
+ * about a price still being typed). The action is drawn at once too; the
+ * field then takes the focus back unless the change took it away (another
+ * screen in front, another page): the editor that asks, or stays as it was,
+ * keeps the keys there.
  */
-export function leaveFocusedField(): void {
+export function actLeavingField(act: () => void): void {
   const focused = document.activeElement;
-  if (focused instanceof HTMLElement && focused !== document.body) flushSync(() => focused.blur());
+  const left = focused instanceof HTMLElement && focused !== document.body ? focused : null;
+  if (left) flushSync(() => left.blur());
+  flushSync(act);
+  if (left && nobodyFocused() && reachable(left)) left.focus();
 }
 
 /**

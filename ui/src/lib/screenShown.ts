@@ -5,6 +5,13 @@ import { createContext, useContext, useEffect, useRef, useState } from 'react';
 
 export const ScreenShownContext = createContext(true);
 
+/**
+ * Called by a screen that starts anew (a fresh form, or another record):
+ * the frame then puts the keyboard focus, when the screen holds it, in the
+ * screen's first field.
+ */
+export const StartsAnewContext = createContext<() => void>(() => {});
+
 /** False while another screen covers the one this is drawn in. */
 export function useScreenShown(): boolean {
   return useContext(ScreenShownContext);

@@ -1,4 +1,5 @@
-import { useEffect, useRef } from 'react';
+import { useContext, useEffect, useRef } from 'react';
+import { StartsAnewContext } from './screenShown';
 import { askDialog } from './services';
 
 // The editors' guard against losing typed input: the question before leaving,
@@ -20,18 +21,21 @@ export async function mayDiscard(unsaved: boolean): Promise<boolean> {
 /**
  * Calls `adopt` when the frame opens the editor again (another record, or a
  * second "new", which `opened` tells apart), after asking first when input
- * would be lost. Declining keeps the form as it is.
+ * would be lost. Declining keeps the form as it is. An editor that starts
+ * anew gets the focus in its first field; `adopt` answers false when it
+ * keeps the form it shows.
  */
 export function useReopen<R>(
   record: R,
   opened: number | undefined,
   isUnsaved: () => boolean,
-  adopt: (record: R) => void,
+  adopt: (record: R) => boolean | void,
 ): void {
+  const startsAnew = useContext(StartsAnewContext);
   const seen = useRef({ record, opened });
-  const latest = useRef({ isUnsaved, adopt });
+  const latest = useRef({ isUnsaved, adopt, startsAnew });
   const asking = useRef(false);
-  latest.current = { isUnsaved, adopt };
+  latest.current = { isUnsaved, adopt, startsAnew };
   useEffect(() => {
     if (seen.current.record === record && seen.current.opened === opened) return;
     seen.current = { record, opened };
@@ -40,7 +44,7 @@ export function useReopen<R>(
     void (async () => {
       asking.current = true;
       const discard = await mayDiscard(latest.current.isUnsaved()).finally(() => (asking.current = false));
-      if (discard) latest.current.adopt(record);
+      if (discard && latest.current.adopt(record) !== false) latest.current.startsAnew();
     })();
   }, [record, opened]);
 }

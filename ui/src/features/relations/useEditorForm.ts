@@ -39,7 +39,7 @@ export function useEditorForm<R, F extends object>(
   const unsaved = !sameForm(form, toForm(opened));
   // The record it shows, opened again (a second "new"), keeps what is typed.
   useReopen(record, openings, () => unsaved && record !== opened, (next) => {
-    if (next === opened) return;
+    if (next === opened) return false;
     setOpened(next);
     setForm(toForm(next));
   });
