@@ -2,7 +2,7 @@
 // reaches a row that opens its record, the row shows the focus outline, Enter
 // or Space opens it, and a key on a button inside the row does only that
 // button's action. The contact's "Geslacht" radios, moved with the arrow
-// keys, show the outline too.
+// keys, and a date field reached with Tab, show the outline too.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -73,6 +73,7 @@ describe('list rows from the keyboard', () => {
       const style = getComputedStyle(f);
       return {
         tag: f.tagName.toLowerCase(),
+        type: f.getAttribute('type'),
         text: (f.closest('label') ?? f).textContent.trim(),
         label: f.getAttribute('aria-label'),
         role: f.getAttribute('role'),
@@ -215,8 +216,11 @@ describe('list rows from the keyboard', () => {
     await back('front-credit_note_editor');
   });
 
-  test('an expense: Space on its row opens its editor; Enter on its "Verwijderen" only asks', async () => {
+  test('an expense: Space on its row opens its editor, whose date field shows the outline; Enter on its "Verwijderen" only asks', async () => {
     await openRow(EXPENSES, 'Bloem', 'space', 'front-expense_editor');
+    // The web view keeps a date field's focus in its day, month and year parts.
+    const date = await tabTo('the date field', (f) => f.tag === 'input' && f.type === 'date');
+    assert.equal(date.outline, OUTLINE, 'the outline of the date field');
     await back('front-expense_editor');
 
     await openPage(...EXPENSES, 'Bloem');
