@@ -448,6 +448,7 @@ describe("an accepted quote's conversion dialog", () => {
     );
   const focusOn = (name) => waitFor(`the focus on ${name} in the dialog`, async () => (await focusedInDialog()) === name);
   const focusedLabel = () => driver.executeScript('return document.activeElement.getAttribute("aria-label")');
+  const focusOutlined = () => driver.executeScript("return document.activeElement.matches(':focus-visible')");
   const cancel = async () => (await (await dialog()).findElement(By.xpath(".//button[normalize-space(.)='Annuleren']"))).click();
   const dialogFocused = () => waitFor('the dialog focused', () => driver.executeScript('return document.activeElement.getAttribute("role") === "dialog"'));
   const openDialog = async () => {
@@ -477,19 +478,21 @@ describe("an accepted quote's conversion dialog", () => {
     await dialogClosed();
   });
 
+  // Closed by a key, the focus comes back with the keyboard's outline; by the pointer, without.
   const closings = [
-    ['Escape', () => pressKeys(session.pid, 'Escape')],
-    ['"Annuleren"', cancel],
-    ['the cross', async () => (await (await dialog()).findElement(By.css('[aria-label="Sluiten"]'))).click()],
+    ['Escape', () => pressKeys(session.pid, 'Escape'), true],
+    ['"Annuleren"', cancel, false],
+    ['the cross', async () => (await (await dialog()).findElement(By.css('[aria-label="Sluiten"]'))).click(), false],
     // Over the action bar's "Terug", which the click must not reach.
-    ['a click on the backdrop', () => driver.actions().move({ x: 40, y: 25 }).click().perform()],
+    ['a click on the backdrop', () => driver.actions().move({ x: 40, y: 25 }).click().perform(), false],
   ];
-  for (const [way, close] of closings) {
+  for (const [way, close, outlined] of closings) {
     test(`${way} closes it with the focus back on "Naar factuur"`, async () => {
       await openDialog();
       await close();
       await dialogClosed();
       assert.equal(await focusedLabel(), 'Naar factuur');
+      assert.equal(await focusOutlined(), outlined, 'the outline');
       await byTestId(driver, 'front-offerte_editor');
     });
   }
@@ -500,8 +503,10 @@ describe("an accepted quote's conversion dialog", () => {
     await focusOn('Omzetten naar factuur');
     pressKeys(session.pid, 'Tab');
     await focusOn('Sluiten');
+    assert.equal(await focusOutlined(), true, 'the outline after going round');
     pressKeys(session.pid, 'shift+Tab');
     await focusOn('Omzetten naar factuur');
+    assert.equal(await focusOutlined(), true, 'the outline after going back round');
     await saveScreenshot(driver, 'quotes-conversion-dialog-tabbed');
     pressKeys(session.pid, 'Escape');
     await dialogClosed();

@@ -1,5 +1,6 @@
 import { X } from 'lucide-react';
 import { useId, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { moveFocus } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
 import { useScreenShown } from '../lib/screenShown';
 
@@ -49,13 +50,19 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
   const shown = useScreenShown();
   // Read as the dialog is drawn, before the page around it goes inert and lets go of its focus.
   const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
+  // Whether the user works the dialog by keyboard: then the focus it moves shows the outline.
+  const byKeyboard = useRef(opener?.matches(':focus-visible') ?? false);
 
   // Only while its screen is in front: a covered screen's dialog leaves the screen in front of it live.
   useLayoutEffect(() => {
     const area = panel.current;
     if (!shown || !box.current || !area) return;
     const release = inertAround(box.current);
+    const onPointer = () => {
+      byKeyboard.current = false;
+    };
     const onKey = (e: KeyboardEvent) => {
+      byKeyboard.current = true;
       if (e.key === 'Escape') {
         e.preventDefault();
         close.current();
@@ -69,15 +76,17 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
       const last = stops[stops.length - 1] ?? area;
       if (e.shiftKey && (!inside || focused === first)) {
         e.preventDefault();
-        last.focus();
+        moveFocus(last);
       } else if (!e.shiftKey && (!inside || focused === last)) {
         e.preventDefault();
-        first.focus();
+        moveFocus(first);
       }
     };
     document.addEventListener('keydown', onKey);
+    document.addEventListener('pointerdown', onPointer, true);
     return () => {
       document.removeEventListener('keydown', onKey);
+      document.removeEventListener('pointerdown', onPointer, true);
       release();
     };
   }, [shown]);
@@ -85,7 +94,9 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
   // After the effect above, so that at the close the page is live again before the focus goes back.
   useLayoutEffect(() => {
     panel.current?.focus();
-    return () => opener?.focus();
+    return () => {
+      if (opener) moveFocus(opener, byKeyboard.current);
+    };
   }, [opener]);
 
   return (

@@ -2,15 +2,13 @@ import { Briefcase, Mail, Phone, Settings, User } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { createBusinessContact, updateBusinessContact } from '../../lib/commands';
+import { moveFocus } from '../../lib/keyboardFocus';
 import type { FrontProps } from '../../lib/navigation';
 import { checkContactForm, contactToSave, formFromContact, GENDER_CHOICES } from './contactForm';
 import { CheckField, FrontFrame, SectionCard, TextField } from './ScreenParts';
 import { useEditorForm } from './useEditorForm';
 
 const ARROW_STEPS: Record<string, number> = { ArrowLeft: -1, ArrowUp: -1, ArrowRight: 1, ArrowDown: 1 };
-
-// Not in TypeScript's DOM types yet; WebKit shows the focus outline for a focus so marked.
-const FROM_KEYBOARD: FocusOptions & { focusVisible: boolean } = { focusVisible: true };
 
 /**
  * WebKit moves the focus to the next radio on an arrow key without counting
@@ -27,7 +25,7 @@ function moveAmongRadios(event: KeyboardEvent<HTMLElement>) {
   event.preventDefault();
   const next = radios[from + step];
   if (!next) return;
-  next.focus(FROM_KEYBOARD);
+  moveFocus(next);
   next.click();
 }
 
