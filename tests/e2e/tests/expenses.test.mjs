@@ -38,6 +38,9 @@ const chosenText = (driver, label) =>
 async function type(driver, label, text) {
   const input = await field(driver, label);
   await input.click();
+  // The click may still be on its way to the page, and a field that takes the
+  // focus after the clear shows its text again: the focus first.
+  await waitFor(`${label} focused`, () => driver.executeScript('return document.activeElement === arguments[0]', input));
   await input.clear();
   await input.sendKeys(text, Key.TAB);
 }
