@@ -1,17 +1,12 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
+import { reachable, tabStops } from '../lib/keyboardFocus';
 
 // When the focused element goes (removed, disabled, its screen drawn anew)
 // WebKit leaves the focus on the page's body, outside every screen: no
 // outline, keys go nowhere and Tab starts again at the top. The screen shown
 // finds it a place of its own instead, as near to where it was as it can.
 
-const CONTROLS = 'a[href], button, input:not([type="hidden"]), select, textarea, [tabindex]:not([tabindex="-1"])';
 const FIELDS = 'input:not([type="hidden"]), select, textarea';
-
-/** Whether the keyboard can reach the element: there, in a shown screen, and enabled. */
-export function reachable(element: Element): element is HTMLElement {
-  return element instanceof HTMLElement && element.isConnected && element.closest('[hidden]') === null && !element.matches(':disabled');
-}
 
 /** Whether the focus is on the page's body, outside every screen. */
 export function nobodyFocused(): boolean {
@@ -19,21 +14,17 @@ export function nobodyFocused(): boolean {
   return focused === null || focused === document.body;
 }
 
-function controlsIn(root: Element, selector = CONTROLS): HTMLElement[] {
-  return [...root.querySelectorAll(selector)].filter(reachable);
-}
-
 const follows = (node: Node, other: Node) => (node.compareDocumentPosition(other) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
 const precedes = (node: Node, other: Node) => (node.compareDocumentPosition(other) & Node.DOCUMENT_POSITION_PRECEDING) !== 0;
 
 /** Where a screen drawn anew takes the focus: its first field, else its first control. */
 function firstPlaceIn(root: Element): HTMLElement | undefined {
-  return controlsIn(root, FIELDS)[0] ?? controlsIn(root)[0];
+  return tabStops(root, FIELDS)[0] ?? tabStops(root)[0];
 }
 
 /** The first control from `node` on within `root`, as Tab would go, else the last one before it. */
 function besideIn(root: Element, node: Node | null): HTMLElement | undefined {
-  const controls = controlsIn(root);
+  const controls = tabStops(root);
   if (!node?.isConnected) return controls.at(-1);
   return controls.find((c) => follows(node, c)) ?? controls.filter((c) => precedes(node, c)).at(-1);
 }
@@ -78,6 +69,17 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     waiting.current = { holder, part };
   }, []);
 
+  // The first field of a part, or, while it has none yet, the holder until it has.
+  const placeFirst = useCallback(
+    (holder: HTMLElement, part: Waiting['part']) => {
+      const drawn = typeof part === 'function' ? part() : part;
+      const first = drawn && firstPlaceIn(drawn);
+      if (first) first.focus();
+      else wait(holder, part);
+    },
+    [wait],
+  );
+
   useLayoutEffect(() => {
     const layer = box.current;
     const focused = document.activeElement;
@@ -98,12 +100,8 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     if (area === areaShown.current) return;
     areaShown.current = area;
     if (!layer || !shown || !nobodyFocused()) return;
-    const main = () => layer.querySelector('main');
-    const drawn = main();
-    const first = drawn && firstPlaceIn(drawn);
-    if (first) first.focus();
-    else wait(layer, main);
-  }, [box, shown, area, wait]);
+    placeFirst(layer, () => layer.querySelector('main'));
+  }, [box, shown, area, placeFirst]);
 
   useEffect(() => {
     const layer = box.current;
@@ -202,8 +200,6 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const layer = box.current;
     const focused = document.activeElement;
     if (!layer || !shownNow.current || !(nobodyFocused() || (focused && layer.contains(focused)))) return;
-    const first = firstPlaceIn(layer);
-    if (first) first.focus();
-    else wait(layer, layer);
-  }, [box, wait]);
+    placeFirst(layer, layer);
+  }, [box, placeFirst]);
 }

@@ -1,8 +1,9 @@
 import { useEffect, useRef } from 'react';
 import { flushSync } from 'react-dom';
 import { SITE_ORIGIN } from '../lib/appInfo';
+import { reachable } from '../lib/keyboardFocus';
 import { listen, openUrl } from '../lib/services';
-import { nobodyFocused, reachable } from './keptFocus';
+import { nobodyFocused } from './keptFocus';
 import { TOGGLE_THEME_EVENT } from './MenuThemeBridge';
 
 export interface MenuActions {

@@ -1,6 +1,6 @@
 import { X } from 'lucide-react';
 import { useId, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import { moveFocus } from '../lib/keyboardFocus';
+import { moveFocus, tabStops } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
 import { useScreenShown } from '../lib/screenShown';
 
@@ -10,15 +10,8 @@ interface ModalDialogProps {
   children: ReactNode;
 }
 
-/** What Tab stops at inside the panel. */
-const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
-
 // WebKitGTK names the key of Shift+Tab "Unidentified" (X sends it as ISO_Left_Tab); its code is still Tab.
 const isTab = (e: KeyboardEvent) => e.key === 'Tab' || e.code === 'Tab';
-
-function tabStops(panel: HTMLElement): HTMLElement[] {
-  return [...panel.querySelectorAll<HTMLElement>(FOCUSABLE)].filter((el) => el.tabIndex >= 0 && !el.matches(':disabled'));
-}
 
 /** Makes everything in the page but `kept` (and what holds it) inert; answers the undo. */
 function inertAround(kept: Element): () => void {

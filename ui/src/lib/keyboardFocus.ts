@@ -6,3 +6,15 @@
 export function moveFocus(element: HTMLElement, byKeyboard = true): void {
   element.focus({ focusVisible: byKeyboard } as FocusOptions);
 }
+
+const CONTROLS = 'a[href], button, input:not([type="hidden"]), select, textarea, [tabindex]';
+
+/** Whether the keyboard can reach the element: there, in a shown screen, and enabled. */
+export function reachable(element: Element): element is HTMLElement {
+  return element instanceof HTMLElement && element.isConnected && element.closest('[hidden]') === null && !element.matches(':disabled');
+}
+
+/** Where Tab stops inside `root`, in its order: the controls, or those of them `selector` names. */
+export function tabStops(root: Element, selector = CONTROLS): HTMLElement[] {
+  return [...root.querySelectorAll(selector)].filter((el): el is HTMLElement => reachable(el) && el.tabIndex >= 0);
+}
