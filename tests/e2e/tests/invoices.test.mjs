@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
 import { buttonNamed, byTestId, call, doublePress, holdDatabase, makeUser, onboard, pressKeys, saveScreenshot, sleep, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { textContrast } from '../lib/pixels.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
@@ -157,6 +158,27 @@ describe('invoices in the screens', () => {
     for (const part of [`INV-${year}-0001`, 'Van Dijk Installaties', 'Ontwerp logo', 'Stickers', '73,69'])
       assert.ok(text.includes(part), `${JSON.stringify(part)} in the PDF:\n${text}`);
     await (await byAria(driver, 'Sluiten')).click();
+  });
+
+  // The web view paints a disabled date field's date in a grey of its own,
+  // which on the dark theme's field is black on black.
+  test('a sent invoice\'s dates can be read in the light and the dark theme', async () => {
+    const theme = () => driver.executeScript('return document.documentElement.classList.contains("dark") ? "dark" : "light"');
+    for (const shown of ['light', 'dark']) {
+      if ((await theme()) !== shown) pressKeys(session.pid, 'ctrl+shift+d');
+      await waitFor(`the ${shown} theme`, async () => (await theme()) === shown);
+      for (const label of ['Factuurdatum *', 'Vervaldatum *']) {
+        const field = await byLabel(driver, label);
+        assert.equal(await field.isEnabled(), false, label);
+        // Looked at until the theme's change is painted.
+        let ratio;
+        await waitFor(`${label} to read at 4.5:1 in the ${shown} theme`, async () => (ratio = await textContrast(driver, field)) >= 4.5).catch(
+          (e) => assert.fail(`${e.message}; it reads at ${ratio.toFixed(2)}:1`),
+        );
+      }
+    }
+    pressKeys(session.pid, 'ctrl+shift+d');
+    await waitFor('the light theme again', async () => (await theme()) === 'light');
   });
 
   test('a partial credit note, once sent, shows as partly credited in the list', async () => {
