@@ -11,7 +11,7 @@ namespace {
 struct StandardAction {
     shell::StandardItem item;
     const char* action;       // "app.<action>"
-    const char* label;        // the toolkit's own label, in its translation domain
+    const char* label;        // the toolkit's own label, as its catalogue keys it
     const char* accelerator;  // the desktop's usual shortcut, or null
 };
 
@@ -28,6 +28,14 @@ constexpr std::array<StandardAction, 11> kStandard{{
     {shell::StandardItem::Minimize, "minimize", "Minimize", nullptr},
     {shell::StandardItem::CloseWindow, "close-window", "_Close", "<Primary>w"},
 }};
+
+// The toolkit keeps most of these labels as stock labels, under their own
+// context in its catalogue: the plain look-up misses them and leaves them
+// English. Minimize has no stock label, only a plain entry.
+std::string toolkit_label(const char* label) {
+    const char* stock = g_dpgettext2("gtk30", "Stock label", label);
+    return stock != label ? stock : g_dgettext("gtk30", label);
+}
 
 const StandardAction& standard_action(shell::StandardItem item) {
     for (const auto& s : kStandard)
@@ -95,7 +103,7 @@ void install_menu_bar(GtkApplication* application, const MenuHandlers* handlers)
                 continue;
             }
             const StandardAction& s = standard_action(entry.standard);
-            const std::string label = entry.label.empty() ? g_dgettext("gtk30", s.label) : std::string(entry.label);
+            const std::string label = entry.label.empty() ? toolkit_label(s.label) : std::string(entry.label);
             const std::string action = standard_action_name(entry.standard);
             g_menu_append(section, label.c_str(), action.c_str());
         }

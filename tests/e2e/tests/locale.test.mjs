@@ -1,9 +1,14 @@
 // On a system in another language the window stays Dutch: a date typed the
-// Dutch way is stored as the day the user meant.
+// Dutch way is stored as the day the user meant. The menu's standard items
+// speak the desktop's language.
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, onboard, startDriven, startPlain, waitFor } from '../lib/harness.mjs';
 
 const bodyText = (driver) => driver.executeScript('return document.body.innerText');
 const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
@@ -48,4 +53,59 @@ describe('an English system', () => {
     const stored = await waitFor('the stored expense', async () => (await call(driver, 'get_expenses'))[0]);
     assert.equal(stored.date, '2026-12-01');
   });
+});
+
+// The menu bar as the program publishes it on its session bus: each item's
+// label, menu by menu. A bus of its own, so the program registers there.
+async function publishedMenu(user) {
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = await new Promise((resolve) => bus.stdout.once('data', (d) => resolve(String(d).trim())));
+  const run = startPlain({ ...user, env: { ...user.env, DBUS_SESSION_BUS_ADDRESS: address } });
+  try {
+    const reply = await waitFor('the published menu bar', () => {
+      try {
+        const args = ['call', '--address', address, '--dest', 'nl.morvik.ledgrin', '--object-path',
+          '/nl/morvik/ledgrin/menus/menubar', '--method', 'org.gtk.Menus.Start', `[${[...Array(64).keys()]}]`];
+        return execFileSync('gdbus', args, { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+      } catch {
+        return false;
+      }
+    });
+    return [...reply.matchAll(/'label': <'((?:[^'\\]|\\.)*)'>/g)].map((m) => m[1]);
+  } finally {
+    run.child.kill();
+    await run.exited;
+    bus.kill();
+  }
+}
+
+describe('the menu bar on a Dutch and on an English desktop', () => {
+  // The toolkit's own labels of the standard items, as its catalogues give them.
+  const standard = {
+    'nl_NL.UTF-8': ['A_fsluiten', '_Ongedaan maken', 'Op_nieuw', 'K_nippen', '_Kopiëren', '_Plakken', '_Alles selecteren',
+      '_Schermvullend', 'Minimaliseren', 'Sl_uiten'],
+    'C.UTF-8': ['_Quit', '_Undo', '_Redo', 'Cu_t', '_Copy', '_Paste', 'Select _All', '_Fullscreen', 'Minimize', '_Close'],
+  };
+  let locales;
+
+  before(() => {
+    // The machine may lack the Dutch locale: compile it into a folder of the test's own.
+    locales = fs.mkdtempSync(path.join(os.tmpdir(), 'ledgrin-locales-'));
+    execFileSync('localedef', ['-i', 'nl_NL', '-f', 'UTF-8', path.join(locales, 'nl_NL.UTF-8')], { stdio: 'ignore' });
+  });
+
+  after(() => fs.rmSync(locales, { recursive: true, force: true }));
+
+  for (const [lang, labels] of Object.entries(standard)) {
+    test(`under ${lang} the standard items carry the toolkit's labels, About its own`, async () => {
+      const user = makeUser();
+      Object.assign(user.env, { LANG: lang, LC_ALL: '', LANGUAGE: '', LOCPATH: locales });
+      const shown = await publishedMenu(user);
+      for (const label of labels) assert.ok(shown.includes(label), `${label} is not in the menu: ${shown.join(', ')}`);
+      // The application menu's title and its two About items.
+      assert.equal(shown.filter((l) => l === 'Ledgrin').length, 3);
+      assert.ok(shown.includes('Nieuwe factuur'));
+      user.remove();
+    });
+  }
 });
