@@ -239,6 +239,7 @@ function focusWindow(pid) {
   };
   const main = ids.reduce((largest, id) => (area(id) >= area(largest) ? id : largest));
   execFileSync('xdotool', ['windowfocus', '--sync', main]);
+  return main;
 }
 
 // Real key presses through the X server, so they pass the window's
@@ -262,6 +263,33 @@ export async function holdKey(pid, key, ms) {
   execFileSync('xdotool', ['keydown', key]);
   await sleep(ms);
   execFileSync('xdotool', ['keyup', key]);
+}
+
+// Where the page's top left corner lies on the screen, read off a move of the
+// X pointer as the page sees it.
+async function pageOrigin(driver, pid) {
+  const main = focusWindow(pid);
+  await driver.executeScript(
+    `window.__pageOrigin = null;
+     addEventListener('mousemove', (e) => (window.__pageOrigin = { x: e.screenX - e.clientX, y: e.screenY - e.clientY }), { once: true, capture: true });`,
+  );
+  // Two places, so that the pointer moves even if it was at the first.
+  for (const at of ['50', '51']) execFileSync('xdotool', ['mousemove', '--window', main, '--sync', at, at]);
+  return waitFor('the pointer seen by the page', () => driver.executeScript('return window.__pageOrigin'));
+}
+
+// The X pointer moved to the middle of the element, as a user's hand moves it.
+export async function pointAt(driver, pid, element) {
+  const origin = await pageOrigin(driver, pid);
+  const r = await driver.executeScript('const r = arguments[0].getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };', element);
+  execFileSync('xdotool', ['mousemove', '--sync', String(Math.round(origin.x + r.x)), String(Math.round(origin.y + r.y))]);
+}
+
+// A real click of the X pointer in the middle of the element: it lands on
+// whatever the window shows there, as a user's would.
+export async function clickAt(driver, pid, element) {
+  await pointAt(driver, pid, element);
+  execFileSync('xdotool', ['click', '1']);
 }
 
 // Whether the keyboard focus is in the shown element with this data-testid,

@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doublePress, holdDatabase, holdKey, keyboardIn, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, clickAt, doublePress, holdDatabase, holdKey, keyboardIn, makeUser, onboard, pointAt, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -496,6 +496,35 @@ describe("an accepted quote's conversion dialog", () => {
       await byTestId(driver, 'front-offerte_editor');
     });
   }
+
+  test('a toast above it takes its own presses, and the dialog stays open with the keyboard in it', async () => {
+    answer(path.join(user.home, 'offerte.pdf'));
+    await (await buttonNamed(driver, 'PDF')).click();
+    const toastShown = By.xpath("//*[@role='status'][contains(., 'PDF opgeslagen als offerte.pdf')]");
+    const toast = await driver.wait(until.elementLocated(toastShown), waitLimitMs, 'the toast');
+    // Under the pointer its timer waits; the dialog opens by keyboard meanwhile.
+    await pointAt(driver, session.pid, toast);
+    await driver.executeScript('arguments[0].focus()', await buttonNamed(driver, 'Naar factuur'));
+    pressKeys(session.pid, 'Return');
+    await dialog();
+    await dialogFocused();
+    pressKeys(session.pid, 'Tab');
+    await focusOn('Sluiten');
+    await saveScreenshot(driver, 'quotes-toast-over-dialog');
+
+    await clickAt(driver, session.pid, await toast.findElement(By.css('p')));
+    await clickAt(driver, session.pid, await toast.findElement(By.css('[aria-label="Sluiten"]')));
+    await waitFor('the toast closed', async () => (await driver.findElements(toastShown)).length === 0);
+    assert.equal((await driver.findElements(By.css('[role="dialog"]'))).length, 1, 'the dialog still open');
+    assert.equal(await focusedInDialog(), 'Sluiten', 'the focus where it was in the dialog');
+    pressKeys(session.pid, 'shift+Tab');
+    await focusOn('Omzetten naar factuur');
+    pressKeys(session.pid, 'Tab');
+    await focusOn('Sluiten');
+    assert.equal(await focusOutlined(), true, 'the outline');
+    pressKeys(session.pid, 'Escape');
+    await dialogClosed();
+  });
 
   test('Tab and Shift+Tab go round inside it, and Enter presses the button they reach there', async () => {
     await openDialog();

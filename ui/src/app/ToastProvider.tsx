@@ -1,5 +1,6 @@
 import { CircleAlert, CircleCheck, Info, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { ABOVE_DIALOGS } from '../components/ModalDialog';
 import { toastDuration, ToastContext, type ShowToast, type ToastAction, type ToastInput, type ToastVariant } from '../lib/toast';
 
 interface ToastEntry extends ToastInput {
@@ -21,6 +22,7 @@ export function ToastProvider({ children }: { children: ReactNode }) {
     <ToastContext.Provider value={show}>
       {children}
       <div
+        {...{ [ABOVE_DIALOGS]: '' }}
         aria-live="polite"
         className="pointer-events-none fixed right-4 bottom-16 left-4 z-[100] flex flex-col items-end gap-2"
       >

@@ -13,12 +13,15 @@ interface ModalDialogProps {
 // WebKitGTK names the key of Shift+Tab "Unidentified" (X sends it as ISO_Left_Tab); its code is still Tab.
 const isTab = (e: KeyboardEvent) => e.key === 'Tab' || e.code === 'Tab';
 
-/** Makes everything in the page but `kept` (and what holds it) inert; answers the undo. */
+/** The mark of a layer that lies above every dialog (the toasts): it stays live while one is open. */
+export const ABOVE_DIALOGS = 'data-above-dialogs';
+
+/** Makes everything in the page but `kept` (and what holds it) and the layers above dialogs inert; answers the undo. */
 function inertAround(kept: Element): () => void {
   const made: Element[] = [];
   for (let node = kept; node.parentElement && node !== document.body; node = node.parentElement) {
     for (const sibling of node.parentElement.children) {
-      if (sibling === node || sibling.hasAttribute('inert')) continue;
+      if (sibling === node || sibling.hasAttribute('inert') || sibling.hasAttribute(ABOVE_DIALOGS)) continue;
       sibling.setAttribute('inert', '');
       made.push(sibling);
     }
@@ -30,7 +33,8 @@ function inertAround(kept: Element): () => void {
  * A modal panel over a dimmed window. It takes the focus when it opens and
  * hands it back to where it was when it closes; Escape, the cross and a click
  * on the backdrop close it. While its screen is in front, the page around it
- * is inert and Tab and Shift+Tab go round inside the panel. A close by the
+ * is inert (but for the layers above dialogs, whose presses leave the focus
+ * in the dialog) and Tab and Shift+Tab go round inside the panel. A close by the
  * pointer is a press of its own: the second press of the double click that
  * opened the dialog lands on the backdrop.
  */
@@ -49,10 +53,15 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
   // Only while its screen is in front: a covered screen's dialog leaves the screen in front of it live.
   useLayoutEffect(() => {
     const area = panel.current;
-    if (!shown || !box.current || !area) return;
-    const release = inertAround(box.current);
+    const dialog = box.current;
+    if (!shown || !dialog || !area) return;
+    const release = inertAround(dialog);
     const onPointer = () => {
       byKeyboard.current = false;
+    };
+    // Outside the dialog only a layer above it takes a press (a toast's button): the focus stays in the dialog.
+    const onMouseDown = (e: MouseEvent) => {
+      if (e.target instanceof Node && !dialog.contains(e.target)) e.preventDefault();
     };
     const onKey = (e: KeyboardEvent) => {
       byKeyboard.current = true;
@@ -77,9 +86,11 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
     };
     document.addEventListener('keydown', onKey);
     document.addEventListener('pointerdown', onPointer, true);
+    document.addEventListener('mousedown', onMouseDown);
     return () => {
       document.removeEventListener('keydown', onKey);
       document.removeEventListener('pointerdown', onPointer, true);
+      document.removeEventListener('mousedown', onMouseDown);
       release();
     };
   }, [shown]);
