@@ -1,12 +1,13 @@
 // The figures pages on a small bookkeeping seeded through the bridge: the
 // dashboard's cards and recent invoices, the reports of the year and of a
-// quarter, and the VAT return of the first quarter with its warnings.
+// quarter, and the VAT return of the first quarter with its warnings; the
+// VAT page's year stepped by the keyboard over a few years of invoices.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import { By, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, onboard, onboardedProgram, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const year = new Date().getFullYear();
 
@@ -243,5 +244,57 @@ describe('a payment made just after local midnight on the first of the month', (
     await (await byTestId(driver, 'nav-dashboard')).click();
     await waitFor('the month figure', async () => /€ 780,00 excl\. BTW/.test(await cardText(driver, 'Omzet deze Maand')));
     assert.match(await cardText(driver, 'Uitgaven deze Maand'), /€ 121,00 excl\. BTW/);
+  });
+});
+
+describe('the VAT page stepped through the years by the keyboard', () => {
+  const program = onboardedProgram();
+  const month = String(new Date().getMonth() + 1).padStart(2, '0');
+  // An invoice of 100 euros this year, 200 the year before, and so on back,
+  // each in this month, so the quarter the page opens on holds one of each year.
+  const years = [0, 1, 2, 3, 4].map((back) => year - back);
+  const figures = (y) => {
+    const n = year - y + 1;
+    return `Omzet € ${n}00,00 • BTW € ${n * 21},00`;
+  };
+
+  before(async () => {
+    const { driver } = program.session;
+    const company = await call(driver, 'get_company');
+    const nl = await call(driver, 'create_business', { business: business(company, 'Bakkerij Jansen', 'NL', 'NL123456789B01') });
+    for (const [back, y] of years.entries()) await invoice(driver, company, nl, `${y}-${month}-01`, 1, (back + 1) * 10000, 21, 'sent');
+  });
+
+  test('one Down on "Jaar" steps one year and three quick Downs three, the choices and the focus staying', async () => {
+    const { driver, pid } = program.session;
+    await (await byTestId(driver, 'nav-vat')).click();
+    const quarter = `Q${Math.floor(new Date().getMonth() / 3) + 1}`;
+    const shows = (y) =>
+      waitFor(`the figures of ${y}`, async () =>
+        (await driver.findElements(By.xpath(`//strong[normalize-space()=${xpathText(`${quarter} ${y}`)}]`))).length > 0 &&
+        (await cardText(driver, '1a — 21%')).includes(figures(y)));
+    await shows(year);
+
+    // From "Ververs" the next Tab stop is "Jaar". From here on the page must
+    // keep its heading and that same field, whatever loads.
+    await driver.executeScript('arguments[0].focus()', await buttonNamed(driver, 'Ververs'));
+    pressKeys(pid, 'Tab');
+    const focusedYear = () => driver.executeScript("return document.activeElement === document.getElementById('vat-year')");
+    await waitFor('the focus on "Jaar"', focusedYear);
+    await driver.executeScript(`
+      const main = document.querySelector('[data-testid="page-vat"]');
+      const select = document.getElementById('vat-year');
+      const kept = () => select.isConnected && [...main.querySelectorAll('h1')].some((h) => h.textContent === 'BTW Voorbereiding');
+      window.__vatKept = { select, always: kept() };
+      new MutationObserver(() => (window.__vatKept.always &&= kept())).observe(main, { childList: true, subtree: true });`);
+    const kept = () => driver.executeScript("return window.__vatKept.always && document.getElementById('vat-year') === window.__vatKept.select");
+
+    pressKeys(pid, 'Down');
+    await shows(years[1]);
+    pressKeys(pid, 'Down', 'Down', 'Down');
+    await shows(years[4]);
+    assert.equal(await driver.executeScript("return document.getElementById('vat-year').value"), String(years[4]));
+    assert.ok(await focusedYear(), 'the focus stays on "Jaar"');
+    assert.ok(await kept(), 'the heading and "Jaar" stay on the page while the years load');
   });
 });

@@ -5,31 +5,28 @@ import {
   getAvailableYears,
   getBusinesses,
   getCompany,
-  getCreditNoteLines,
   getCreditNotes,
   getExpenseCategories,
-  getExpenseLines,
   getExpenses,
-  getInvoiceLines,
   getInvoices,
 } from '../../lib/commands';
 import { formatCurrency } from '../../lib/format';
 import type { PageProps } from '../../lib/navigation';
 import { useShownAgain } from '../../lib/screenShown';
 import type { Invoice } from '../../lib/types';
-import { forEachLimited, latestDocumentYear, linesNeededForYear } from './vatData';
+import { latestDocumentYear, readYearLines } from './vatData';
 import { ContributionList, RubricBox, Toggle, type ListKey } from './VatRubrics';
 import {
   computeVatReturn,
   KOR_THRESHOLD_CENTS,
   korLevel,
   korYearTurnover,
+  vatPeriodBounds,
   type VatPeriodSelection,
   type VatReturnInput,
+  type VatReturnResult,
 } from './vatReturn';
 
-// Lines requests in flight at a time.
-const LINE_REQUESTS = 16;
 const SHOWN_WARNINGS = 12;
 
 const QUARTERS = ['Q1 (jan–mrt)', 'Q2 (apr–jun)', 'Q3 (jul–sep)', 'Q4 (okt–dec)'];
@@ -55,7 +52,8 @@ function initialSelection(now = new Date()): Required<VatPeriodSelection> {
 /** The loaded bookkeeping; the lines maps fill up year by year and are kept while the page is open. */
 interface Loaded {
   input: VatReturnInput;
-  years: Set<number>;
+  /** The years whose lines are all read. */
+  years: ReadonlySet<number>;
 }
 
 export function VatPage({ dispatch }: PageProps) {
@@ -70,11 +68,20 @@ export function VatPage({ dispatch }: PageProps) {
   const generation = useRef(0);
   const started = useRef(false);
   const yearChosen = useRef(false);
-  const fetchingYear = useRef<number | null>(null);
+  // What `loaded` holds, for the reading of lines between renders.
+  const data = useRef<Loaded | null>(null);
+  const wantedYear = useRef<number | null>(null);
+  // The generation whose lines are being read: one year at a time.
+  const readingFor = useRef<number | null>(null);
 
   const fail = useCallback((e: unknown) => {
     console.error('Failed to load VAT data:', e);
     setError('Kon BTW-gegevens niet laden');
+  }, []);
+
+  const show = useCallback((next: Loaded | null) => {
+    data.current = next;
+    setLoaded(next);
   }, []);
 
   const loadYears = () =>
@@ -99,7 +106,7 @@ export function VatPage({ dispatch }: PageProps) {
       const latest = latestDocumentYear({ invoices, credit_notes, expenses });
       if (!yearChosen.current && latest !== null) setSelection((s) => ({ ...s, year: latest }));
       yearChosen.current = true;
-      setLoaded({
+      show({
         input: {
           company,
           businesses,
@@ -116,7 +123,7 @@ export function VatPage({ dispatch }: PageProps) {
     } catch (e) {
       if (gen === generation.current) fail(e);
     }
-  }, [fail]);
+  }, [fail, show]);
 
   useEffect(() => {
     if (started.current) return;
@@ -125,52 +132,37 @@ export function VatPage({ dispatch }: PageProps) {
     void loadBase();
   }, [loadBase]);
 
-  // The lines of the selected year, once the year to start on is known.
-  const year = selection.year;
-  const yearReady = loaded?.years.has(year) ?? false;
-  useEffect(() => {
-    if (!loaded || yearReady || error || fetchingYear.current === year) return;
+  // Reads the lines of the chosen year, and then of the year chosen
+  // meanwhile, until the chosen year is all read. A year left before it was
+  // all read stops asking, so the page ends on the last year chosen.
+  const readLines = useCallback(async () => {
     const gen = generation.current;
-    const { input } = loaded;
-    fetchingYear.current = year;
-    const wanted = linesNeededForYear(input, year, {
-      invoices: new Set(Object.keys(input.invoice_lines_by_invoice_id)),
-      creditNotes: new Set(Object.keys(input.credit_note_lines_by_credit_note_id)),
-      expenses: new Set(Object.keys(input.expense_lines_by_expense_id)),
-    });
-    const invoiceLines: VatReturnInput['invoice_lines_by_invoice_id'] = {};
-    const noteLines: VatReturnInput['credit_note_lines_by_credit_note_id'] = {};
-    const expenseLines: VatReturnInput['expense_lines_by_expense_id'] = {};
-    const tasks: (() => Promise<void>)[] = [
-      ...wanted.invoiceIds.map((id) => async () => void (invoiceLines[id] = await getInvoiceLines(id))),
-      ...wanted.creditNoteIds.map((id) => async () => void (noteLines[id] = await getCreditNoteLines(id))),
-      ...wanted.expenseIds.map((id) => async () => void (expenseLines[id] = await getExpenseLines(id))),
-    ];
-    forEachLimited(tasks, LINE_REQUESTS, (task) => task())
-      .then(() => {
-        if (gen !== generation.current) return;
-        setLoaded((current) =>
-          current && {
-            input: {
-              ...current.input,
-              invoice_lines_by_invoice_id: { ...current.input.invoice_lines_by_invoice_id, ...invoiceLines },
-              credit_note_lines_by_credit_note_id: { ...current.input.credit_note_lines_by_credit_note_id, ...noteLines },
-              expense_lines_by_expense_id: { ...current.input.expense_lines_by_expense_id, ...expenseLines },
-            },
-            years: new Set([...current.years, year]),
-          },
-        );
-      })
-      .catch((e) => gen === generation.current && fail(e))
-      .finally(() => {
-        if (fetchingYear.current === year) fetchingYear.current = null;
-      });
-  }, [loaded, year, yearReady, error, fail]);
+    if (readingFor.current === gen) return;
+    readingFor.current = gen;
+    try {
+      for (let current = data.current; current && gen === generation.current; current = data.current) {
+        const year = wantedYear.current;
+        if (year === null || current.years.has(year)) break;
+        const read = await readYearLines(current.input, year, () => gen === generation.current && wantedYear.current === year);
+        if (gen !== generation.current) break;
+        show({ input: read.input, years: read.complete ? new Set([...current.years, year]) : current.years });
+      }
+    } catch (e) {
+      if (gen === generation.current) fail(e);
+    } finally {
+      if (readingFor.current === gen) readingFor.current = null;
+    }
+  }, [fail, show]);
+
+  const year = selection.year;
+  useEffect(() => {
+    wantedYear.current = year;
+    if (loaded && !error) void readLines();
+  }, [loaded, year, error, readLines]);
 
   const refresh = () => {
     generation.current += 1;
-    fetchingYear.current = null;
-    setLoaded(null);
+    show(null);
     void loadBase();
   };
 
@@ -182,11 +174,14 @@ export function VatPage({ dispatch }: PageProps) {
     refresh();
   });
 
+  const yearReady = loaded?.years.has(year) ?? false;
   const result = useMemo(() => (loaded && yearReady ? computeVatReturn(loaded.input, selection) : null), [loaded, yearReady, selection]);
   const invoicesById = useMemo(() => new Map((loaded?.input.invoices ?? []).map((i) => [i.id, i])), [loaded]);
 
   if (error) return <p className="text-danger">{error}</p>;
-  if (!loaded || !result) return <p className="text-text-secondary">Laden...</p>;
+  // Only the first year of a load stands in for the whole page; a year
+  // chosen later loads under the choices, which keep the keyboard.
+  if (!loaded || loaded.years.size === 0) return <p className="text-text-secondary">Laden...</p>;
 
   const openInvoice = (invoice: Invoice) => dispatch({ type: 'open', screen: 'invoice_editor', record: invoice });
   const toggle = (key: ListKey) => setOpen((o) => ({ ...o, [key]: !o[key] }));
@@ -197,7 +192,7 @@ export function VatPage({ dispatch }: PageProps) {
         <div>
           <h1 className="text-2xl font-bold text-text-primary">BTW Voorbereiding</h1>
           <p className="mt-1 text-sm text-text-secondary">
-            Deterministisch overzicht volgens rubrieken • Periode: <strong>{result.period.label}</strong>
+            Deterministisch overzicht volgens rubrieken • Periode: <strong>{vatPeriodBounds(selection).label}</strong>
           </p>
         </div>
         <button type="button" className="btn-secondary inline-flex items-center gap-2" onClick={refresh}>
@@ -228,7 +223,29 @@ export function VatPage({ dispatch }: PageProps) {
         </div>
       </Card>
 
-      {result.kor_enabled && <KorCard year={selection.year} turnover={korYearTurnover(loaded.input, selection.year)} />}
+      {result ? (
+        <Figures result={result} input={loaded.input} year={selection.year} open={open} toggle={toggle} invoicesById={invoicesById}
+          openInvoice={openInvoice} />
+      ) : (
+        <p className="text-text-secondary">Laden...</p>
+      )}
+    </div>
+  );
+}
+
+/** The return of the chosen period, below the choices. */
+function Figures({ result, input, year, open, toggle, invoicesById, openInvoice }: {
+  result: VatReturnResult;
+  input: VatReturnInput;
+  year: number;
+  open: Record<ListKey, boolean>;
+  toggle: (key: ListKey) => void;
+  invoicesById: ReadonlyMap<string, Invoice>;
+  openInvoice: (invoice: Invoice) => void;
+}) {
+  return (
+    <>
+      {result.kor_enabled && <KorCard year={year} turnover={korYearTurnover(input, year)} />}
 
       {result.warnings.length > 0 && (
         <Card>
@@ -322,7 +339,7 @@ export function VatPage({ dispatch }: PageProps) {
           </div>
         )}
       </Card>
-    </div>
+    </>
   );
 }
 

@@ -1,5 +1,6 @@
+import { getCreditNoteLines, getExpenseLines, getInvoiceLines } from '../../lib/commands';
 import type { CreditNote, Expense, Invoice } from '../../lib/types';
-import { countsForVat } from './vatReturn';
+import { countsForVat, type VatReturnInput } from './vatReturn';
 
 // Which document lines the VAT page needs for one year. A return of any
 // period of that year reads only the lines of the documents dated in it, and
@@ -55,6 +56,50 @@ export function linesNeededForYear(
     invoiceIds: [...invoiceIds].filter((id) => !loaded.invoices.has(id)),
     creditNoteIds: creditNoteIds.filter((id) => !loaded.creditNotes.has(id)),
     expenseIds: expenseIds.filter((id) => !loaded.expenses.has(id)),
+  };
+}
+
+// Lines requests in flight at a time.
+const LINE_REQUESTS = 16;
+
+/**
+ * Reads the lines of `year` that `input` does not hold yet, a few at a time,
+ * and answers `input` with them added. Once `stillWanted` turns false no
+ * further request starts, so the user's next year need not wait for this
+ * one; what was read is kept all the same, and `complete` tells whether
+ * every line of the year is in.
+ */
+export async function readYearLines(
+  input: VatReturnInput,
+  year: number,
+  stillWanted: () => boolean,
+): Promise<{ input: VatReturnInput; complete: boolean }> {
+  const invoiceLines = { ...input.invoice_lines_by_invoice_id };
+  const noteLines = { ...input.credit_note_lines_by_credit_note_id };
+  const expenseLines = { ...input.expense_lines_by_expense_id };
+  const wanted = linesNeededForYear(input, year, {
+    invoices: new Set(Object.keys(invoiceLines)),
+    creditNotes: new Set(Object.keys(noteLines)),
+    expenses: new Set(Object.keys(expenseLines)),
+  });
+  const tasks: (() => Promise<void>)[] = [
+    ...wanted.invoiceIds.map((id) => async () => void (invoiceLines[id] = await getInvoiceLines(id))),
+    ...wanted.creditNoteIds.map((id) => async () => void (noteLines[id] = await getCreditNoteLines(id))),
+    ...wanted.expenseIds.map((id) => async () => void (expenseLines[id] = await getExpenseLines(id))),
+  ];
+  let complete = true;
+  await forEachLimited(tasks, LINE_REQUESTS, async (task) => {
+    if (stillWanted()) await task();
+    else complete = false;
+  });
+  return {
+    input: {
+      ...input,
+      invoice_lines_by_invoice_id: invoiceLines,
+      credit_note_lines_by_credit_note_id: noteLines,
+      expense_lines_by_expense_id: expenseLines,
+    },
+    complete,
   };
 }
 
