@@ -239,6 +239,7 @@ function focusWindow(pid) {
   };
   const main = ids.reduce((largest, id) => (area(id) >= area(largest) ? id : largest));
   execFileSync('xdotool', ['windowfocus', '--sync', main]);
+  return main;
 }
 
 // Real key presses through the X server, so they pass the window's
@@ -252,6 +253,23 @@ export function pressKeys(pid, ...keys) {
 export function typeKeys(pid, text) {
   focusWindow(pid);
   execFileSync('xdotool', ['type', text]);
+}
+
+// A real click of the pointer through the X server on the middle of the
+// element, where it is shown now. Where the page lies on the screen is read
+// off a move of the pointer: the screen's position of it less the page's.
+export async function clickAt(driver, pid, element) {
+  const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', focusWindow(pid)]).toString();
+  const [x, y, width, height] = ['X', 'Y', 'WIDTH', 'HEIGHT'].map((k) => Number(new RegExp(`${k}=(-?\\d+)`).exec(shell)[1]));
+  await driver.executeScript(`window.__pageOrigin = null;
+    addEventListener('mousemove', (e) => { window.__pageOrigin = [e.screenX - e.clientX, e.screenY - e.clientY]; }, { capture: true, once: true });`);
+  execFileSync('xdotool', ['mousemove', String(Math.round(x + width / 2)), String(Math.round(y + height / 2)), 'mousemove_relative', '1', '1']);
+  const [left, top] = await waitFor('the pointer seen by the page', () => driver.executeScript('return window.__pageOrigin'));
+  const [cx, cy] = await driver.executeScript(
+    'const r = arguments[0].getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];',
+    element,
+  );
+  execFileSync('xdotool', ['mousemove', String(Math.round(left + cx)), String(Math.round(top + cy)), 'click', '1']);
 }
 
 // A key held down for `ms` through the X server. Xvfb repeats a held key as a
@@ -272,6 +290,49 @@ export const keyboardIn = (driver, id) =>
      const screen = [...document.querySelectorAll('[data-testid="' + arguments[0] + '"]')].find((s) => !s.closest('[hidden]'));
      return !!screen && focused !== document.body && (focused.contains(screen) || screen.contains(focused));`,
     id,
+  );
+
+// The focused element as seen from the shown screen with this test id: a
+// control inside it (not the screen's own frame) showing its outline, or
+// where else it is.
+export const focusOf = (driver, screen) =>
+  driver.executeScript(
+    `const focused = document.activeElement;
+     const shown = [...document.querySelectorAll('[data-testid="' + arguments[0] + '"]')].find((s) => !s.closest('[hidden]'));
+     const firstField = shown && [...shown.querySelectorAll('input, select, textarea')].find((f) => !f.disabled);
+     return {
+       tag: focused.tagName.toLowerCase(),
+       body: focused === document.body,
+       inside: !!shown && shown !== focused && shown.contains(focused),
+       covered: focused.closest('[hidden]') !== null,
+       outlined: focused.matches(':focus-visible'),
+       name: focused.getAttribute('aria-label') ?? focused.id ?? '',
+       firstField: focused === firstField,
+       row: focused.closest('tr')?.textContent ?? null,
+       // The description of the document line it is in.
+       line: focused.closest('tr')?.querySelector('[aria-label^="Omschrijving regel"]')?.value ?? null,
+       value: focused.value ?? null,
+     };`,
+    screen,
+  );
+
+// Fails with where the focus was last seen.
+export async function focusSettles(driver, screen, what, ok) {
+  let seen;
+  try {
+    return await waitFor(what, async () => {
+      seen = await focusOf(driver, screen);
+      return seen.inside && !seen.covered && ok(seen) && seen;
+    });
+  } catch (e) {
+    throw new Error(`${e.message}; the focus: ${JSON.stringify(seen)}`);
+  }
+}
+
+// How far each box of the shown screens is scrolled, the window's own last.
+export const scrolls = (driver) =>
+  driver.executeScript(
+    `return [...document.querySelectorAll('*')].filter((e) => e.scrollTop > 0 && !e.closest('[hidden]')).map((e) => e.scrollTop).concat(scrollY);`,
   );
 
 // A quick double click as the pointer makes it: two presses with no pause
