@@ -302,6 +302,49 @@ export const keyboardIn = (driver, id) =>
     id,
   );
 
+// The focused element as seen from the shown screen with this test id: a
+// control inside it (not the screen's own frame) showing its outline, or
+// where else it is.
+export const focusOf = (driver, screen) =>
+  driver.executeScript(
+    `const focused = document.activeElement;
+     const shown = [...document.querySelectorAll('[data-testid="' + arguments[0] + '"]')].find((s) => !s.closest('[hidden]'));
+     const firstField = shown && [...shown.querySelectorAll('input, select, textarea')].find((f) => !f.disabled);
+     return {
+       tag: focused.tagName.toLowerCase(),
+       body: focused === document.body,
+       inside: !!shown && shown !== focused && shown.contains(focused),
+       covered: focused.closest('[hidden]') !== null,
+       outlined: focused.matches(':focus-visible'),
+       name: focused.getAttribute('aria-label') ?? focused.id ?? '',
+       firstField: focused === firstField,
+       row: focused.closest('tr')?.textContent ?? null,
+       // The description of the document line it is in.
+       line: focused.closest('tr')?.querySelector('[aria-label^="Omschrijving regel"]')?.value ?? null,
+       value: focused.value ?? null,
+     };`,
+    screen,
+  );
+
+// Fails with where the focus was last seen.
+export async function focusSettles(driver, screen, what, ok) {
+  let seen;
+  try {
+    return await waitFor(what, async () => {
+      seen = await focusOf(driver, screen);
+      return seen.inside && !seen.covered && ok(seen) && seen;
+    });
+  } catch (e) {
+    throw new Error(`${e.message}; the focus: ${JSON.stringify(seen)}`);
+  }
+}
+
+// How far each box of the shown screens is scrolled, the window's own last.
+export const scrolls = (driver) =>
+  driver.executeScript(
+    `return [...document.querySelectorAll('*')].filter((e) => e.scrollTop > 0 && !e.closest('[hidden]')).map((e) => e.scrollTop).concat(scrollY);`,
+  );
+
 // A quick double click as the pointer makes it: two presses with no pause
 // between them, the second with a click count of 2.
 export const doublePress = (driver, element) => driver.actions().move({ origin: element }).press().release().press().release().perform();

@@ -1,16 +1,19 @@
 // Where the keyboard focus goes when the focused element goes while its
-// screen stays in front, with real key presses through the window: always to
-// a control of that screen (never the page's body, never a covered screen),
-// where the next key acts.
+// screen stays in front, with real key presses and clicks through the window:
+// always to a control of that screen (never the page's body, never a covered
+// screen), where the next key acts, and never with a scroll of the page.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, onboardedProgram, pressKeys, typeKeys, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, typeKeys, waitFor } from '../lib/harness.mjs';
 import { choose, field } from '../lib/settings.mjs';
 
 describe('the focus stays in the screen shown', () => {
   const program = onboardedProgram();
+  let company;
+  let customer;
   let invoice;
 
   const driver = () => program.session.driver;
@@ -18,38 +21,8 @@ describe('the focus stays in the screen shown', () => {
   const answer = (...answers) => fs.writeFileSync(program.user.answersFile, JSON.stringify(answers));
   const answered = () => waitFor('the question answered', () => JSON.parse(fs.readFileSync(program.user.answersFile, 'utf8')).length === 0);
 
-  // The focused element as seen from the shown screen with this test id: a
-  // control inside it (not the screen's own frame) showing its outline, or
-  // where else it is.
-  const focusIn = (screen) =>
-    driver().executeScript(
-      `const focused = document.activeElement;
-       const shown = [...document.querySelectorAll('[data-testid="' + arguments[0] + '"]')].find((s) => !s.closest('[hidden]'));
-       const firstField = shown && [...shown.querySelectorAll('input, select, textarea')].find((f) => !f.disabled);
-       return {
-         body: focused === document.body,
-         inside: !!shown && shown !== focused && shown.contains(focused),
-         covered: focused.closest('[hidden]') !== null,
-         outlined: focused.matches(':focus-visible'),
-         name: focused.getAttribute('aria-label') ?? focused.id ?? '',
-         firstField: focused === firstField,
-         row: focused.closest('tr')?.textContent ?? null,
-         value: focused.value ?? null,
-       };`,
-      screen,
-    );
-  // Fails with where the focus was last seen.
-  const focusSettlesIn = async (screen, what, ok) => {
-    let seen;
-    try {
-      return await waitFor(what, async () => {
-        seen = await focusIn(screen);
-        return seen.inside && !seen.covered && ok(seen) && seen;
-      });
-    } catch (e) {
-      throw new Error(`${e.message}; the focus: ${JSON.stringify(seen)}`);
-    }
-  };
+  const focusIn = (screen) => focusOf(driver(), screen);
+  const focusSettlesIn = (screen, what, ok) => focusSettles(driver(), screen, what, ok);
   const relation = (company, name) =>
     call(driver(), 'create_business', {
       business: {
@@ -59,21 +32,37 @@ describe('the focus stays in the screen shown', () => {
       },
     });
 
-  before(async () => {
-    const company = await call(driver(), 'get_company');
-    const customer = await relation(company, 'Drukwerk Noord');
-    await relation(company, 'Bakker Zuid');
-    await relation(company, 'Atelier West');
-    invoice = await call(driver(), 'create_invoice_with_lines', {
+  const lines = (count) =>
+    Array.from({ length: count }, (_, i) => ({ description: `Folders ${i + 1}`, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }));
+  const draftInvoice = (count) =>
+    call(driver(), 'create_invoice_with_lines', {
       request: {
         invoice: {
           id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
-          invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: 10000, vat_total: 2100,
-          total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '',
+          invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: count * 1000, vat_total: count * 210,
+          total: count * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
         },
-        lines: [{ description: 'Folders', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
+        lines: lines(count),
       },
     });
+  // The front screen shown after a press on the list row holding this text; the list is read afresh.
+  const openRow = async (page, text, screen) => {
+    await (await byTestId(driver(), 'nav-dashboard')).click();
+    await (await byTestId(driver(), `nav-${page}`)).click();
+    await waitFor(`the row of ${text}`, async () => {
+      const [cell] = await driver().findElements(By.xpath(`//tr/td[contains(., ${JSON.stringify(text)})]`));
+      return cell?.click().then(() => true, () => false);
+    });
+    return byTestId(driver(), screen);
+  };
+  const rowWith = (text) => waitFor(`the row of ${text}`, async () => (await driver().findElements(By.xpath(`//tr[td[contains(., ${JSON.stringify(text)})]]`)))[0]);
+
+  before(async () => {
+    company = await call(driver(), 'get_company');
+    customer = await relation(company, 'Drukwerk Noord');
+    await relation(company, 'Bakker Zuid');
+    await relation(company, 'Atelier West');
+    invoice = await draftInvoice(1);
   });
 
   const leaveEditor = async (...answers) => {
@@ -83,11 +72,7 @@ describe('the focus stays in the screen shown', () => {
   };
 
   test('"Nee" to the question of a menu "new" gives the focus back to the price just typed, which is kept', async () => {
-    await (await byTestId(driver(), 'nav-invoices')).click();
-    await waitFor('the invoice in the list', async () => {
-      const [cell] = await driver().findElements(By.xpath(`//tr/td[contains(., ${JSON.stringify(invoice.invoice_number)})]`));
-      return cell?.click().then(() => true, () => false);
-    });
+    await openRow('invoices', invoice.invoice_number, 'front-invoice_editor');
     const price = await waitFor('the price', async () => (await driver().findElements(By.css('[aria-label="Prijs per stuk regel 1"]')))[0]);
     await price.click();
     await driver().executeScript('arguments[0].select()', price);
@@ -126,7 +111,7 @@ describe('the focus stays in the screen shown', () => {
     });
   }
 
-  test('Enter on "Opslaan" leaves the focus in the editor, on the control after it', async () => {
+  test('Return on "Opslaan" keeps the focus at it, on the screen\'s own box while it is disabled, and Tab goes on from it', async () => {
     keys('ctrl+shift+i');
     await choose(driver(), 'Klant *', 'Bakker Zuid');
     await (await driver().findElement(By.css('[aria-label="Omschrijving regel 1"]'))).sendKeys('Visitekaartjes');
@@ -138,7 +123,11 @@ describe('the focus stays in the screen shown', () => {
     keys('Return');
     const editor = await byTestId(driver(), 'front-invoice_editor');
     await waitFor('the invoice saved', async () => (await editor.findElement(By.css('h1')).getText()).startsWith('Factuur '));
-    await focusSettlesIn('front-invoice_editor', 'the focus on the customer', (f) => f.outlined && f.name === 'invoice-customer');
+    // Nothing is left to save: "Opslaan" stays disabled, its place held by the screen's box.
+    const held = await focusIn('front-invoice_editor');
+    assert.deepEqual([held.body, held.inside, held.covered], [false, false, false]);
+    keys('Tab');
+    await focusSettlesIn('front-invoice_editor', 'Tab to the customer, after "Opslaan"', (f) => f.outlined && f.name === 'invoice-customer');
     const date = await (await field(driver(), 'Factuurdatum *')).getAttribute('id');
     keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the invoice date', (f) => f.name === date);
@@ -177,5 +166,152 @@ describe('the focus stays in the screen shown', () => {
         name,
       ),
     );
+  });
+
+  test('a relation saved from its row\'s "Bewerken" puts the focus on its row in the list drawn anew', async () => {
+    // Out of the detail the last test opened.
+    await (await buttonNamed(driver(), 'Terug')).click();
+    const edit = await (await rowWith('Drukwerk Noord')).findElement(By.css('button[aria-label="Bewerken"]'));
+    await driver().executeScript('arguments[0].focus()', edit);
+    keys('Return');
+    const city = await field(driver(), 'Plaats');
+    await driver().executeScript('arguments[0].focus()', city);
+    typeKeys(program.session.pid, 'Groningen');
+    await driver().executeScript('arguments[0].focus()', await buttonNamed(driver(), 'Opslaan'));
+    keys('Return');
+    await focusSettlesIn('page-businesses', 'the focus on the row of Drukwerk Noord', (f) => f.outlined && f.tag === 'tr' && f.row.includes('Drukwerk Noord'));
+  });
+
+  test("a status change that closes the quote editor puts the focus on the quote's row", async () => {
+    for (const subject of ['Huisstijl', 'Jaarverslag'])
+      await call(driver(), 'create_offerte_with_lines', {
+        request: {
+          offerte: {
+            company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: '2026-03-01',
+            valid_until: '2099-12-31', subject, intro_text: null, outro_text: null, notes: null,
+          },
+          lines: [{ description: 'Ontwerp', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
+        },
+      });
+    keys('ctrl+3');
+    await driver().executeScript('arguments[0].focus()', await rowWith('Jaarverslag'));
+    keys('Return');
+    const send = await waitFor('"Markeer als verzonden" enabled', async () => {
+      await byTestId(driver(), 'front-offerte_editor');
+      const button = await buttonNamed(driver(), 'Markeer als verzonden');
+      return (await button.isEnabled()) && button;
+    });
+    await driver().executeScript('arguments[0].focus()', send);
+    answer(true);
+    keys('Return');
+    await answered();
+    await focusSettlesIn('page-offertes', "the focus on the quote's row", (f) => f.outlined && f.tag === 'tr' && f.row.includes('Jaarverslag'));
+    const sent = (await call(driver(), 'get_offertes')).find((o) => o.subject === 'Jaarverslag');
+    assert.equal(sent.status, 'verstuurd');
+  });
+
+  test('an expense deleted by keyboard leaves the focus on the row now at its place, or the row before it when it was the last', async () => {
+    for (const [day, description] of [['10', 'Papier'], ['11', 'Inkt'], ['12', 'Nietjes']])
+      await call(driver(), 'create_expense_with_lines', {
+        request: {
+          expense: {
+            id: '', company_id: company.id, business_id: null, date: `2026-02-${day}`, description, amount: 1210, vat_amount: 210,
+            category: 'office', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
+          },
+          lines: [{ id: '', expense_id: '', description, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+        },
+      });
+    keys('ctrl+5');
+    // Newest first: Nietjes, Inkt, Papier.
+    for (const [gone, next] of [['Inkt', 'Papier'], ['Papier', 'Nietjes']]) {
+      await driver().executeScript('arguments[0].focus()', await rowWith(gone));
+      keys('Tab');
+      await focusSettlesIn('page-expenses', `the focus on "${gone} verwijderen"`, (f) => f.outlined && f.name === `${gone} verwijderen`);
+      const before = await scrolls(driver());
+      answer(true);
+      keys('Return');
+      await answered();
+      await focusSettlesIn('page-expenses', `the focus on the row of ${next}`, (f) => f.outlined && f.tag === 'tr' && f.row.includes(next));
+      assert.deepEqual(await scrolls(driver()), before);
+    }
+  });
+
+  test('Return on "PDF" gives the focus back to "PDF" once it is written: a second Return writes another, and starts nothing else', async () => {
+    await openRow('invoices', invoice.invoice_number, 'front-invoice_editor');
+    await driver().executeScript('arguments[0].focus()', await buttonNamed(driver(), 'PDF'));
+    for (const n of [1, 2]) {
+      const pdf = path.join(program.user.home, `Factuur-${n}.pdf`);
+      answer(pdf);
+      keys('Return');
+      await waitFor(`PDF ${n} written`, () => fs.existsSync(pdf));
+      await focusSettlesIn('front-invoice_editor', 'the focus back on "PDF"', (f) => f.outlined && f.name === 'PDF');
+    }
+    assert.equal((await call(driver(), 'get_invoices')).find((i) => i.id === invoice.id).status, 'draft');
+    await leaveEditor();
+  });
+
+  for (const kind of ['invoice', 'credit note']) {
+    test(`a click on "Opslaan" in a ${kind} editor scrolled down to its notes leaves the page where it was, and the next click lands in them`, async () => {
+      const screen = kind === 'invoice' ? 'front-invoice_editor' : 'front-credit_note_editor';
+      const invoiced = await draftInvoice(12);
+      let stored;
+      if (kind === 'invoice') {
+        await openRow('invoices', invoiced.invoice_number, screen);
+        stored = async () => (await call(driver(), 'get_invoices')).find((i) => i.id === invoiced.id).notes;
+      } else {
+        await call(driver(), 'update_invoice_status', { invoiceId: invoiced.id, status: 'sent' });
+        const note = await call(driver(), 'create_credit_note_with_lines', {
+          request: { original_invoice_id: invoiced.id, credit_note_date: '2026-12-05', notes: null, lines: lines(12) },
+        });
+        await (await byTestId(driver(), 'nav-dashboard')).click();
+        await (await byTestId(driver(), 'nav-invoices')).click();
+        await waitFor("the credit notes' tab", async () => {
+          const [tab] = await driver().findElements(By.xpath('//button[@role="tab"][starts-with(normalize-space(.), "Creditnota")]'));
+          return tab?.click().then(() => true, () => false);
+        });
+        await waitFor('the credit note', async () => {
+          const [cell] = await driver().findElements(By.xpath(`//tr/td[contains(., ${JSON.stringify(note.credit_note_number)})]`));
+          return cell?.click().then(() => true, () => false);
+        });
+        stored = async () => (await call(driver(), 'get_credit_notes')).find((c) => c.id === note.id).notes;
+      }
+      // Found anew each time: the editor draws its fields again from what it stored.
+      const notes = async () => (await byTestId(driver(), screen)).findElement(By.css('textarea#document-notes'));
+      await driver().executeScript('arguments[0].scrollIntoView({ block: "end" })', await notes());
+      await clickAt(driver(), program.session.pid, await notes());
+      typeKeys(program.session.pid, 'Graag');
+      const before = await scrolls(driver());
+      const place = async () => driver().executeScript('return arguments[0].getBoundingClientRect().top', await notes());
+      const top = await place();
+      assert.ok(before.length > 1, 'the editor scrolled down');
+
+      const save = await buttonNamed(driver(), 'Opslaan');
+      await waitFor('"Opslaan" enabled', () => save.isEnabled());
+      await clickAt(driver(), program.session.pid, save);
+      await waitFor('the notes stored', async () => (await stored()) === 'Graag');
+      await waitFor('"Opslaan" done', async () => (await save.getText()) === 'Opslaan' && !(await save.isEnabled()));
+      assert.deepEqual(await scrolls(driver()), before);
+      assert.equal(await place(), top);
+
+      await clickAt(driver(), program.session.pid, await notes());
+      typeKeys(program.session.pid, '!');
+      await waitFor('the next key typed into the notes', async () => (await (await notes()).getAttribute('value')) === 'Graag!');
+      await leaveEditor(true);
+    });
+  }
+});
+
+describe('the first page keys of a start', () => {
+  // A page loaded afresh: no page's code is there before its key.
+  const program = onboardedProgram();
+
+  test("every page key puts the focus in its page's first field, outlined, where Tab goes on inside the page", async () => {
+    const { driver, pid } = program.session;
+    for (const [key, page] of [['ctrl+3', 'offertes'], ['ctrl+4', 'invoices'], ['ctrl+6', 'reports'], ['ctrl+2', 'businesses'], ['ctrl+5', 'expenses']]) {
+      pressKeys(pid, key);
+      await focusSettles(driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
+      pressKeys(pid, 'Tab');
+      await focusSettles(driver, `page-${page}`, `Tab on inside ${page}`, (f) => f.outlined && !f.firstField);
+    }
   });
 });

@@ -1,10 +1,11 @@
 // The line buttons of the document editors on a fresh start, as a person
-// uses them: a quick double click with the pointer, and a key held down.
+// uses them: a quick double click with the pointer, a key held down, and a
+// line removed by keyboard, after which the focus stays with the lines.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, doublePress, holdKey, makeUser, onboard, pressKeys, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doublePress, focusSettles, holdKey, makeUser, onboard, pressKeys, scrolls, startDriven, waitFor } from '../lib/harness.mjs';
 
 const EDITORS = [
   { name: 'invoice editor', menu: 'ctrl+shift+i', front: 'front-invoice_editor', remove: (n) => `Verwijder regel ${n}` },
@@ -16,12 +17,51 @@ describe('the line buttons on a fresh start', () => {
   let user;
   let session;
   let driver;
+  let invoice;
   const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+
+  // A new credit note starts with the lines of the sent invoice it credits.
+  const CREDIT_NOTE = {
+    name: 'credit-note editor',
+    front: 'front-credit_note_editor',
+    remove: (n) => `Verwijder regel ${n}`,
+    lines: ['Folders', 'Posters'],
+    async open() {
+      await (await byTestId(driver, 'nav-invoices')).click();
+      await waitFor('the invoice in the list', async () => {
+        const [cell] = await driver.findElements(By.xpath(`//tr/td[contains(., ${JSON.stringify(invoice.invoice_number)})]`));
+        return cell?.click().then(() => true, () => false);
+      });
+      await byTestId(driver, 'front-invoice_editor');
+      await waitFor('"Creditnota maken" enabled', async () => {
+        const button = await buttonNamed(driver, 'Creditnota maken');
+        return (await button.isEnabled()) && button.click().then(() => true);
+      });
+    },
+  };
 
   before(async () => {
     user = makeUser();
     session = await startDriven(user);
-    await onboard(session.driver, user);
+    const company = await onboard(session.driver, user);
+    const customer = await call(session.driver, 'create_business', {
+      business: {
+        id: '', company_id: company.id, name: 'Drukwerk Noord', trade_name: null, legal_form: null, address: null, country: 'NL',
+        vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+        is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
+      },
+    });
+    invoice = await call(session.driver, 'create_invoice_with_lines', {
+      request: {
+        invoice: {
+          id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+          invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: 2000, vat_total: 420,
+          total: 2420, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: CREDIT_NOTE.lines.map((description) => ({ description, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 })),
+      },
+    });
+    await call(session.driver, 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
     // Started again: no editor's code is loaded before its test opens it.
     await session.stop();
     session = await startDriven(user);
@@ -47,8 +87,9 @@ describe('the line buttons on a fresh start', () => {
   // Opens the editor on a new document for `use`, and leaves it after, giving up what was typed.
   async function inEditor(editor, use) {
     answer();
-    pressKeys(session.pid, editor.menu);
-    await linesAre(editor.front, 1);
+    if (editor.open) await editor.open();
+    else pressKeys(session.pid, editor.menu);
+    await linesAre(editor.front, editor.lines?.length ?? 1);
     try {
       await use();
     } finally {
@@ -71,6 +112,38 @@ describe('the line buttons on a fresh start', () => {
 
         await doublePress(driver, await inView(await driver.findElement(By.css(`[aria-label="${editor.remove(1)}"]`))));
         assert.deepEqual(await descriptions(editor.front), ['twee', 'drie']);
+      });
+    });
+  }
+
+  // Two lines, described as given: typed into a new document's, the credit note's own.
+  async function twoLines(editor, texts) {
+    if (editor.lines) return editor.lines;
+    await (await inView(await buttonNamed(driver, 'Regel toevoegen'))).click();
+    await linesAre(editor.front, 2);
+    const fields = await (await byTestId(driver, editor.front)).findElements(By.css('[aria-label^="Omschrijving regel"]'));
+    for (const [i, text] of texts.entries()) await fields[i].sendKeys(text);
+    return texts;
+  }
+
+  for (const editor of [...EDITORS, CREDIT_NOTE]) {
+    test(`${editor.name}: Return on a remove button of two lines puts the focus into the line left, and scrolls nothing`, async () => {
+      await inEditor(editor, async () => {
+        // Line 1 goes: the focus is in the line that took its place; then, of two again, the last line goes: in the line before.
+        const [, second] = await twoLines(editor, ['een', 'twee']);
+        for (const n of [1, 2]) {
+          if (n === 2) {
+            await (await inView(await buttonNamed(driver, 'Regel toevoegen'))).click();
+            await linesAre(editor.front, 2);
+          }
+          const remove = await inView(await driver.findElement(By.css(`[aria-label="${editor.remove(n)}"]`)));
+          await driver.executeScript('arguments[0].focus()', remove);
+          const before = await scrolls(driver);
+          pressKeys(session.pid, 'Return');
+          await linesAre(editor.front, 1);
+          await focusSettles(driver, editor.front, `the focus in the line of ${second}`, (f) => f.outlined && f.line === second);
+          assert.deepEqual(await scrolls(driver), before);
+        }
       });
     });
   }

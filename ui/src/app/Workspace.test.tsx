@@ -21,13 +21,17 @@ const offerte = {
 } as Offerte;
 
 function answers() {
-  let copies = 0;
+  // A copy is dated today: it comes first in the list.
+  const made: Offerte[] = [];
   const bridge = installBridge({
     get_company: testCompany,
     get_businesses: [],
-    get_offertes: () => [offerte],
+    get_offertes: () => [offerte, ...made],
     get_offerte_defaults: { intro_text: null, outro_text: null },
-    duplicate_offerte: () => ({ ...offerte, id: `copy-${++copies}`, offerte_number: `OFF-2026-00${copies + 1}` }),
+    duplicate_offerte: () => {
+      made.push({ ...offerte, id: `copy-${made.length + 1}`, offerte_number: `OFF-2026-00${made.length + 2}`, offerte_date: '2026-04-01' });
+      return made.at(-1);
+    },
   });
   return { bridge, copies: () => bridge.names().filter((n) => n === 'duplicate_offerte').length };
 }
@@ -127,16 +131,17 @@ describe('the keyboard and the screen in front', () => {
     expect(bridge.names()).not.toContain('dialog_ask');
   });
 
-  it('a page drawn anew while covered shows again with the focus in it', async () => {
+  it("a list drawn anew while covered shows again with the focus on the row of the record it was in", async () => {
     answers();
     await render(<Frame page="offertes" />);
     await act(async () => duplicateButton().focus());
     await act(async () => enter());
     await settle();
     await click(byText('button', 'Terug'));
-    // Closing the editor reloads the list: its old button is gone.
+    // Closing the editor reloads the list: its old row is gone, and the copy now comes first.
     expect(byTestId('page-offertes')!.closest('[hidden]')).toBeNull();
-    expect(inShownScreen(document.activeElement)).toBe(true);
-    expect(byTestId('page-offertes')!.closest('[tabindex="-1"]')).toBe(document.activeElement);
+    const rows = [...document.querySelectorAll('[data-testid="page-offertes"] tbody tr')];
+    expect(rows.map((r) => r.getAttribute('data-opens-record'))).toEqual(['copy-1', 'o1']);
+    expect(document.activeElement).toBe(rows[1]);
   });
 });

@@ -19,13 +19,16 @@ function Screen({ shown, name, children }: { shown: boolean; name: string; child
 
 interface View {
   rows: string[];
+  /** The rows' list reads them again: "Laden..." in their place. */
+  listLoading: boolean;
+  lines: string[];
   saving: boolean;
   loading: boolean;
 }
 let change: (view: Partial<View>) => void = () => {};
 
 function Editor() {
-  const [view, setView] = useState<View>({ rows: ['A', 'B', 'C'], saving: false, loading: false });
+  const [view, setView] = useState<View>({ rows: ['A', 'B', 'C'], listLoading: false, lines: ['x', 'y'], saving: false, loading: false });
   change = (next) => setView((v) => ({ ...v, ...next }));
   return (
     <div>
@@ -38,13 +41,27 @@ function Editor() {
             Opslaan
           </button>
           <input aria-label="Naam" />
-          <ul>
-            {view.rows.map((r) => (
-              <li key={r}>
-                <button type="button">{r}</button>
-              </li>
+          {/* Lines as a line table keeps them: by place, the last one without its remove button. */}
+          <div>
+            {view.lines.map((line, i) => (
+              <div key={i}>
+                <input aria-label={`Omschrijving regel ${i + 1}`} defaultValue={line} />
+                <span>{view.lines.length > 1 && <button type="button">{`Verwijder regel ${i + 1}`}</button>}</span>
+              </div>
             ))}
-          </ul>
+          </div>
+          <textarea aria-label="Notities" />
+          {view.listLoading ? (
+            <p>Laden...</p>
+          ) : (
+            <ul>
+              {view.rows.map((r) => (
+                <li key={r} tabIndex={0} aria-label={`rij ${r}`} data-opens-record={r}>
+                  <button type="button">{`Verwijder ${r}`}</button>
+                </li>
+              ))}
+            </ul>
+          )}
         </>
       )}
     </div>
@@ -52,14 +69,14 @@ function Editor() {
 }
 
 const shownScreen = () => document.querySelector('[data-screen="front"]')!;
-const control = (name: string) =>
-  [...shownScreen().querySelectorAll<HTMLElement>('button, input')].find((c) => (c.textContent || c.getAttribute('aria-label')) === name)!;
+const nameOf = (el: Element) => el.getAttribute('aria-label') ?? el.textContent;
+const control = (name: string) => [...shownScreen().querySelectorAll<HTMLElement>('button, input, textarea, li')].find((c) => nameOf(c) === name)!;
 const focusedName = () => {
   const focused = document.activeElement!;
   if (focused === document.body) return 'body';
   if (focused === shownScreen()) return 'the screen';
   if (!shownScreen().contains(focused)) return 'a covered screen';
-  return focused.textContent || focused.getAttribute('aria-label');
+  return nameOf(focused);
 };
 
 async function show(...changes: Partial<View>[]) {
@@ -67,6 +84,15 @@ async function show(...changes: Partial<View>[]) {
     await act(async () => change(next));
     await settle();
   }
+}
+
+/** A key as the browser delivers it to the focused element; answers whether a handler took it. */
+async function key(init: KeyboardEventInit): Promise<boolean> {
+  const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+  await act(async () => {
+    document.activeElement!.dispatchEvent(event);
+  });
+  return event.defaultPrevented;
 }
 
 const renderFront = () =>
@@ -80,11 +106,19 @@ afterEach(() => unmountAll());
 
 describe('a focus lost while its screen stays shown', () => {
   it.each<[string, string, string, Partial<View>[]]>([
-    ['a row removed', 'B', 'C', [{ rows: ['A', 'C'] }]],
-    ['the last row removed', 'C', 'B', [{ rows: ['A', 'B'] }]],
-    ['a button disabled', 'Opslaan', 'Naam', [{ saving: true }]],
-    ['the editor drawn anew, while it loads', 'B', 'the screen', [{ loading: true }]],
-    ['the editor drawn anew, once drawn', 'B', 'Naam', [{ loading: true }, { loading: false }]],
+    ['a row removed', 'Verwijder B', 'rij C', [{ rows: ['A', 'C'] }]],
+    ['the last row removed', 'Verwijder C', 'rij B', [{ rows: ['A', 'B'] }]],
+    ['a row removed from a list read again, while it loads', 'Verwijder B', 'the screen', [{ listLoading: true, rows: ['A', 'C'] }]],
+    ['a row removed from a list read again, once drawn', 'Verwijder B', 'rij C', [{ listLoading: true, rows: ['A', 'C'] }, { listLoading: false }]],
+    ['a list read again in another order', 'rij B', 'rij B', [{ listLoading: true, rows: ['C', 'A', 'B'] }, { listLoading: false }]],
+    ['line 1 of two removed', 'Verwijder regel 1', 'Omschrijving regel 1', [{ lines: ['y'] }]],
+    ['line 2 of two removed', 'Verwijder regel 2', 'Omschrijving regel 1', [{ lines: ['x'] }]],
+    ['line 1 of three removed', 'Verwijder regel 1', 'Verwijder regel 1', [{ lines: ['x', 'y', 'z'] }, { lines: ['y', 'z'] }]],
+    ['a button busy', 'Opslaan', 'the screen', [{ saving: true }]],
+    ['a button busy and enabled again', 'Opslaan', 'Opslaan', [{ saving: true }, { saving: false }]],
+    ['a button busy and then removed', 'Opslaan', 'Naam', [{ saving: true }, { loading: true }, { loading: false }]],
+    ['the editor drawn anew, while it loads', 'Notities', 'the screen', [{ loading: true }]],
+    ['the editor drawn anew, once drawn', 'Notities', 'Naam', [{ loading: true }, { loading: false }]],
   ])('%s: from %s to %s, never the body or a covered screen', async (_, focused, expected, changes) => {
     await render(
       <>
@@ -103,20 +137,34 @@ describe('a focus lost while its screen stays shown', () => {
 
   it('a focus the user moved away stays where he put it', async () => {
     await renderFront();
-    await act(async () => control('B').focus());
-    await act(async () => control('B').blur());
+    await act(async () => control('Verwijder B').focus());
+    await act(async () => control('Verwijder B').blur());
     await show({ rows: ['A', 'C'] });
     expect(focusedName()).toBe('body');
   });
 
-  it('a key pressed while the editor loads leaves the focus where it is once drawn', async () => {
+  it('Tab leaves the editor that loads to the user; other keys keep the wait', async () => {
     await renderFront();
-    await act(async () => control('B').focus());
+    await act(async () => control('rij B').focus());
     await show({ loading: true });
-    await act(async () => {
-      shownScreen().dispatchEvent(new KeyboardEvent('keydown', { key: 'Tab', bubbles: true }));
-    });
+    await key({ key: 'Enter' });
+    await show({ loading: false }, { loading: true });
+    expect(focusedName()).toBe('the screen');
+    await key({ key: 'Tab' });
     await show({ loading: false });
     expect(focusedName()).toBe('the screen');
+  });
+
+  it.each([
+    ['Tab', { key: 'Tab' }, 'Naam'],
+    ['Shift+Tab, as WebKitGTK names it', { key: 'Unidentified', code: 'Tab', shiftKey: true }, 'Terug'],
+  ])('%s while a button is busy goes on from that button', async (_, init, expected) => {
+    await renderFront();
+    await act(async () => control('Opslaan').focus());
+    await show({ saving: true });
+    expect(await key(init)).toBe(true);
+    expect(focusedName()).toBe(expected);
+    await show({ saving: false });
+    expect(focusedName()).toBe(expected);
   });
 });

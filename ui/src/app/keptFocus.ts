@@ -1,12 +1,15 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import { reachable, tabStops } from '../lib/keyboardFocus';
+import { OPENS_RECORD } from '../components/RecordRow';
+import { isTab, moveFocus, reachable, tabStops } from '../lib/keyboardFocus';
 
 // When the focused element goes (removed, disabled, its screen drawn anew)
 // WebKit leaves the focus on the page's body, outside every screen: no
 // outline, keys go nowhere and Tab starts again at the top. The screen shown
-// finds it a place of its own instead, as near to where it was as it can.
+// finds it a place of its own instead, as near to where it was as it can,
+// and never scrolls for it: the user's next click lands where he aimed.
 
 const FIELDS = 'input:not([type="hidden"]), select, textarea';
+const ROWS = `[${OPENS_RECORD}]`;
 
 /** Whether the focus is on the page's body, outside every screen. */
 export function nobodyFocused(): boolean {
@@ -17,16 +20,30 @@ export function nobodyFocused(): boolean {
 const follows = (node: Node, other: Node) => (node.compareDocumentPosition(other) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
 const precedes = (node: Node, other: Node) => (node.compareDocumentPosition(other) & Node.DOCUMENT_POSITION_PRECEDING) !== 0;
 
-/** Where a screen drawn anew takes the focus: its first field, else its first control. */
+/** Where a part drawn anew takes the focus: its first field, else its first control. */
 function firstPlaceIn(root: Element): HTMLElement | undefined {
   return tabStops(root, FIELDS)[0] ?? tabStops(root)[0];
 }
 
-/** The first control from `node` on within `root`, as Tab would go, else the last one before it. */
-function besideIn(root: Element, node: Node | null): HTMLElement | undefined {
-  const controls = tabStops(root);
-  if (!node?.isConnected) return controls.at(-1);
-  return controls.find((c) => follows(node, c)) ?? controls.filter((c) => precedes(node, c)).at(-1);
+/** Where Tab goes from `node` within `root`: the next stop, or the one before going back. */
+function stepFrom(root: Element, node: Node, back: boolean): HTMLElement | undefined {
+  const stops = tabStops(root);
+  return back ? stops.filter((c) => precedes(node, c)).at(-1) : stops.find((c) => follows(node, c));
+}
+
+/**
+ * The control nearest to the gap a removal left in `parent` (before `next`, or
+ * at its end), in the smallest part around it up to `root` that has one: the
+ * first after the gap, else the last before it. A line's last control, say,
+ * when its one button went.
+ */
+function besideGap(root: Element, parent: Element, next: Node | null): HTMLElement | undefined {
+  const atGap = next?.parentNode === parent ? (c: Node) => c === next || follows(next, c) : (c: Node) => follows(parent, c) && !parent.contains(c);
+  for (let part: Element | null = parent; part && root.contains(part); part = part.parentElement) {
+    const controls = tabStops(part);
+    if (controls.length > 0) return controls.find(atGap) ?? controls.at(-1);
+  }
+  return undefined;
 }
 
 /** The removal that took `element` away, among the changes just drawn. */
@@ -34,50 +51,117 @@ function removalOf(element: Node, records: MutationRecord[]): MutationRecord | u
   return records.find((r) => [...r.removedNodes].some((n) => n === element || n.contains(element)));
 }
 
+/** A row that opens its record, and its place among the rows shown. */
+interface RowPlace {
+  row: Element;
+  record: string;
+  index: number;
+}
+
+/** The row for a place among those drawn now: the record's own, else the one at its place, else the last. */
+function rowFor(root: Element, place: RowPlace): HTMLElement | undefined {
+  const rows = tabStops(root, ROWS);
+  return rows.find((r) => r.getAttribute(OPENS_RECORD) === place.record) ?? rows[Math.min(place.index, rows.length - 1)];
+}
+
+/** The element that had the focus last, and the row it was in. */
+interface Place {
+  element: HTMLElement;
+  row: RowPlace | null;
+}
+
+/** The place for a lost focus once the screen has one, undefined while it is still to come. */
+type Finder = (records: MutationRecord[]) => HTMLElement | undefined;
+
 /**
- * A place held until the part of the screen drawn anew has a control to take
- * the focus: an element (the wait ends should it go), or how to find one that
- * is still to come.
+ * A focus lost while the place for it is still to come, held meanwhile by the
+ * layer's own box, where keys start nothing and nothing scrolls. `from` is a
+ * control that is only disabled: Tab goes on from it.
  */
 interface Waiting {
-  holder: HTMLElement;
-  part: Element | (() => Element | null);
+  find: Finder;
+  from?: HTMLElement;
 }
 
 /**
  * The keyboard follows the screen in front. Shown, a layer takes the focus
  * (back to where it last was inside it, if that is still there), and keeps
- * it: a focus lost to the body while it stays shown goes to the control that
- * took the lost one's place, or the first field of a part drawn anew (once it
- * is drawn). A focus the user moved elsewhere (a click on a toast, a dialog)
- * is left alone. Covered, a layer lets go of a focus it still holds.
- * `area` names what the layer's `main` shows: another one is drawn anew, and
- * a focus nothing holds goes into it. Answers what a screen calls when it
- * starts anew (`StartsAnewContext`).
+ * it: a focus lost to the body while it stays shown goes back to its control
+ * once that is enabled again (a busy button), or to the control that took the
+ * lost one's place: the row now at a row's place, the record's row in a list
+ * drawn anew, the nearest control of the part it was in, or the first field
+ * of a part drawn anew (once it is drawn). Until then the layer's box holds
+ * it. A focus the user moved elsewhere (a click on a toast, a dialog) is left
+ * alone. Covered, a layer lets go of a focus it still holds. `area` names
+ * what the layer's `main` shows: another one is drawn anew, and a focus
+ * nothing holds goes into it. Answers what a screen calls when it starts anew
+ * (`StartsAnewContext`).
  */
 export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string): () => void {
-  const lastFocused = useRef<HTMLElement | null>(null);
+  const last = useRef<Place | null>(null);
   // The focus still belongs to the last focused element: it went without the user moving it.
   const held = useRef(false);
   const waiting = useRef<Waiting | null>(null);
+  // Whether the user works by keyboard: then the focus the rules move shows the outline.
+  const byKeyboard = useRef(false);
 
   const shownNow = useRef(shown);
   shownNow.current = shown;
+  const hasArea = area !== undefined;
 
-  const wait = useCallback((holder: HTMLElement, part: Waiting['part']) => {
-    holder.focus({ preventScroll: true });
-    waiting.current = { holder, part };
-  }, []);
-
-  // The first field of a part, or, while it has none yet, the holder until it has.
-  const placeFirst = useCallback(
-    (holder: HTMLElement, part: Waiting['part']) => {
-      const drawn = typeof part === 'function' ? part() : part;
-      const first = drawn && firstPlaceIn(drawn);
-      if (first) first.focus();
-      else wait(holder, part);
+  /** Moves the focus without scrolling, now or once its place is there. */
+  const place = useCallback(
+    (find: Finder, records: MutationRecord[] = [], from?: HTMLElement) => {
+      const layer = box.current;
+      if (!layer) return;
+      const found = find(records);
+      waiting.current = found ? null : { find, from };
+      const options: FocusOptions & { focusVisible?: boolean } = { preventScroll: true };
+      if (found && byKeyboard.current) options.focusVisible = true;
+      (found ?? layer).focus(options);
     },
-    [wait],
+    [box],
+  );
+
+  /** The first field of the layer's home: its `main`, or for a front screen the layer itself. */
+  const home = useCallback(() => {
+    const layer = box.current;
+    const part = hasArea ? (layer?.querySelector('main') ?? null) : layer;
+    return part ? firstPlaceIn(part) : undefined;
+  }, [box, hasArea]);
+
+  /** Where a lost focus goes, or none for a place that is gone without a trace. */
+  const finderFor = useCallback(
+    (lost: Place, records: MutationRecord[]): Finder | null => {
+      const layer = box.current;
+      const { element, row } = lost;
+      if (!layer) return null;
+      if (element.isConnected) {
+        if (!layer.contains(element)) return null;
+        // A control disabled while it works keeps its place until it is enabled again.
+        let then: Finder | null = null;
+        return (later) => {
+          if (!then && !element.isConnected) then = finderFor(lost, later) ?? home;
+          if (then) return then(later);
+          return reachable(element) ? element : undefined;
+        };
+      }
+      if (row && !row.row.isConnected) return () => rowFor(layer, row);
+      const removal = removalOf(element, records);
+      if (!removal || !(removal.target instanceof Element) || !layer.contains(removal.target)) return null;
+      const part = removal.target;
+      if (records.some((r) => r.target === part && r.addedNodes.length > 0)) return () => firstPlaceIn(part.isConnected ? part : layer);
+      const near = besideGap(layer, part, removal.nextSibling);
+      return () => near ?? firstPlaceIn(layer);
+    },
+    [box, home],
+  );
+
+  /** Finds the lost focus its place; Tab goes on from a control that is only disabled. */
+  const keep = useCallback(
+    (lost: Place, records: MutationRecord[]) =>
+      place(finderFor(lost, records) ?? home, records, lost.element.isConnected ? lost.element : undefined),
+    [place, finderFor, home],
   );
 
   useLayoutEffect(() => {
@@ -89,10 +173,10 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
       return;
     }
     if (focused && layer.contains(focused)) return;
-    const last = lastFocused.current;
-    if (last && layer.contains(last)) last.focus();
-    if (!layer.contains(document.activeElement)) layer.focus({ preventScroll: true });
-  }, [box, shown]);
+    // Drawn anew while covered, the screen's place is found as for a focus lost in it.
+    if (last.current) keep(last.current, []);
+    else layer.focus({ preventScroll: true });
+  }, [box, shown, keep]);
 
   const areaShown = useRef(area);
   useLayoutEffect(() => {
@@ -100,27 +184,42 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     if (area === areaShown.current) return;
     areaShown.current = area;
     if (!layer || !shown || !nobodyFocused()) return;
-    placeFirst(layer, () => layer.querySelector('main'));
-  }, [box, shown, area, placeFirst]);
+    place(home);
+  }, [box, shown, area, home, place]);
 
   useEffect(() => {
     const layer = box.current;
     if (!layer) return;
     const onFocusIn = (e: FocusEvent) => {
-      if (!(e.target instanceof HTMLElement)) return;
-      lastFocused.current = e.target;
+      // The box only holds the focus: its place is still the one before.
+      if (!(e.target instanceof HTMLElement) || e.target === layer) return;
+      const row = e.target.closest(ROWS);
+      last.current = {
+        element: e.target,
+        row: row && { row, record: row.getAttribute(OPENS_RECORD) ?? '', index: tabStops(layer, ROWS).indexOf(row as HTMLElement) },
+      };
       held.current = true;
     };
-    // A focus moved away on purpose no longer belongs here; one that goes
-    // with its element still does.
+    // A focus moved away on purpose no longer belongs here, nor one moved
+    // off the box that held it; one that goes with its element still does.
     const onFocusOut = (e: FocusEvent) => {
-      if (e.target instanceof Element && reachable(e.target)) held.current = false;
+      if (e.target instanceof Element && (e.target === layer || reachable(e.target))) held.current = false;
+    };
+    const onKey = () => {
+      byKeyboard.current = true;
+    };
+    const onPointer = () => {
+      byKeyboard.current = false;
     };
     layer.addEventListener('focusin', onFocusIn);
     layer.addEventListener('focusout', onFocusOut);
+    document.addEventListener('keydown', onKey, true);
+    document.addEventListener('pointerdown', onPointer, true);
     return () => {
       layer.removeEventListener('focusin', onFocusIn);
       layer.removeEventListener('focusout', onFocusOut);
+      document.removeEventListener('keydown', onKey, true);
+      document.removeEventListener('pointerdown', onPointer, true);
     };
   }, [box]);
 
@@ -128,48 +227,23 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const layer = box.current;
     if (!layer || !shown) return;
 
-    const lost = (): HTMLElement | null => {
-      const last = lastFocused.current;
+    const lost = (): Place | null => {
+      const gone = last.current;
       const focused = document.activeElement;
-      if (!held.current || !last || reachable(last)) return null;
-      return nobodyFocused() || focused === last ? last : null;
-    };
-
-    const findPlace = (gone: HTMLElement, records: MutationRecord[]) => {
-      if (gone.isConnected) {
-        const next = besideIn(layer, gone);
-        if (next) next.focus();
-        else layer.focus({ preventScroll: true });
-        return;
-      }
-      const removal = removalOf(gone, records);
-      const part = removal && removal.target instanceof Element && layer.contains(removal.target) ? removal.target : layer;
-      const drawnAnew = records.some((r) => r.target === part && r.addedNodes.length > 0);
-      const place = (!drawnAnew && besideIn(part, removal?.nextSibling ?? null)) || firstPlaceIn(part);
-      if (place) place.focus();
-      // Nothing there yet ("Laden..."): the nearest control holds the focus meanwhile.
-      else wait(besideIn(layer, part) ?? layer, part);
-    };
-
-    const placeWaited = () => {
-      const w = waiting.current;
-      if (!w) return;
-      const part = typeof w.part === 'function' ? w.part() : w.part;
-      if (document.activeElement !== w.holder || (part !== null && !part.isConnected)) {
-        waiting.current = null;
-        return;
-      }
-      const place = part && firstPlaceIn(part);
-      if (place) {
-        waiting.current = null;
-        place.focus();
-      }
+      if (!held.current || !gone || reachable(gone.element)) return null;
+      return nobodyFocused() || focused === gone.element ? gone : null;
     };
 
     const check = (records: MutationRecord[]) => {
       const gone = lost();
-      if (gone) findPlace(gone, records);
-      else placeWaited();
+      if (gone) {
+        keep(gone, records);
+        return;
+      }
+      const w = waiting.current;
+      if (!w) return;
+      if (document.activeElement !== layer) waiting.current = null;
+      else place(w.find, records, w.from);
     };
 
     const observer = new MutationObserver(check);
@@ -178,21 +252,31 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const onFocusOut = (e: FocusEvent) => {
       if (e.target instanceof Node && e.target.isConnected) queueMicrotask(() => check([]));
     };
-    // A key or click of the user's own ends the wait: the focus is his to move then.
+    // Tab or a click of the user's own ends the wait: the focus is his to
+    // move then. Tab goes on from a control that is only disabled.
+    const onKey = (e: KeyboardEvent) => {
+      const w = waiting.current;
+      if (!w || !isTab(e) || e.ctrlKey || e.altKey || e.metaKey) return;
+      waiting.current = null;
+      const next = w.from && document.activeElement === layer && stepFrom(layer, w.from, e.shiftKey);
+      if (!next) return;
+      e.preventDefault();
+      moveFocus(next);
+    };
     const endWait = () => {
       waiting.current = null;
     };
     layer.addEventListener('focusout', onFocusOut);
-    document.addEventListener('keydown', endWait, true);
+    document.addEventListener('keydown', onKey, true);
     document.addEventListener('pointerdown', endWait, true);
     return () => {
       observer.disconnect();
       layer.removeEventListener('focusout', onFocusOut);
-      document.removeEventListener('keydown', endWait, true);
+      document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('pointerdown', endWait, true);
       waiting.current = null;
     };
-  }, [box, shown, wait]);
+  }, [box, shown, keep, place]);
 
   // The screen's fields may be drawn anew only later ("Laden..."): the
   // focus then goes on from the first field as from any lost one.
@@ -200,6 +284,6 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const layer = box.current;
     const focused = document.activeElement;
     if (!layer || !shownNow.current || !(nobodyFocused() || (focused && layer.contains(focused)))) return;
-    placeFirst(layer, layer);
-  }, [box, placeFirst]);
+    place(() => firstPlaceIn(layer));
+  }, [box, place]);
 }

@@ -1,6 +1,6 @@
 import { X } from 'lucide-react';
 import { useId, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import { moveFocus, tabStops } from '../lib/keyboardFocus';
+import { isTab, moveFocus, tabStops } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
 import { useScreenShown } from '../lib/screenShown';
 
@@ -9,9 +9,6 @@ interface ModalDialogProps {
   onClose: () => void;
   children: ReactNode;
 }
-
-// WebKitGTK names the key of Shift+Tab "Unidentified" (X sends it as ISO_Left_Tab); its code is still Tab.
-const isTab = (e: KeyboardEvent) => e.key === 'Tab' || e.code === 'Tab';
 
 /** The mark of a layer that lies above every dialog (the toasts): it stays live while one is open. */
 export const ABOVE_DIALOGS = 'data-above-dialogs';

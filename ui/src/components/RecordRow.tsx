@@ -1,7 +1,11 @@
 import type { ComponentProps, KeyboardEvent } from 'react';
 import { onPress } from '../lib/oneAtATime';
 
-/** The mark of an element that opens its record; the key guard presses it once on a held key. */
+/**
+ * The mark of an element that opens its record, holding the record's id: the
+ * key guard presses it once on a held key, and the kept focus finds the
+ * record's row again in a list drawn anew.
+ */
 export const OPENS_RECORD = 'data-opens-record';
 
 /**
@@ -9,7 +13,7 @@ export const OPENS_RECORD = 'data-opens-record';
  * while the element itself has the focus, as it is a Tab stop. A key aimed at
  * a button inside it is that button's.
  */
-export function recordOpener<E extends HTMLElement>(onOpen: () => void) {
+export function recordOpener<E extends HTMLElement>(record: string, onOpen: () => void) {
   const onKeyDown = (event: KeyboardEvent<E>) => {
     if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return;
     // A shortcut is the menu's.
@@ -18,15 +22,15 @@ export function recordOpener<E extends HTMLElement>(onOpen: () => void) {
     event.preventDefault();
     onOpen();
   };
-  return { tabIndex: 0, [OPENS_RECORD]: '', onClick: onPress(onOpen), onKeyDown };
+  return { tabIndex: 0, [OPENS_RECORD]: record, onClick: onPress(onOpen), onKeyDown };
 }
 
-type RecordRowProps = Omit<ComponentProps<'tr'>, 'onClick' | 'onKeyDown' | 'tabIndex'> & { onOpen: () => void };
+type RecordRowProps = Omit<ComponentProps<'tr'>, 'onClick' | 'onKeyDown' | 'tabIndex'> & { record: string; onOpen: () => void };
 
 /** A table row that opens its record. It stays a table row, so a screen reader reads its cells under their headers. */
-export function RecordRow({ onOpen, className = '', children, ...rest }: RecordRowProps) {
+export function RecordRow({ record, onOpen, className = '', children, ...rest }: RecordRowProps) {
   return (
-    <tr className={`cursor-pointer ${className}`} {...recordOpener<HTMLTableRowElement>(onOpen)} {...rest}>
+    <tr className={`cursor-pointer ${className}`} {...recordOpener<HTMLTableRowElement>(record, onOpen)} {...rest}>
       {children}
     </tr>
   );

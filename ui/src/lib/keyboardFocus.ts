@@ -7,6 +7,9 @@ export function moveFocus(element: HTMLElement, byKeyboard = true): void {
   element.focus({ focusVisible: byKeyboard } as FocusOptions);
 }
 
+// WebKitGTK names the key of Shift+Tab "Unidentified" (X sends it as ISO_Left_Tab); its code is still Tab.
+export const isTab = (e: KeyboardEvent) => e.key === 'Tab' || e.code === 'Tab';
+
 const CONTROLS = 'a[href], button, input:not([type="hidden"]), select, textarea, [tabindex]';
 
 /** Whether the keyboard can reach the element: there, in a shown screen, and enabled. */

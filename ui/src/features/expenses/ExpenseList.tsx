@@ -200,7 +200,7 @@ export function ExpenseList({ dispatch }: PageProps) {
               </thead>
               <tbody>
                 {pageRows(shown, current).map((e) => (
-                  <RecordRow key={e.id} className="border-b border-border last:border-0 hover:bg-bg" onOpen={() => edit(e)}>
+                  <RecordRow key={e.id} record={e.id} className="border-b border-border last:border-0 hover:bg-bg" onOpen={() => edit(e)}>
                     <td className="px-4 py-3 whitespace-nowrap text-text-secondary">
                       <span className="inline-flex items-center gap-2">
                         <Calendar size={14} />

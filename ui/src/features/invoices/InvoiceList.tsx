@@ -302,6 +302,7 @@ export function InvoiceList({ dispatch }: PageProps) {
                         return (
                           <RecordRow
                             key={i.id}
+                            record={i.id}
                             data-testid="invoice-row"
                             className="border-b border-border last:border-0 hover:bg-bg/60"
                             onOpen={() => dispatch({ type: 'open', screen: 'invoice_editor', record: i })}
@@ -381,6 +382,7 @@ export function InvoiceList({ dispatch }: PageProps) {
                     return (
                       <RecordRow
                         key={c.id}
+                        record={c.id}
                         data-testid="credit-note-row"
                         className="border-b border-border last:border-0 hover:bg-bg/60"
                         onOpen={() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: c } })}

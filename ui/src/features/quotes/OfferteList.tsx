@@ -247,7 +247,7 @@ export function OfferteList({ dispatch }: PageProps) {
                 {pageRows(shown, current).map((o) => {
                   const badge = quoteStatusBadges[o.effective_status];
                   return (
-                    <RecordRow key={o.id} onOpen={() => edit(o)} className="border-b border-border last:border-b-0 hover:bg-bg/60">
+                    <RecordRow key={o.id} record={o.id} onOpen={() => edit(o)} className="border-b border-border last:border-b-0 hover:bg-bg/60">
                       <td className="px-4 py-3">
                         <span className="inline-flex items-center gap-2 font-medium text-text-primary">
                           <ClipboardList size={16} className="text-accent-primary" />

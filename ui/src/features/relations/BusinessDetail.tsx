@@ -41,7 +41,7 @@ function TrendLine({ thisYear, lastYear }: { thisYear: number; lastYear: number 
 function ContactRow({ contact, onView, onEdit }: { contact: BusinessContact; onView: () => void; onEdit: () => void }) {
   const stop = (e: { stopPropagation: () => void }) => e.stopPropagation();
   return (
-    <li className="flex cursor-pointer items-center gap-3 rounded-lg p-3 hover:bg-bg" {...recordOpener<HTMLLIElement>(onView)}>
+    <li className="flex cursor-pointer items-center gap-3 rounded-lg p-3 hover:bg-bg" {...recordOpener<HTMLLIElement>(contact.id, onView)}>
       <div className="flex h-10 w-10 shrink-0 items-center justify-center rounded-full bg-gradient-to-br from-accent-primary to-accent-secondary text-sm font-semibold text-white">
         {initials(contact)}
       </div>

@@ -192,7 +192,7 @@ export function RelationsPage({ dispatch }: PageProps) {
               </thead>
               <tbody>
                 {shown.rows.map((b) => (
-                  <RecordRow key={b.id} className="border-b border-border last:border-0 hover:bg-bg/60" onOpen={() => view(b)}>
+                  <RecordRow key={b.id} record={b.id} className="border-b border-border last:border-0 hover:bg-bg/60" onOpen={() => view(b)}>
                     <td className="px-4 py-3">
                       <span className="flex items-center gap-2 font-medium text-text-primary">
                         <Building2 size={16} className="shrink-0 text-text-muted" />
