@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, screenshot, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
@@ -39,7 +39,7 @@ describe('the window on a first start', () => {
       'function',
     ]);
     fs.mkdirSync(artifacts, { recursive: true });
-    fs.writeFileSync(path.join(artifacts, 'first-start.png'), await driver.takeScreenshot(), 'base64');
+    fs.writeFileSync(path.join(artifacts, 'first-start.png'), await screenshot(driver), 'base64');
   });
 
   test('starts without a database: onboarding is logged and data commands say so', async (t) => {
@@ -227,7 +227,7 @@ describe('the window on a first start', () => {
       return v === 'Factuur 2025-001' && v;
     });
     assert.equal(value, 'Factuur 2025-001');
-    fs.writeFileSync(path.join(artifacts, 'window.png'), await driver.takeScreenshot(), 'base64');
+    fs.writeFileSync(path.join(artifacts, 'window.png'), await screenshot(driver), 'base64');
   });
 });
 
