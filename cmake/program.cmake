@@ -2,6 +2,7 @@
 # UI's build output (dist/) compressed into the binary at build time.
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 
@@ -47,7 +48,7 @@ endif()
 file(GLOB LEDGRIN_PROGRAM_SOURCES CONFIGURE_DEPENDS src/main/*.cpp src/platform/*.cpp)
 add_library(ledgrin_window OBJECT ${LEDGRIN_PROGRAM_SOURCES})
 target_compile_options(ledgrin_window PRIVATE ${LEDGRIN_WARNINGS})
-target_link_libraries(ledgrin_window PUBLIC ledgrin_core PkgConfig::GTK3 PkgConfig::WEBKIT)
+target_link_libraries(ledgrin_window PUBLIC ledgrin_core PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::EGL)
 
 # A program with every file of asset_dir built in as its page; the further
 # arguments are the files whose change embeds the folder again.

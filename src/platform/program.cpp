@@ -13,6 +13,7 @@
 #include "platform/page_keys.h"
 #include "platform/services.h"
 #include "platform/single_instance.h"
+#include "platform/web_drawing.h"
 #include "platform/web_view.h"
 #include "logger/logger.h"
 #include "shell/crash_log.h"
@@ -305,6 +306,7 @@ int Program::run(const char* argv0) {
 
 int run_program(const app::AppHandle& app, const shell::AppContext& context, const shell::Dispatcher& dispatcher,
                 RunOptions options, const char* argv0) {
+    choose_web_drawing();
     // The program's objects live until the process ends: worker threads may
     // still complete calls into them while the loop winds down.
     auto* program = new Program(app, context, dispatcher, options);

@@ -423,12 +423,36 @@ export async function invoke(driver, name, args = {}) {
   return answer;
 }
 
+// The page's picture, a PNG in base64. Where the view draws without GL (a
+// machine without a GPU), the engine takes it at the page's next paint, and
+// a page at rest doesn't paint: meanwhile a dot in a corner, too faint to
+// show, changes on every frame.
+export async function screenshot(driver) {
+  await driver.executeScript(`
+    const dot = document.createElement('div');
+    dot.id = '__ledgrinPaint';
+    dot.setAttribute('aria-hidden', 'true');
+    dot.style.cssText = 'position: fixed; left: 0; top: 0; width: 1px; height: 1px; pointer-events: none';
+    document.documentElement.append(dot);
+    let frame = 0;
+    (function paint() {
+      if (!dot.isConnected) return;
+      dot.style.background = \`rgba(0, 0, 0, \${frame++ % 2 ? 0.002 : 0.001})\`;
+      requestAnimationFrame(paint);
+    })();`);
+  try {
+    return await driver.takeScreenshot();
+  } finally {
+    await driver.executeScript("document.getElementById('__ledgrinPaint')?.remove()");
+  }
+}
+
 // A screenshot kept for a person to look at (tests/e2e/artifacts, not committed).
 export async function saveScreenshot(driver, name) {
   // A picture only once every image on it is painted.
   await waitFor('the images', () => driver.executeScript('return [...document.images].every((i) => i.complete)'));
   fs.mkdirSync(artifactsDir, { recursive: true });
-  fs.writeFileSync(path.join(artifactsDir, `${name}.png`), await driver.takeScreenshot(), 'base64');
+  fs.writeFileSync(path.join(artifactsDir, `${name}.png`), await screenshot(driver), 'base64');
 }
 
 // The first shown element the locator finds. Covered screens stay in the

@@ -1,6 +1,7 @@
 // What the window shows, read from its rendered pixels: a screenshot decoded
 // and the contrast of the text inside a field against the field.
 import zlib from 'node:zlib';
+import { screenshot } from './harness.mjs';
 
 // The pixels of an 8-bit RGB or RGBA PNG, as WebDriver's screenshots are.
 function decodePng(png) {
@@ -57,7 +58,7 @@ const contrast = (a, b) => {
 // the one most of the inside of its box has, the text's the pixel that stands
 // out most from it. The border and its rounded corners are left out.
 export async function textContrast(driver, field) {
-  const shot = decodePng(Buffer.from(await driver.takeScreenshot(), 'base64'));
+  const shot = decodePng(Buffer.from(await screenshot(driver), 'base64'));
   const [left, top, width, height] = await driver.executeScript(
     'const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map((v) => Math.round(v * devicePixelRatio));',
     field,

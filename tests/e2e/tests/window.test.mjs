@@ -1,15 +1,31 @@
 // The program driven through WebKitWebDriver: the page bridge, the framework
-// services, the policy of the page, and the menu reaching the page.
+// services, the policy of the page, the menu reaching the page, and how the
+// page draws.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, pressKeys, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { byTestId, childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, onboardedProgram, pressKeys, screenshot, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
+
+// The program's WebKitWebProcess, found by its parent in /proc (below a
+// sandbox's own process, when the engine starts one).
+const pageProcessOf = (parent) => {
+  for (const pid of childrenOf(parent)) {
+    try {
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess')) return pid;
+    } catch {
+      continue;
+    }
+    const below = pageProcessOf(pid);
+    if (below) return below;
+  }
+  return undefined;
+};
 
 const POLICY =
   "default-src 'self'; img-src 'self' asset: https://asset.localhost data: blob:; " +
@@ -39,7 +55,7 @@ describe('the window on a first start', () => {
       'function',
     ]);
     fs.mkdirSync(artifacts, { recursive: true });
-    fs.writeFileSync(path.join(artifacts, 'first-start.png'), await driver.takeScreenshot(), 'base64');
+    fs.writeFileSync(path.join(artifacts, 'first-start.png'), await screenshot(driver), 'base64');
   });
 
   test('starts without a database: onboarding is logged and data commands say so', async (t) => {
@@ -227,7 +243,7 @@ describe('the window on a first start', () => {
       return v === 'Factuur 2025-001' && v;
     });
     assert.equal(value, 'Factuur 2025-001');
-    fs.writeFileSync(path.join(artifacts, 'window.png'), await driver.takeScreenshot(), 'base64');
+    fs.writeFileSync(path.join(artifacts, 'window.png'), await screenshot(driver), 'base64');
   });
 });
 
@@ -239,20 +255,7 @@ describe('the window when its page\'s process ends', () => {
   let user;
   let run;
 
-  // The program's WebKitWebProcess, found by its parent in /proc (below a
-  // sandbox's own process, when the engine starts one).
-  const pageProcess = (parent = run.child.pid) => {
-    for (const pid of childrenOf(parent)) {
-      try {
-        if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess')) return pid;
-      } catch {
-        continue;
-      }
-      const below = pageProcess(pid);
-      if (below) return below;
-    }
-    return undefined;
-  };
+  const pageProcess = () => pageProcessOf(run.child.pid);
 
   // The page's start opens the stored administration only when it finds one
   // (then it shows the Dashboard); onboarding would not.
@@ -308,5 +311,39 @@ describe('the window when its page\'s process ends', () => {
     // An empty answer list answers as "Sluiten".
     await killPage();
     assert.deepEqual(await exitStatus(run, waitLimitMs), { code: 0, signal: null }, run.stderr());
+  });
+});
+
+// Without a render node, GL is drawn in software (llvmpipe), and the engine's
+// GL threads fault inside the driver now and then: there the page's process
+// draws without GL.
+describe('the window on a machine without a GPU', () => {
+  const program = onboardedProgram();
+
+  // The names of the process's threads; one that ends meanwhile is left out.
+  const threadNames = (pid) =>
+    fs.readdirSync(`/proc/${pid}/task`).flatMap((id) => {
+      try {
+        return [fs.readFileSync(`/proc/${pid}/task/${id}/comm`, 'utf8').trim()];
+      } catch {
+        return [];
+      }
+    });
+
+  test('the page\'s process runs no GL painting, compositing or driver thread', async (t) => {
+    const nodes = fs.existsSync('/dev/dri') ? fs.readdirSync('/dev/dri').filter((n) => n.startsWith('renderD')) : [];
+    if (nodes.length > 0) return t.skip(`this machine has a render node (${nodes.join(', ')})`);
+    const { driver, pid } = program.session;
+    const dark = () => driver.executeScript('return document.documentElement.classList.contains("dark")');
+    pressKeys(pid, 'ctrl+4');
+    await byTestId(driver, 'page-invoices');
+    for (const theme of [true, false]) {
+      pressKeys(pid, 'ctrl+shift+d');
+      await waitFor(`the ${theme ? 'dark' : 'light'} theme`, async () => (await dark()) === theme);
+    }
+    pressKeys(pid, 'ctrl+shift+i');
+    await byTestId(driver, 'front-invoice_editor');
+    const threads = threadNames(await waitFor('the page process', () => pageProcessOf(pid)));
+    assert.deepEqual(threads.filter((name) => /SkiaGPU|Compositor|llvmpipe/.test(name)), [], threads.join(', '));
   });
 });
