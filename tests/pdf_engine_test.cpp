@@ -4,6 +4,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +25,19 @@ using testing_support::TempDir;
 const std::string kScript = std::string(LEDGRIN_SOURCE_DIR) + "/typst-worker/worker.mjs";
 const std::string kPage = "#set page(width: 400mm, height: auto, margin: 5mm)\n#set text(size: 8pt)\n";
 
-WorkerTypstEngine::Options options(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    return WorkerTypstEngine::Options{"node", kScript, limit};
+// The render limit as given; a start may take long on a loaded machine, and
+// no test here is about that.
+WorkerTypstEngine::Options options(std::chrono::milliseconds render_limit = std::chrono::seconds(60)) {
+    return WorkerTypstEngine::Options{"node", kScript, render_limit, std::chrono::seconds(120)};
+}
+
+// Whether the process is on a CPU or waiting for one, as the worker is while
+// it renders (idle, it sleeps on its input).
+bool running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto end_of_name = text.rfind(") ");
+    return end_of_name != std::string::npos && end_of_name + 2 < text.size() && text[end_of_name + 2] == 'R';
 }
 
 // One warm engine for the tests that need no worker of their own.
@@ -174,11 +187,14 @@ TEST_F(PdfEngine, WorkerKilledWhileIdleIsRestartedOnNextRender) {
 
 const std::string kEndless = "#for i in range(10000) { for j in range(10000) { for k in range(10000) { } } }";
 
+// The limit is far beyond what a small render takes on a loaded machine, as
+// the render after the stopped one must fit in it.
 TEST_F(PdfEngine, RenderOverTimeLimitIsStoppedAndEngineRecovers) {
-    WorkerTypstEngine engine(options(std::chrono::milliseconds(1500)));
+    WorkerTypstEngine engine(options(std::chrono::milliseconds(10500)));
+    ASSERT_TRUE(engine.compile(TypstJob{"warm", {}, {}}).ok());
     auto slow = engine.compile(TypstJob{kEndless, {}, {}});
     ASSERT_FALSE(slow.ok());
-    EXPECT_EQ(slow.error(), "Typst compilation failed: rendering took longer than 1500 ms");
+    EXPECT_EQ(slow.error(), "Typst compilation failed: rendering took longer than 10500 ms");
     EXPECT_EQ(engine.worker_pid(), -1);
 
     auto next = engine.compile(TypstJob{"weer goed", {}, {}});
@@ -187,13 +203,13 @@ TEST_F(PdfEngine, RenderOverTimeLimitIsStoppedAndEngineRecovers) {
 }
 
 TEST_F(PdfEngine, WorkerKilledMidRenderFailsThatRenderOnlyAndIsRestarted) {
-    WorkerTypstEngine engine(options(std::chrono::seconds(3)));
+    WorkerTypstEngine engine(options(std::chrono::seconds(10)));
     ASSERT_TRUE(engine.compile(TypstJob{"warm", {}, {}}).ok());
     const pid_t first = engine.worker_pid();
 
     ledgrin::Result<std::string> slow = ledgrin::Err("not run");
     std::thread render([&] { slow = engine.compile(TypstJob{kEndless, {}, {}}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    while (!running(first)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(kill(first, SIGKILL), 0);
     render.join();
     ASSERT_FALSE(slow.ok());

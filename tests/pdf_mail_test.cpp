@@ -185,10 +185,11 @@ TEST_F(MailTest, AMissingMailProgramCannotBeStarted) {
 TEST_F(MailTest, AMailProgramThatLeavesAChildHoldingItsOutputStillAnswers) {
     // As a mail client started in the background would: the error stream stays
     // open long after the program itself has ended.
-    stub("sleep 30 >/dev/null 2>&2 &\nexit 0");
+    // Far apart, so that a loaded machine's render fits in between.
+    stub("sleep 300 >/dev/null 2>&2 &\nexit 0");
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(call(d, "open_invoice_in_mail", {{"invoiceId", "inv-1"}}).ok());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(200));
 }
 
 TEST_F(MailTest, UnknownDocumentsAreRefusedBeforeAnythingIsRendered) {

@@ -48,6 +48,12 @@ std::string decimal(long long value) {
     return std::string(buf, res.ptr);
 }
 
+std::string limit_text(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    if (ms % 1000 == 0) return decimal(ms / 1000) + " s";
+    return decimal(ms) + " ms";
+}
+
 std::string trim(std::string text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -128,11 +134,6 @@ pid_t WorkerTypstEngine::worker_pid() const {
     return pid_;
 }
 
-std::string WorkerTypstEngine::time_limit_text() const {
-    const auto ms = options_.time_limit.count();
-    if (ms % 1000 == 0) return decimal(ms / 1000) + " s";
-    return decimal(ms) + " ms";
-}
 
 ledgrin::Status WorkerTypstEngine::start() {
     if (options_.script.empty()) {
@@ -205,10 +206,10 @@ ledgrin::Status WorkerTypstEngine::start() {
     set_nonblocking(worker_errors_);
 
     std::string line;
-    const Failure failure = read_line(line, Clock::now() + options_.time_limit);
+    const Failure failure = read_line(line, Clock::now() + options_.start_limit);
     if (failure == Failure::TimedOut) {
         stop_and_reap();
-        return Err(kCompileFailed + "the render worker did not start within " + time_limit_text());
+        return Err(kCompileFailed + "the render worker did not start within " + limit_text(options_.start_limit));
     }
     if (failure == Failure::Ended) {
         const std::string why = describe_end();
@@ -382,7 +383,7 @@ ledgrin::Result<std::string> WorkerTypstEngine::compile(const TypstJob& job) {
         if (failure == Failure::None) failure = read_line(answer_line, deadline);
         if (failure == Failure::TimedOut) {
             stop_and_reap();
-            return Err(kCompileFailed + "rendering took longer than " + time_limit_text());
+            return Err(kCompileFailed + "rendering took longer than " + limit_text(options_.time_limit));
         }
         if (failure == Failure::Ended) {
             const std::string why = describe_end();

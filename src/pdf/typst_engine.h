@@ -49,7 +49,8 @@ public:
     struct Options {
         std::string node = "node";  // looked up on PATH unless it holds a "/"
         std::string script;         // path of worker.mjs
-        std::chrono::milliseconds time_limit{std::chrono::seconds(30)};  // per render, and for a start
+        std::chrono::milliseconds time_limit{std::chrono::seconds(30)};   // per render
+        std::chrono::milliseconds start_limit{std::chrono::seconds(30)};  // for the worker to start
     };
 
     explicit WorkerTypstEngine(Options options);
@@ -73,7 +74,6 @@ private:
     std::string describe_end();
     Failure send(const std::string& data, std::chrono::steady_clock::time_point deadline);
     Failure read_line(std::string& line, std::chrono::steady_clock::time_point deadline);
-    std::string time_limit_text() const;
 
     Options options_;
     mutable std::mutex mutex_;

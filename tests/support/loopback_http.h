@@ -48,7 +48,7 @@ public:
 
     std::vector<RecordedRequest> requests() const;
     // Waits until at least n requests have been answered.
-    bool wait_for_requests(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool wait_for_requests(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
 
 private:
     void serve();
