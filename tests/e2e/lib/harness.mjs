@@ -345,9 +345,78 @@ export const scrolls = (driver) =>
     `return [...document.querySelectorAll('*')].filter((e) => e.scrollTop > 0 && !e.closest('[hidden]')).map((e) => e.scrollTop).concat(scrollY);`,
   );
 
-// A quick double click as the pointer makes it: two presses with no pause
-// between them, the second with a click count of 2.
-export const doublePress = (driver, element) => driver.actions().move({ origin: element }).press().release().press().release().perform();
+// A quick double click of the X pointer in the middle of the element, two
+// presses a millisecond apart. Answers once the page has had both, with
+// whether it saw the second as a double click (a click count of 2): on a
+// loaded machine the two can still come further apart than a double click
+// may, and then they are two clicks.
+export async function doubleClickAt(driver, pid, element) {
+  await driver.executeScript(`
+    if (!window.__releases) addEventListener('mouseup', (e) => window.__releases.push(e.detail), { capture: true });
+    window.__releases = [];`);
+  await pointAt(driver, pid, element);
+  execFileSync('xdotool', ['click', '--repeat', '2', '--delay', '1', '1']);
+  // A click follows its release at once: once both are in, so are the clicks.
+  const counts = await waitFor('both presses in the page', async () => {
+    const seen = await driver.executeScript('return window.__releases');
+    return seen.length >= 2 && seen;
+  });
+  return counts[1] === 2;
+}
+
+// Runs `attempt` until the double click it makes is one the page saw as
+// such; an attempt that answers false (two clicks seen) has put things back
+// as it found them.
+export async function withDoubleClick(what, attempt, tries = 5) {
+  for (let n = 0; n < tries; n++) {
+    if (await attempt()) return;
+    console.log(`${what}: the page saw two clicks, not a double click; again`);
+  }
+  throw new Error(`${what}: the page saw two clicks in each of ${tries} double clicks`);
+}
+
+// Waits until the page is at rest: no bridge call of its waiting for an
+// answer, over two frames in a row. What an action set off and hasn't
+// started by then (a question, another screen) it doesn't start.
+export const pageAtRest = (driver) =>
+  waitFor('the page at rest', () =>
+    driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const idle = () => window.__ledgrinCalls().pending.length === 0;
+      requestAnimationFrame(() => {
+        const before = idle();
+        requestAnimationFrame(() => done(before && idle()));
+      });`),
+  );
+
+// The menu events of the menu's keys for a new record.
+const menuKeyEvents = {
+  'ctrl+shift+i': 'menu:new_invoice',
+  'ctrl+shift+o': 'menu:new_offerte',
+  'ctrl+shift+e': 'menu:new_expense',
+  'ctrl+shift+b': 'menu:new_business',
+};
+
+// A menu key pressed through the X server, answered once the page has had the
+// menu event it sends and is at rest after it.
+export async function menuKeyHandled(driver, pid, key) {
+  const event = menuKeyEvents[key];
+  if (!event) throw new Error(`no menu event known for ${key}`);
+  await inPage(
+    driver,
+    `const [name] = args;
+     window.__menuEvents ??= {};
+     if (!(name in window.__menuEvents)) {
+       window.__menuEvents[name] = 0;
+       await window.__ledgrin.listen(name, () => window.__menuEvents[name]++);
+     }`,
+    event,
+  );
+  const before = await driver.executeScript('return window.__menuEvents[arguments[0]]', event);
+  pressKeys(pid, key);
+  await waitFor(`the page to have ${event}`, () => driver.executeScript('return window.__menuEvents[arguments[0]] > arguments[1]', event, before));
+  await pageAtRest(driver);
+}
 
 // Another program holding the database: a sqlite3 shell inside an exclusive
 // transaction until release(), so every write of the program is refused.

@@ -65,6 +65,17 @@ async function cardText(driver, text) {
   return (await driver.executeScript('return arguments[0].innerText', el)).replace(/\s+/g, ' ').trim();
 }
 
+// Waits for the card to show its figures: a page draws its cards before the
+// figures are in (zeros, or those of the period before), then fills them in.
+async function cardShows(driver, text, pattern) {
+  let seen;
+  try {
+    await waitFor(`${text}: ${pattern}`, async () => pattern.test((seen = await cardText(driver, text))));
+  } catch (e) {
+    throw new Error(`${e.message}; the card shows: ${seen}`);
+  }
+}
+
 async function choose(driver, label, option) {
   const select = await driver.findElement(By.xpath(`//select[@aria-label=${xpathText(label)} or @id=//label[normalize-space()=${xpathText(label)}]/@for]`));
   await select.findElement(By.xpath(`option[normalize-space()=${xpathText(option)}]`)).click();
@@ -109,14 +120,14 @@ describe('the figures pages', () => {
     await (await byTestId(driver, 'nav-invoices')).click();
     await (await byTestId(driver, 'nav-dashboard')).click();
     // The cards fill in once the figures are read.
-    await waitFor('the open invoices figure', async () => /€ 1\.139,00/.test(await cardText(driver, 'Openstaande Facturen')));
-    assert.match(await cardText(driver, 'Omzet deze Maand'), /€ 2\.450,00 excl\. BTW/);
-    assert.match(await cardText(driver, 'Uitgaven deze Maand'), /€ 1\.250,00 excl\. BTW/);
+    await cardShows(driver, 'Openstaande Facturen', /€ 1\.139,00/);
+    await cardShows(driver, 'Omzet deze Maand', /€ 2\.450,00 excl\. BTW/);
+    await cardShows(driver, 'Uitgaven deze Maand', /€ 1\.250,00 excl\. BTW/);
+    await cardShows(driver, 'Recente Facturen', new RegExp(`INV-${year}-0005 € 121,00 Bakkerij Jansen Concept 10-03-${year}`));
     const recent = await cardText(driver, 'Recente Facturen');
     assert.match(recent, /Laatste 5 facturen/);
     const numbers = recent.match(/INV-\d{4}-\d{4}/g);
     assert.deepEqual(numbers, [6, 5, 4, 3, 2].map((n) => `INV-${year}-000${n}`));
-    assert.match(recent, new RegExp(`INV-${year}-0005 € 121,00 Bakkerij Jansen Concept 10-03-${year}`));
     assert.match(recent, /Atlantis Trading/);
     await showsText(driver, 'Omzet & Uitgaven');
     await waitFor('the chart', async () => (await driver.findElements(By.css('.recharts-area-curve'))).length === 2);
@@ -129,11 +140,10 @@ describe('the figures pages', () => {
   test('the reports page shows the year and a quarter on payment date', async () => {
     const { driver } = session;
     await (await byTestId(driver, 'nav-reports')).click();
-    assert.match(await cardText(driver, `Totale Omzet ${year}`), /€ 2\.450,00/);
-    assert.match(await cardText(driver, 'Totale Uitgaven'), /€ 1\.250,00/);
-    assert.match(await cardText(driver, 'Winst/Verlies'), /€ 1\.200,00/);
-    const details = await cardText(driver, 'Categorie Details');
-    assert.match(details, /Apparatuur € 1\.200,00 Reiskosten € 50,00/);
+    await cardShows(driver, `Totale Omzet ${year}`, /€ 2\.450,00/);
+    await cardShows(driver, 'Totale Uitgaven', /€ 1\.250,00/);
+    await cardShows(driver, 'Winst/Verlies', /€ 1\.200,00/);
+    await cardShows(driver, 'Categorie Details', /Apparatuur € 1\.200,00 Reiskosten € 50,00/);
     await waitFor('the bars and slices', async () =>
       (await driver.findElements(By.css('.recharts-bar-rectangle'))).length > 0 && (await driver.findElements(By.css('.recharts-pie-sector'))).length === 2);
     await saveScreenshot(driver, 'figures-reports');
@@ -142,7 +152,7 @@ describe('the figures pages', () => {
     const quarter = Math.floor(new Date().getMonth() / 3) + 1;
     await choose(driver, 'Periode', 'Kwartaal');
     await showsText(driver, `Omzet Kwartaal ${quarter} ${year} (op betaaldatum, excl. BTW)`);
-    assert.match(await cardText(driver, `Omzet Q${quarter} ${year}`), /€ 2\.450,00/);
+    await cardShows(driver, `Omzet Q${quarter} ${year}`, /€ 2\.450,00/);
   });
 
   test('the VAT page shows the rubrics, the payable and the warnings of the first quarter', async () => {
@@ -154,13 +164,13 @@ describe('the figures pages', () => {
     await showsText(driver, `Periode: Q1 ${year}`);
 
     // Atlantis is no country we know: its 21 % stays owed in 1a, with warnings.
-    assert.match(await cardText(driver, '1a — 21%'), /Omzet € 1\.050,00 • BTW € 220,50/);
-    assert.match(await cardText(driver, '1b — 9%'), /Omzet € 200,00 • BTW € 18,00/);
-    assert.match(await cardText(driver, '3a — Niet-EU export omzet'), /Omzet € 800,00 • BTW € 0,00/);
-    assert.match(await cardText(driver, '3b — EU B2B (ICP, verlegd) omzet'), /Omzet € 1\.500,00 • BTW € 0,00/);
-    assert.match(await cardText(driver, 'Totaal aftrekbare BTW'), /€ 256,50/);
-    assert.match(await cardText(driver, 'Verschuldigde BTW (BTW over omzet)'), /€ 238,50/);
-    assert.match(await cardText(driver, 'Terug te vragen van Belastingdienst'), /€ 18,00/);
+    await cardShows(driver, '1a — 21%', /Omzet € 1\.050,00 • BTW € 220,50/);
+    await cardShows(driver, '1b — 9%', /Omzet € 200,00 • BTW € 18,00/);
+    await cardShows(driver, '3a — Niet-EU export omzet', /Omzet € 800,00 • BTW € 0,00/);
+    await cardShows(driver, '3b — EU B2B (ICP, verlegd) omzet', /Omzet € 1\.500,00 • BTW € 0,00/);
+    await cardShows(driver, 'Totaal aftrekbare BTW', /€ 256,50/);
+    await cardShows(driver, 'Verschuldigde BTW (BTW over omzet)', /€ 238,50/);
+    await cardShows(driver, 'Terug te vragen van Belastingdienst', /€ 18,00/);
     const warnings = await cardText(driver, 'Waarschuwingen (4)');
     assert.match(warnings, /- RUBRIC2_NOT_CALCULATED Rubriek 2/);
     assert.match(warnings, /- RUBRIC4_NOT_CALCULATED Rubriek 4/);
@@ -169,7 +179,7 @@ describe('the figures pages', () => {
 
     // The 1a list, and an invoice opened from it.
     await (await driver.findElement(By.xpath(`//button[.//*[normalize-space(text())='1a — 21%']]`))).click();
-    assert.match(await cardText(driver, '1a — 21%'), new RegExp(`INV-${year}-0001 € 199,50 15-01-${year} • basis € 950,00 • NL binnenland 21%`));
+    await cardShows(driver, '1a — 21%', new RegExp(`INV-${year}-0001 € 199,50 15-01-${year} • basis € 950,00 • NL binnenland 21%`));
     await saveScreenshot(driver, 'figures-vat');
     await (await buttonNamed(driver, 'Open factuur')).click();
     await byTestId(driver, 'front-invoice_editor');
@@ -193,17 +203,17 @@ describe('the figures pages', () => {
     // The VAT page stays on the first quarter chosen in the test before.
     await storedUnder(`${year}-01-20`, 'sent');
     await showsText(driver, `Periode: Q1 ${year}`);
-    await waitFor('1a with the new invoice', async () => /Omzet € 1\.150,00 • BTW € 241,50/.test(await cardText(driver, '1a — 21%')));
+    await cardShows(driver, '1a — 21%', /Omzet € 1\.150,00 • BTW € 241,50/);
 
     await (await byTestId(driver, 'nav-dashboard')).click();
-    await waitFor('the open invoices figure', async () => /€ 1\.260,00/.test(await cardText(driver, 'Openstaande Facturen')));
+    await cardShows(driver, 'Openstaande Facturen', /€ 1\.260,00/);
     await storedUnder(today, 'sent');
-    await waitFor('the open invoices figure anew', async () => /€ 1\.381,00/.test(await cardText(driver, 'Openstaande Facturen')));
+    await cardShows(driver, 'Openstaande Facturen', /€ 1\.381,00/);
 
     await (await byTestId(driver, 'nav-reports')).click();
-    await waitFor('the revenue figure', async () => /€ 2\.450,00/.test(await cardText(driver, `Totale Omzet ${year}`)));
+    await cardShows(driver, `Totale Omzet ${year}`, /€ 2\.450,00/);
     await storedUnder(today, 'paid');
-    await waitFor('the revenue figure anew', async () => /€ 2\.550,00/.test(await cardText(driver, `Totale Omzet ${year}`)));
+    await cardShows(driver, `Totale Omzet ${year}`, /€ 2\.550,00/);
   });
 });
 
@@ -239,11 +249,11 @@ describe('a payment made just after local midnight on the first of the month', (
   test('counts in that month and year on the dashboard and the reports page', async () => {
     const { driver } = session;
     await (await byTestId(driver, 'nav-reports')).click();
-    assert.match(await cardText(driver, `Totale Omzet ${localYear}`), /€ 780,00/);
-    assert.match(await cardText(driver, 'Totale Uitgaven'), /€ 121,00/);
+    await cardShows(driver, `Totale Omzet ${localYear}`, /€ 780,00/);
+    await cardShows(driver, 'Totale Uitgaven', /€ 121,00/);
     await (await byTestId(driver, 'nav-dashboard')).click();
-    await waitFor('the month figure', async () => /€ 780,00 excl\. BTW/.test(await cardText(driver, 'Omzet deze Maand')));
-    assert.match(await cardText(driver, 'Uitgaven deze Maand'), /€ 121,00 excl\. BTW/);
+    await cardShows(driver, 'Omzet deze Maand', /€ 780,00 excl\. BTW/);
+    await cardShows(driver, 'Uitgaven deze Maand', /€ 121,00 excl\. BTW/);
   });
 });
 

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, keyboardIn, makeUser, onboard, pressKeys, sleep, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, keyboardIn, makeUser, menuKeyHandled, onboard, pageAtRest, pressKeys, startDriven, waitFor } from '../lib/harness.mjs';
 import { choose, field, typeInto } from '../lib/settings.mjs';
 
 const PAGES = ['dashboard', 'businesses', 'offertes', 'invoices', 'expenses', 'vat', 'reports', 'settings'];
@@ -158,10 +158,9 @@ describe('a screen covered by another', () => {
     pressKeys(session.pid, cover);
     await byTestId(session.driver, front);
     answer(true);
-    pressKeys(session.pid, aimed);
-    await sleep(1000);
+    await menuKeyHandled(session.driver, session.pid, aimed);
     assert.deepEqual(pendingAnswers(), [true], `no question after ${aimed}`);
-    await byTestId(session.driver, front, 1000);
+    await byTestId(session.driver, front);
     answer();
     await (await buttonNamed(session.driver, 'Terug')).click();
     await waitFor(`${front} to close`, async () => (await session.driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
@@ -257,11 +256,11 @@ describe('a screen covered by another', () => {
     await phone.click();
     pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
-    const inEditor = await keyboardIn(driver, 'front-invoice_editor');
+    await waitFor('the keyboard focus in the editor', () => keyboardIn(driver, 'front-invoice_editor'));
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-settings');
-    assert.equal(inEditor, true, 'the keyboard focus in the editor');
-    assert.equal(await driver.executeScript('return document.activeElement.id'), await phone.getAttribute('id'));
+    const phoneId = await phone.getAttribute('id');
+    await waitFor('the focus back on "Telefoon"', async () => (await driver.executeScript('return document.activeElement.id')) === phoneId);
   });
 
   test('a credit note whose line row is damaged shows the failure and saves nothing; its invoice shows again as left', async () => {
@@ -309,9 +308,8 @@ describe('a screen covered by another', () => {
     await typeInto(driver, 'Bedrijfsnaam', 'Drukwerk Noord-Oost');
 
     answer(false);
-    pressKeys(session.pid, 'ctrl+shift+b');
-    await waitFor('the question', async () => pendingAnswers().length === 0);
-    await sleep(300);
+    await menuKeyHandled(driver, session.pid, 'ctrl+shift+b');
+    assert.deepEqual(pendingAnswers(), [], 'the question');
     assert.equal(await titleOf('front-business_editor'), 'Relatie Bewerken');
     assert.equal(await valueOf('Bedrijfsnaam'), 'Drukwerk Noord-Oost');
 
@@ -381,9 +379,8 @@ describe('a screen covered by another', () => {
     await waitFor('the form', async () => (await driver.findElements(By.css('[aria-label="Prijs per stuk regel 1"]'))).length === 1);
     await (await lineField('Prijs per stuk regel 1')).sendKeys('12,50');
     answer(false);
-    pressKeys(session.pid, 'ctrl+shift+e');
-    await waitFor('the question', async () => pendingAnswers().length === 0);
-    await sleep(300);
+    await menuKeyHandled(driver, session.pid, 'ctrl+shift+e');
+    assert.deepEqual(pendingAnswers(), [], 'the question');
     assert.equal(await (await lineField('Prijs per stuk regel 1')).getAttribute('value'), '12,50');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
@@ -401,7 +398,7 @@ describe('a screen covered by another', () => {
     answer(false);
     await (await buttonNamed(driver, 'Terug')).click();
     await waitFor('the question', async () => pendingAnswers().length === 0);
-    await sleep(300);
+    await pageAtRest(driver);
     assert.equal(await (await lineField('Omschrijving regel 2')).getAttribute('value'), 'Drukwerk');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();

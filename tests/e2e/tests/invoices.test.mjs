@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doublePress, holdDatabase, makeUser, onboard, pressKeys, saveScreenshot, sleep, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doubleClickAt, holdDatabase, makeUser, menuKeyHandled, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs, withDoubleClick } from '../lib/harness.mjs';
 import { textContrast } from '../lib/pixels.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
@@ -340,8 +340,7 @@ describe('invoices in the screens', () => {
 
     // Nothing typed in the new one: a second "new invoice" asks nothing.
     answer(false);
-    pressKeys(session.pid, 'ctrl+shift+i');
-    await sleep(1000);
+    await menuKeyHandled(driver, session.pid, 'ctrl+shift+i');
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
     assert.deepEqual(pendingAnswers(), [false]);
@@ -499,7 +498,11 @@ describe('invoices on a fresh start', () => {
   const rowOf = (number) => driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${xpathText(number)})]]`)), waitLimitMs, number);
   const failure = By.css('[data-testid="page-invoices"] [role="alert"]');
 
-  before(async () => {
+  // Two invoices, a draft and a sent one, and the program started again on
+  // them: the editor's code is not loaded yet when it is first opened.
+  async function freshStart() {
+    await session?.stop();
+    user?.remove();
     user = makeUser();
     session = await startDriven(user);
     const company = await onboard(session.driver, user);
@@ -520,13 +523,13 @@ describe('invoices on a fresh start', () => {
     }
     const second = (await call(session.driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
     await call(session.driver, 'update_invoice_status', { invoiceId: second.id, status: 'sent' });
-    // Started again: the editor's code is not loaded yet when it is first opened.
     await session.stop();
     session = await startDriven(user);
     driver = session.driver;
     await (await byTestId(driver, 'nav-invoices')).click();
     await rowOf(`INV-${year}-0002`);
-  });
+  }
+  before(freshStart);
 
   after(async () => {
     await session?.stop();
@@ -534,11 +537,16 @@ describe('invoices on a fresh start', () => {
   });
 
   test('a double click on the editor\'s "Verwijderen" asks once and deletes the draft', async () => {
-    await (await (await rowOf(`INV-${year}-0001`)).findElement(By.css('td'))).click();
-    await waitForText(driver, `Factuur INV-${year}-0001`);
-    // Two yeses ready: the first question is answered at once.
-    answer(true, true);
-    await doublePress(driver, await waitFor('Verwijderen enabled', () => enabled(driver, 'Verwijderen')));
+    // Tried again on a fresh start when the page saw two clicks.
+    await withDoubleClick('"Verwijderen"', async () => {
+      await (await (await rowOf(`INV-${year}-0001`)).findElement(By.css('td'))).click();
+      await waitForText(driver, `Factuur INV-${year}-0001`);
+      // Two yeses ready: the first question is answered at once.
+      answer(true, true);
+      if (await doubleClickAt(driver, session.pid, await waitFor('Verwijderen enabled', () => enabled(driver, 'Verwijderen')))) return true;
+      await freshStart();
+      return false;
+    });
     await byTestId(driver, 'page-invoices');
     await waitFor('the draft gone', async () => (await call(driver, 'get_invoices')).length === 1);
     await waitForText(driver, 'Toont 1–1 van 1 facturen');

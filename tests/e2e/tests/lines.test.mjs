@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doublePress, focusSettles, holdKey, makeUser, onboard, pressKeys, scrolls, startDriven, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, doubleClickAt, focusSettles, holdKey, makeUser, onboard, pressKeys, scrolls, startDriven, waitFor, withDoubleClick } from '../lib/harness.mjs';
 
 const EDITORS = [
   { name: 'invoice editor', menu: 'ctrl+shift+i', front: 'front-invoice_editor', remove: (n) => `Verwijder regel ${n}` },
@@ -91,7 +91,7 @@ describe('the line buttons on a fresh start', () => {
     else pressKeys(session.pid, editor.menu);
     await linesAre(editor.front, editor.lines?.length ?? 1);
     try {
-      await use();
+      return await use();
     } finally {
       answer(true);
       await (await buttonNamed(driver, 'Terug')).click();
@@ -101,18 +101,23 @@ describe('the line buttons on a fresh start', () => {
 
   for (const editor of EDITORS) {
     test(`${editor.name}: a double click on "Regel toevoegen" adds one line, one on line 1's remove button removes only line 1`, async () => {
-      await inEditor(editor, async () => {
-        // The pointer's actions end once both presses are handled: a second new line would be there now.
-        await doublePress(driver, await inView(await buttonNamed(driver, 'Regel toevoegen')));
-        assert.equal((await descriptions(editor.front)).length, 2);
-        await (await buttonNamed(driver, 'Regel toevoegen')).click();
-        await linesAre(editor.front, 3);
-        const fields = await (await byTestId(driver, editor.front)).findElements(By.css('[aria-label^="Omschrijving regel"]'));
-        for (const [i, text] of ['een', 'twee', 'drie'].entries()) await fields[i].sendKeys(text);
+      // Each try on a new document, which the editor gives up after it.
+      await withDoubleClick(editor.name, () =>
+        inEditor(editor, async () => {
+          // Both presses are handled once the page has had them: a second new line would be there now.
+          if (!(await doubleClickAt(driver, session.pid, await inView(await buttonNamed(driver, 'Regel toevoegen'))))) return false;
+          assert.equal((await descriptions(editor.front)).length, 2);
+          await (await buttonNamed(driver, 'Regel toevoegen')).click();
+          await linesAre(editor.front, 3);
+          const fields = await (await byTestId(driver, editor.front)).findElements(By.css('[aria-label^="Omschrijving regel"]'));
+          for (const [i, text] of ['een', 'twee', 'drie'].entries()) await fields[i].sendKeys(text);
 
-        await doublePress(driver, await inView(await driver.findElement(By.css(`[aria-label="${editor.remove(1)}"]`))));
-        assert.deepEqual(await descriptions(editor.front), ['twee', 'drie']);
-      });
+          const remove = await inView(await driver.findElement(By.css(`[aria-label="${editor.remove(1)}"]`)));
+          if (!(await doubleClickAt(driver, session.pid, remove))) return false;
+          assert.deepEqual(await descriptions(editor.front), ['twee', 'drie']);
+          return true;
+        }),
+      );
     });
   }
 

@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, clickAt, doublePress, holdDatabase, holdKey, keyboardIn, makeUser, onboard, pointAt, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, clickAt, doubleClickAt, holdDatabase, holdKey, keyboardIn, makeUser, menuKeyHandled, onboard, pageAtRest, pointAt, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs, withDoubleClick } from '../lib/harness.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -241,11 +241,11 @@ describe('quotes from concept to invoice', () => {
     await driver.wait(until.elementLocated(By.css('[role="dialog"]')), waitLimitMs);
     await driver.actions().sendKeys(Key.ESCAPE).perform();
     await waitFor('the dialog closed', async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0);
-    assert.equal(await driver.executeScript('return document.activeElement.getAttribute("aria-label")'), 'Naar factuur');
+    await waitFor('the focus back on "Naar factuur"', async () => (await driver.executeScript('return document.activeElement.getAttribute("aria-label")')) === 'Naar factuur');
 
     await convert.click();
     const dialog = await driver.wait(until.elementLocated(By.css('[role="dialog"]')), waitLimitMs);
-    assert.equal(await driver.executeScript('return document.activeElement.getAttribute("role")'), 'dialog');
+    await waitFor('the focus in the dialog', async () => (await driver.executeScript('return document.activeElement.getAttribute("role")')) === 'dialog');
     assert.match(await dialog.getText(), /Omzetten naar factuur/);
     assert.match(await dialog.getText(), /Na het omzetten kan dit niet ongedaan worden gemaakt\./);
     const due = await fieldLabelled(driver, 'Vervaldatum');
@@ -285,14 +285,14 @@ describe('quotes from concept to invoice', () => {
   });
 
   test('the list archives with a question and restores from the archive', async () => {
-    const totalCard = await byTestId(driver, 'count-Totaal');
-    assert.match(await totalCard.getText(), /1$/);
+    const total = (count) => waitFor(`the total ${count}`, async () => (await (await byTestId(driver, 'count-Totaal')).getText()).endsWith(count));
+    await total('1');
 
     answer(true);
     await (await (await listRow(driver, number)).findElement(By.css('[title="Archiveren"]'))).click();
     await waitForText(driver, 'Geen offertes gevonden');
     assert.ok((await call(driver, 'get_offertes'))[0].archived_at);
-    assert.match(await (await byTestId(driver, 'count-Totaal')).getText(), /0$/);
+    await total('0');
 
     await choose(await byLabel(driver, 'Status'), 'Gearchiveerd');
     await (await (await listRow(driver, number)).findElement(By.css('[title="Terugzetten uit archief"]'))).click();
@@ -322,9 +322,8 @@ describe('quotes from concept to invoice', () => {
 
     // "No": the input stays.
     answer(false);
-    pressKeys(session.pid, 'ctrl+shift+o');
-    await waitFor('the question', () => answersLeft().length === 0);
-    await driver.sleep(300);
+    await menuKeyHandled(driver, session.pid, 'ctrl+shift+o');
+    assert.equal(answersLeft().length, 0, 'the question');
     assert.equal(await (await fieldLabelled(driver, 'Onderwerp')).getAttribute('value'), 'Nog niet opgeslagen');
 
     // "Yes": a fresh new quote.
@@ -352,7 +351,7 @@ describe('quotes from concept to invoice', () => {
     await doubleClick(await (await listRow(driver, copyOf)).findElement(By.css('[title="Dupliceren"]')));
     await byTestId(driver, 'front-offerte_editor');
     await waitForText(driver, third);
-    await driver.sleep(500);
+    await pageAtRest(driver);
     assert.equal((await call(driver, 'get_offertes')).length, 3);
     await (await buttonNamed(driver, 'Terug')).click();
     await waitForText(driver, 'Toont 1–3 van 3 offertes');
@@ -361,7 +360,7 @@ describe('quotes from concept to invoice', () => {
     answer(true, true);
     await doubleClick(await (await listRow(driver, third)).findElement(By.css('[title="Verwijderen"]')));
     await waitForText(driver, 'Toont 1–2 van 2 offertes');
-    await driver.sleep(500);
+    await pageAtRest(driver);
     assert.deepEqual(answersLeft(), [true]);
     assert.doesNotMatch(await bodyText(driver), /Offerte niet gevonden/);
     assert.equal((await call(driver, 'get_offertes')).length, 2);
@@ -375,13 +374,16 @@ describe('the quotes list on a fresh start', () => {
   let number;
   const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
 
-  before(async () => {
+  async function freshStart() {
+    await session?.stop();
+    user?.remove();
     user = makeUser();
     let quote;
     ({ session, quote } = await quoteOnFreshStart(user));
     driver = session.driver;
     number = quote.offerte_number;
-  });
+  }
+  before(freshStart);
 
   after(async () => {
     await session?.stop();
@@ -389,7 +391,13 @@ describe('the quotes list on a fresh start', () => {
   });
 
   test('a double click on "Dupliceren" makes one copy', async () => {
-    await doublePress(driver, await (await listRow(driver, number)).findElement(By.css('[title="Dupliceren"]')));
+    // Tried again on a fresh start when the page saw two clicks.
+    await withDoubleClick('"Dupliceren"', async () => {
+      const duplicate = await (await listRow(driver, number)).findElement(By.css('[title="Dupliceren"]'));
+      if (await doubleClickAt(driver, session.pid, duplicate)) return true;
+      await freshStart();
+      return false;
+    });
     await byTestId(driver, 'front-offerte_editor');
     await waitForText(driver, number.replace(/001$/, '002'));
     await (await buttonNamed(driver, 'Terug')).click();
@@ -423,7 +431,7 @@ describe('the quotes list on a fresh start', () => {
     await holdKey(session.pid, 'Return', 1500);
     await byTestId(driver, 'front-offerte_editor');
     await waitForText(driver, number.replace(/001$/, '003'));
-    assert.equal(await keyboardIn(driver, 'front-offerte_editor'), true, 'the keyboard focus in the editor');
+    await waitFor('the keyboard focus in the editor', () => keyboardIn(driver, 'front-offerte_editor'));
     // A press of its own, after the held key's, reaches the editor only.
     pressKeys(session.pid, 'Return');
     await (await buttonNamed(driver, 'Terug')).click();
@@ -471,7 +479,14 @@ describe("an accepted quote's conversion dialog", () => {
   });
 
   test('a double click on "Naar factuur" opens the dialog and leaves it open, with the keyboard in it', async () => {
-    await doublePress(driver, await buttonNamed(driver, 'Naar factuur'));
+    await withDoubleClick('"Naar factuur"', async () => {
+      if (await doubleClickAt(driver, session.pid, await buttonNamed(driver, 'Naar factuur'))) return true;
+      // Two clicks: the second may have closed the dialog the first opened.
+      await pageAtRest(driver);
+      if ((await driver.findElements(By.css('[role="dialog"]'))).length > 0) await cancel();
+      await dialogClosed();
+      return false;
+    });
     await dialog();
     await dialogFocused();
     await cancel();

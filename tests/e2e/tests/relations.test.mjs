@@ -49,8 +49,16 @@ async function messageAfter(driver, action) {
 }
 
 // Each part shown somewhere in this text.
-function assertShows(text, parts) {
-  for (const part of parts) assert.ok(text.includes(part), `${JSON.stringify(part)} in ${JSON.stringify(text)}`);
+// Waits until the screen with this test id shows each part: a screen is
+// drawn before all its figures are in.
+async function assertShows(driver, id, parts) {
+  let text = '';
+  await waitFor(`${id} to show its parts`, async () => {
+    text = await (await byTestId(driver, id)).getText();
+    return parts.every((part) => text.includes(part));
+  }).catch(() => {
+    for (const part of parts) assert.ok(text.includes(part), `${JSON.stringify(part)} in ${JSON.stringify(text)}`);
+  });
 }
 
 // The table row that shows this relation.
@@ -141,8 +149,7 @@ describe('relations', () => {
     await waitFor('the other relation', async () => !(await bodyText(driver)).includes('Bakkerij Zoet'));
     await emptyField(search);
     await waitForText(driver, 'Drukkerij Noord');
-    const counts = await (await byTestId(driver, 'relation-counts')).getText();
-    assertShows(counts, ['Nieuw deze maand', '2 Relaties', '1 Klanten', '1 Leveranciers']);
+    await assertShows(driver, 'relation-counts', ['Nieuw deze maand', '2 Relaties', '1 Klanten', '1 Leveranciers']);
     await saveScreenshot(driver, 'relations-list');
 
     // Last, as its message box takes the keyboard until a person closes it.
@@ -172,9 +179,8 @@ describe('relations', () => {
     await call(driver, 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
 
     await (await row(driver, 'Bakkerij Zoet')).findElement(By.xpath(`.//td[normalize-space(.)="Bakkerij Zoet"]`)).click();
-    const detail = await byTestId(driver, 'front-business_detail');
     await waitForText(driver, invoice.invoice_number);
-    assertShows(await detail.getText(), [
+    await assertShows(driver, 'front-business_detail', [
       'Bakkerij Zoet',
       'Keizersgracht 124, 1015 CJ Amsterdam',
       'Open in Google Maps',
@@ -186,8 +192,8 @@ describe('relations', () => {
       'Geen contactpersonen',
       'Verzonden',
     ]);
-    assertShows(await (await byTestId(driver, 'relation-invoiced')).getText(), ['Totaal Gefactureerd (YTD)', '€ 1.210,00', 'Nieuw dit jaar']);
-    assertShows(await (await byTestId(driver, 'relation-outstanding')).getText(), ['Openstaand Saldo', '€ 1.210,00', '1 facturen nog te ontvangen']);
+    await assertShows(driver, 'relation-invoiced', ['Totaal Gefactureerd (YTD)', '€ 1.210,00', 'Nieuw dit jaar']);
+    await assertShows(driver, 'relation-outstanding', ['Openstaand Saldo', '€ 1.210,00', '1 facturen nog te ontvangen']);
     await saveScreenshot(driver, 'relation-detail');
   });
 
@@ -229,9 +235,8 @@ describe('relations', () => {
     assert.ok((await primaryRows[0].getText()).includes('Piet de Vries'));
 
     await driver.findElement(By.xpath('//li//p[contains(., "Anna Jansen")]')).click();
-    const detail = await byTestId(driver, 'front-contact_detail');
     await waitForText(driver, 'anna@bakkerijzoet.nl');
-    assertShows(await detail.getText(), ['VOORNAAM', 'Anna', 'ACHTERNAAM', 'Jansen', 'E-MAILADRES']);
+    await assertShows(driver, 'front-contact_detail', ['VOORNAAM', 'Anna', 'ACHTERNAAM', 'Jansen', 'E-MAILADRES']);
     answer(true);
     await click(driver, 'Verwijderen');
     await byTestId(driver, 'front-business_detail');

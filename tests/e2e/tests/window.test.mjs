@@ -196,11 +196,12 @@ describe('the window on a first start', () => {
     await driver.executeScript('window.stopFocusSearch()');
     const logBefore = user.log().length;
     pressKeys(session.pid, 'ctrl+2', 'ctrl+shift+i', 'ctrl+shift+d', 'ctrl+comma', 'ctrl+f');
+    // The last key's line is logged once each key before it is handled.
+    await waitFor('the last menu line', () => user.log().slice(logBefore).includes('Emitting menu:focus_search event'));
     const received = await waitFor('the events', async () => {
       const r = await driver.executeScript('return window.received');
       return r.length >= 4 && r;
     });
-    await sleep(200);
     assert.deepEqual(received, [
       ['menu:navigate', 'businesses'],
       ['menu:new_invoice', null],
