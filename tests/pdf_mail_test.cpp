@@ -15,6 +15,7 @@
 #include "support/pdf_documents.h"
 #include "support/test_support.h"
 #include "util/clock.h"
+#include "util/environment.h"
 
 namespace {
 
@@ -170,6 +171,17 @@ TEST_F(MailTest, AFailingMailProgramIsReportedWithItsErrorOutputOrExitCode) {
         ASSERT_FALSE(r.ok()) << c.body;
         EXPECT_EQ(r.error(), c.error);
     }
+}
+
+TEST_F(MailTest, TheMailProgramGetsTheUsersEnvironmentNotWhatThisProgramSetForItself) {
+    ScopedEnv users{"LEDGRIN_TEST_USERS", "van de gebruiker"};
+    util::set_for_this_program("LEDGRIN_TEST_OWN", "voor het programma");
+    util::set_for_this_program("LEDGRIN_TEST_USERS", "voor het programma");
+    EXPECT_EQ(env_or_empty("LEDGRIN_TEST_OWN"), "voor het programma");
+    stub("printf '%s|%s|%s' \"${LEDGRIN_TEST_OWN-geen}\" \"${LEDGRIN_TEST_USERS-geen}\" \"$TMPDIR\" >&2; exit 1");
+    auto r = call(d, "open_invoice_in_mail", {{"invoiceId", "inv-1"}});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Mail openen is mislukt: geen|van de gebruiker|" + tmp.path().string());
 }
 
 TEST_F(MailTest, AMissingMailProgramCannotBeStarted) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/opener.h"
 #include "shell/opener_rules.h"
 #include "shell/params.h"
 
@@ -35,12 +36,6 @@ std::optional<T> option(const Json& options, const char* key) {
     auto r = types::read<T>(options[key]);
     if (!r.ok()) return std::nullopt;
     return std::move(r).value();
-}
-
-std::string error_text(GError* error) {
-    std::string text = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
-    return text;
 }
 
 void add_filters(GtkFileChooser* chooser, const Json& options) {
@@ -100,11 +95,8 @@ OJson path_answer(const Json& answer) {
 }
 
 void show_uri(GtkWindow* window, const std::string& uri, const shell::Completion& done) {
-    GError* error = nullptr;
-    if (!gtk_show_uri_on_window(window, uri.c_str(), GDK_CURRENT_TIME, &error)) {
-        done(Err(error_text(error)));
-        return;
-    }
+    auto opened = open_uri(window, uri.c_str());
+    if (!opened.ok()) return done(Err(opened.error()));
     done(OJson(nullptr));
 }
 

@@ -3,8 +3,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,8 +10,7 @@
 #include <vector>
 
 #include "shell/web_drawing.h"
-
-extern char** environ;
+#include "util/environment.h"
 
 namespace platform {
 
@@ -21,7 +18,7 @@ namespace {
 
 std::vector<std::string> environment_names() {
     std::vector<std::string> names;
-    for (char** entry = environ; *entry; ++entry) names.emplace_back(*entry, std::strcspn(*entry, "="));
+    for (const auto& entry : util::current_environment()) names.push_back(entry.substr(0, entry.find('=')));
     return names;
 }
 
@@ -61,7 +58,7 @@ std::string mesa_driver() {
 void choose_web_drawing() {
     const shell::GlMachine machine{environment_names(), has_render_node(), mesa_driver};
     if (shell::choose_web_drawing(machine) == shell::WebDrawing::WithoutGl)
-        setenv(shell::kWithoutGlVariable, "1", 1);
+        util::set_for_this_program(shell::kWithoutGlVariable, "1");
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // Tells the web engine how to draw on this machine (shell/web_drawing.h):
 // reads the machine's facts and, where the view is to draw without GL, sets
 // the engine's variable, which the engine reads here and its page's process
-// inherits.
+// inherits; the programs started for the user don't (util/environment.h).
 #pragma once
 
 namespace platform {

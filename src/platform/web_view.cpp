@@ -4,6 +4,7 @@
 
 #include "platform/asset_scheme.h"
 #include "platform/bridge.h"
+#include "platform/opener.h"
 #include "shell/opener_rules.h"
 
 namespace platform {
@@ -21,7 +22,8 @@ struct ViewData {
 void hand_to_system(WebKitWebView* view, const char* uri) {
     if (!uri || !shell::check_open_url(uri).ok()) return;
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
-    gtk_show_uri_on_window(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri, GDK_CURRENT_TIME, nullptr);
+    // A link's click has no caller to tell of a failure.
+    (void)open_uri(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, uri);
 }
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -17,9 +17,8 @@
 #include "pdf/loaders.h"
 #include "telemetry/text.h"
 #include "util/clock.h"
+#include "util/environment.h"
 #include "util/files.h"
-
-extern char** environ;
 
 namespace commands::documents {
 
@@ -112,6 +111,15 @@ Result<std::string> mail_pdf_path(const std::string& document_number) {
     if (!util::is_valid_utf8(dir.string())) return Err("Tijdelijk pad bevat ongeldige tekens.");
     LEDGRIN_TRY(const fs::path folder, fresh_message_folder(dir));
     return (folder / mail_file_name(document_number)).string();
+}
+
+// The texts as a list ending in null, as a started program takes its
+// arguments and environment; valid while `texts` is.
+std::vector<char*> c_strings(const std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (const auto& t : texts) out.push_back(const_cast<char*>(t.c_str()));
+    out.push_back(nullptr);
+    return out;
 }
 
 template <class Data>
@@ -226,11 +234,11 @@ ledgrin::Status run_checked(const std::vector<std::string>& argv) {
     // The mail program may outlive this call; it must hold none of our files.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = c_strings(argv);
+    const std::vector<std::string> environment = util::user_environment();
+    std::vector<char*> env = c_strings(environment);
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (spawned != 0) {

@@ -55,7 +55,8 @@ std::vector<std::string> recipient_emails(const types::Company& company, const t
 ledgrin::Status open_mail_with_attachment(const std::string& subject, const std::vector<std::string>& recipients,
                                           const std::string& pdf_path);
 
-// Runs the program (looked up on PATH) to its end. Errors: "Mail openen kon
+// Runs the program (looked up on PATH) to its end, in the environment the
+// user started this program with (util/environment.h). Errors: "Mail openen kon
 // niet worden gestart: …", "Mail openen is mislukt: <its error output>", or
 // without error output "Mail openen is mislukt (exitcode N)." ("(signaal N)"
 // when a signal ended it).

@@ -1,13 +1,14 @@
 // The program driven through WebKitWebDriver: the page bridge, the framework
-// services, the policy of the page, the menu reaching the page, and how the
-// page draws.
+// services, the policy of the page, the menu reaching the page, how the page
+// draws, and the environment of the programs it starts for the user.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { byTestId, childrenOf, exitStatus, invoke, isAlive, logLines, makeUser, onboard, onboardedProgram, pressKeys, screenshot, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { By } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, childrenOf, clickAt, exitStatus, invoke, isAlive, logLines, makeUser, onboard, onboardedProgram, pressKeys, screenshot, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
@@ -347,4 +348,101 @@ describe('the window on a machine without a GPU', () => {
     const threads = threadNames(await waitFor('the page process', () => pageProcessOf(pid)));
     assert.deepEqual(threads.filter((name) => /SkiaGPU|Compositor|llvmpipe/.test(name)), [], threads.join(', '));
   });
+});
+
+// The programs started for the user get the environment the user started
+// this program with: the drawing variable set for the window's own page is
+// the program's choice, not the user's. Here the default application for
+// PDF files, which "Openen" starts for a PDF made in the editor: a viewer of
+// the user's own that writes down the file it was given and its environment.
+describe('the application "Openen" starts for a PDF', () => {
+  const drawing = 'WEBKIT_DISABLE_COMPOSITING_MODE';
+  const renderNode = fs.existsSync('/dev/dri') && fs.readdirSync('/dev/dri').some((n) => n.startsWith('renderD'));
+
+  // The viewer made the user's default for PDF files in the user's own folders.
+  function installViewer(user) {
+    const dir = path.join(user.root, 'viewer');
+    fs.mkdirSync(dir);
+    const program = path.join(dir, 'viewer');
+    const file = path.join(dir, 'file');
+    const environment = path.join(dir, 'environment');
+    fs.writeFileSync(program, `#!/bin/sh\nprintf '%s' "$1" > '${file}'\nenv -0 > '${environment}.part'\nmv '${environment}.part' '${environment}'\n`, { mode: 0o755 });
+    const applications = path.join(user.env.XDG_DATA_HOME, 'applications');
+    fs.mkdirSync(applications, { recursive: true });
+    fs.writeFileSync(path.join(applications, 'pdf-viewer.desktop'), `[Desktop Entry]\nType=Application\nName=PDF-viewer\nExec=${program} %f\nMimeType=application/pdf;\n`);
+    fs.mkdirSync(user.env.XDG_CONFIG_HOME, { recursive: true });
+    fs.writeFileSync(path.join(user.env.XDG_CONFIG_HOME, 'mimeapps.list'), '[Default Applications]\napplication/pdf=pdf-viewer.desktop\n');
+    return {
+      started: () => waitFor('the viewer started', () => fs.existsSync(environment)),
+      file: () => fs.readFileSync(file, 'utf8'),
+      environment: () => environmentOf(environment),
+    };
+  }
+
+  // An environment as a NUL-separated list of NAME=value entries.
+  const environmentOf = (file) =>
+    Object.fromEntries(
+      fs
+        .readFileSync(file, 'utf8')
+        .split('\0')
+        .filter(Boolean)
+        .map((entry) => [entry.slice(0, entry.indexOf('=')), entry.slice(entry.indexOf('=') + 1)]),
+    );
+
+  for (const [started, usersValue] of [['without a drawing variable', undefined], ['with its own value of it', 'ja']]) {
+    test(`started by a user ${started}, it gets the user's environment`, async () => {
+      const user = makeUser();
+      delete user.env[drawing];
+      if (usersValue) user.env[drawing] = usersValue;
+      const viewer = installViewer(user);
+      const session = await startDriven(user);
+      try {
+        const { driver } = session;
+        const company = await onboard(driver, user);
+        const customer = await call(driver, 'create_business', {
+          business: {
+            id: '', company_id: company.id, name: 'Van Dijk Installaties', trade_name: null, legal_form: null, address: null,
+            country: 'NL', vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+            is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
+          },
+        });
+        const invoice = await call(driver, 'create_invoice_with_lines', {
+          request: {
+            invoice: {
+              id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+              invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: 1000, vat_total: 210,
+              total: 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
+            },
+            lines: [{ description: 'Ontwerp logo', quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+          },
+        });
+        await (await byTestId(driver, 'nav-invoices')).click();
+        await waitFor('the invoice\'s row', async () => {
+          const [cell] = await driver.findElements(By.xpath(`//tr/td[contains(., ${JSON.stringify(invoice.invoice_number)})]`));
+          return cell?.click().then(() => true, () => false);
+        });
+        await byTestId(driver, 'front-invoice_editor');
+        const pdf = path.join(user.home, 'Factuur.pdf');
+        fs.writeFileSync(user.answersFile, JSON.stringify([pdf]));
+        await (await buttonNamed(driver, 'PDF')).click();
+        const toastShown = By.xpath("//*[@role='status'][contains(., 'PDF opgeslagen als Factuur.pdf')]");
+        const toast = await waitFor('the toast', async () => (await driver.findElements(toastShown))[0], 2 * waitLimitMs);
+        await clickAt(driver, session.pid, await toast.findElement(By.xpath(".//button[normalize-space(.)='Openen']")));
+
+        await viewer.started();
+        assert.equal(viewer.file(), pdf);
+        const environment = viewer.environment();
+        assert.equal(environment[drawing], usersValue);
+        assert.equal(environment.HOME, user.home);
+        // Meanwhile the page draws as chosen for this machine.
+        if (!renderNode) {
+          const page = await waitFor('the page process', () => pageProcessOf(session.pid));
+          assert.equal(environmentOf(`/proc/${page}/environ`)[drawing], usersValue ?? '1');
+        }
+      } finally {
+        await session.stop();
+      }
+      user.remove();
+    });
+  }
 });
