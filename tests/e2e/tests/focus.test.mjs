@@ -250,6 +250,32 @@ describe('the focus stays in the screen shown', () => {
     await leaveEditor();
   });
 
+  for (const [shortcut, screen, removeFirst] of [
+    ['ctrl+shift+i', 'front-invoice_editor', 'Verwijder regel 1'],
+    ['ctrl+shift+o', 'front-offerte_editor', 'Regel 1 verwijderen'],
+    ['ctrl+shift+e', 'front-expense_editor', 'Regel 1 verwijderen'],
+  ]) {
+    test(`a click on "${removeFirst}" of two lines in the ${screen} leaves the focus in the line left without the keyboard's outline, and a key then shows it`, async () => {
+      keys(shortcut);
+      const editor = await byTestId(driver(), screen);
+      await (await buttonNamed(driver(), 'Regel toevoegen')).click();
+      const descriptions = await waitFor('two lines', async () => {
+        const found = await editor.findElements(By.css('[aria-label^="Omschrijving regel"]'));
+        return found.length === 2 && found;
+      });
+      for (const [i, text] of ['een', 'twee'].entries()) await descriptions[i].sendKeys(text);
+      // The pointer reaches only what is in view.
+      const remove = await editor.findElement(By.css(`[aria-label="${removeFirst}"]`));
+      await driver().executeScript('arguments[0].scrollIntoView({ block: "center" })', remove);
+      await clickAt(driver(), program.session.pid, remove);
+      const f = await focusSettlesIn(screen, 'the focus in the line left', (f) => f.line === 'twee');
+      assert.equal(f.outlined, false);
+      keys('Tab');
+      await focusSettlesIn(screen, 'Tab on, outlined', (f) => f.outlined);
+      await leaveEditor(true);
+    });
+  }
+
   for (const kind of ['invoice', 'credit note']) {
     test(`a click on "Opslaan" in a ${kind} editor scrolled down to its notes leaves the page where it was, and the next click lands in them`, async () => {
       const screen = kind === 'invoice' ? 'front-invoice_editor' : 'front-credit_note_editor';

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { OPENS_RECORD } from '../components/RecordRow';
-import { isTab, moveFocus, reachable, tabStops } from '../lib/keyboardFocus';
+import { byKeyboardNow, isTab, moveFocus, reachable, tabStops } from '../lib/keyboardFocus';
 
 // When the focused element goes (removed, disabled, its screen drawn anew)
 // WebKit leaves the focus on the page's body, outside every screen: no
@@ -102,23 +102,20 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
   // The focus still belongs to the last focused element: it went without the user moving it.
   const held = useRef(false);
   const waiting = useRef<Waiting | null>(null);
-  // Whether the user works by keyboard: then the focus the rules move shows the outline.
-  const byKeyboard = useRef(false);
 
   const shownNow = useRef(shown);
   shownNow.current = shown;
   const hasArea = area !== undefined;
 
-  /** Moves the focus without scrolling, now or once its place is there. */
+  /** Moves the focus without scrolling, now or once its place is there, with the outline when the user works by keyboard. */
   const place = useCallback(
     (find: Finder, records: MutationRecord[] = [], from?: HTMLElement) => {
       const layer = box.current;
       if (!layer) return;
       const found = find(records);
       waiting.current = found ? null : { find, from };
-      const options: FocusOptions & { focusVisible?: boolean } = { preventScroll: true };
-      if (found && byKeyboard.current) options.focusVisible = true;
-      (found ?? layer).focus(options);
+      if (found) moveFocus(found, byKeyboardNow(), true);
+      else layer.focus({ preventScroll: true });
     },
     [box],
   );
@@ -205,21 +202,11 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const onFocusOut = (e: FocusEvent) => {
       if (e.target instanceof Element && (e.target === layer || reachable(e.target))) held.current = false;
     };
-    const onKey = () => {
-      byKeyboard.current = true;
-    };
-    const onPointer = () => {
-      byKeyboard.current = false;
-    };
     layer.addEventListener('focusin', onFocusIn);
     layer.addEventListener('focusout', onFocusOut);
-    document.addEventListener('keydown', onKey, true);
-    document.addEventListener('pointerdown', onPointer, true);
     return () => {
       layer.removeEventListener('focusin', onFocusIn);
       layer.removeEventListener('focusout', onFocusOut);
-      document.removeEventListener('keydown', onKey, true);
-      document.removeEventListener('pointerdown', onPointer, true);
     };
   }, [box]);
 
