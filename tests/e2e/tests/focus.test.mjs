@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, typeKeys, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, startDriven, typeKeys, waitFor } from '../lib/harness.mjs';
 import { choose, field } from '../lib/settings.mjs';
 
 describe('the focus stays in the screen shown', () => {
@@ -338,6 +338,16 @@ describe('the first page keys of a start', () => {
       await focusSettles(driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
       pressKeys(pid, 'Tab');
       await focusSettles(driver, `page-${page}`, `Tab on inside ${page}`, (f) => f.outlined && !f.firstField);
+    }
+  });
+
+  test('a page key pressed at once after a start puts the focus in its first field once its page is drawn', async () => {
+    // The key comes before the page listens for it, while the frame is still to be drawn, or after.
+    for (const [key, page] of [['ctrl+4', 'invoices'], ['ctrl+6', 'reports']]) {
+      await program.session.stop();
+      program.session = await startDriven(program.user);
+      pressKeys(program.session.pid, key);
+      await focusSettles(program.session.driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
     }
   });
 });

@@ -94,10 +94,11 @@ interface Waiting {
  * it. A focus the user moved elsewhere (a click on a toast, a dialog) is left
  * alone. Covered, a layer lets go of a focus it still holds. `area` names
  * what the layer's `main` shows: another one is drawn anew, and a focus
- * nothing holds goes into it. Answers what a screen calls when it starts anew
- * (`StartsAnewContext`).
+ * nothing holds goes into it; `startArea` is the one the frame starts with,
+ * so a layer first drawn on another was switched to before it was there.
+ * Answers what a screen calls when it starts anew (`StartsAnewContext`).
  */
-export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string): () => void {
+export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string, startArea?: string): () => void {
   const last = useRef<Place | null>(null);
   // The focus still belongs to the last focused element: it went without the user moving it.
   const held = useRef(false);
@@ -175,12 +176,14 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     else layer.focus({ preventScroll: true });
   }, [box, shown, keep]);
 
-  const areaShown = useRef(area);
+  const areaShown = useRef(startArea ?? area);
   useLayoutEffect(() => {
     const layer = box.current;
     if (area === areaShown.current) return;
     areaShown.current = area;
-    if (!layer || !shown || !nobodyFocused()) return;
+    // The box holds a focus without a place of its own, unless it awaits one.
+    const free = nobodyFocused() || (document.activeElement === layer && !waiting.current);
+    if (!layer || !shown || !free) return;
     place(home);
   }, [box, shown, area, home, place]);
 
