@@ -10,6 +10,44 @@ import { By } from 'selenium-webdriver';
 import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, startDriven, typeKeys, waitFor } from '../lib/harness.mjs';
 import { choose, field } from '../lib/settings.mjs';
 
+const createRelation = (driver, company, name) =>
+  call(driver, 'create_business', {
+    business: {
+      id: '', company_id: company.id, name, trade_name: null, legal_form: null, address: null, country: 'NL',
+      vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+      is_customer: true, is_supplier: true, notes: null, is_active: true, created_at: '',
+    },
+  });
+
+const lines = (count) =>
+  Array.from({ length: count }, (_, i) => ({ description: `Folders ${i + 1}`, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }));
+
+const createDraftInvoice = (driver, company, customer, count) =>
+  call(driver, 'create_invoice_with_lines', {
+    request: {
+      invoice: {
+        id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+        invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: count * 1000, vat_total: count * 210,
+        total: count * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
+      },
+      lines: lines(count),
+    },
+  });
+
+const createExpense = (driver, company, date, description) =>
+  call(driver, 'create_expense_with_lines', {
+    request: {
+      expense: {
+        id: '', company_id: company.id, business_id: null, date, description, amount: 1210, vat_amount: 210,
+        category: 'office', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
+      },
+      lines: [{ id: '', expense_id: '', description, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+    },
+  });
+
+const listRow = (driver, text) =>
+  waitFor(`the row of ${text}`, async () => (await driver.findElements(By.xpath(`//tr[td[contains(., ${JSON.stringify(text)})]]`)))[0]);
+
 describe('the focus stays in the screen shown', () => {
   const program = onboardedProgram();
   let company;
@@ -23,28 +61,8 @@ describe('the focus stays in the screen shown', () => {
 
   const focusIn = (screen) => focusOf(driver(), screen);
   const focusSettlesIn = (screen, what, ok) => focusSettles(driver(), screen, what, ok);
-  const relation = (company, name) =>
-    call(driver(), 'create_business', {
-      business: {
-        id: '', company_id: company.id, name, trade_name: null, legal_form: null, address: null, country: 'NL',
-        vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
-        is_customer: true, is_supplier: true, notes: null, is_active: true, created_at: '',
-      },
-    });
-
-  const lines = (count) =>
-    Array.from({ length: count }, (_, i) => ({ description: `Folders ${i + 1}`, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }));
-  const draftInvoice = (count) =>
-    call(driver(), 'create_invoice_with_lines', {
-      request: {
-        invoice: {
-          id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
-          invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: count * 1000, vat_total: count * 210,
-          total: count * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
-        },
-        lines: lines(count),
-      },
-    });
+  const relation = (company, name) => createRelation(driver(), company, name);
+  const draftInvoice = (count) => createDraftInvoice(driver(), company, customer, count);
   // The front screen shown after a press on the list row holding this text; the list is read afresh.
   const openRow = async (page, text, screen) => {
     await (await byTestId(driver(), 'nav-dashboard')).click();
@@ -55,7 +73,7 @@ describe('the focus stays in the screen shown', () => {
     });
     return byTestId(driver(), screen);
   };
-  const rowWith = (text) => waitFor(`the row of ${text}`, async () => (await driver().findElements(By.xpath(`//tr[td[contains(., ${JSON.stringify(text)})]]`)))[0]);
+  const rowWith = (text) => listRow(driver(), text);
 
   before(async () => {
     company = await call(driver(), 'get_company');
@@ -211,16 +229,7 @@ describe('the focus stays in the screen shown', () => {
   });
 
   test('an expense deleted by keyboard leaves the focus on the row now at its place, or the row before it when it was the last', async () => {
-    for (const [day, description] of [['10', 'Papier'], ['11', 'Inkt'], ['12', 'Nietjes']])
-      await call(driver(), 'create_expense_with_lines', {
-        request: {
-          expense: {
-            id: '', company_id: company.id, business_id: null, date: `2026-02-${day}`, description, amount: 1210, vat_amount: 210,
-            category: 'office', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
-          },
-          lines: [{ id: '', expense_id: '', description, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
-        },
-      });
+    for (const [day, description] of [['10', 'Papier'], ['11', 'Inkt'], ['12', 'Nietjes']]) await createExpense(driver(), company, `2026-02-${day}`, description);
     keys('ctrl+5');
     // Newest first: Nietjes, Inkt, Papier.
     for (const [gone, next] of [['Inkt', 'Papier'], ['Papier', 'Nietjes']]) {
@@ -348,6 +357,57 @@ describe('the first page keys of a start', () => {
       program.session = await startDriven(program.user);
       pressKeys(program.session.pid, key);
       await focusSettles(program.session.driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
+    }
+  });
+});
+
+describe('a row deleted from a list by keyboard', () => {
+  const program = onboardedProgram();
+  const driver = () => program.session.driver;
+  const keys = (...k) => pressKeys(program.session.pid, ...k);
+  const answer = (...answers) => fs.writeFileSync(program.user.answersFile, JSON.stringify(answers));
+  const answered = () => waitFor('the question answered', () => JSON.parse(fs.readFileSync(program.user.answersFile, 'utf8')).length === 0);
+  let company;
+
+  // Tab from the row to its delete button, Return on it and "yes" to the question.
+  const deleteRow = async (screen, text, button) => {
+    await driver().executeScript('arguments[0].focus({ preventScroll: true })', await listRow(driver(), text));
+    keys('Tab');
+    await focusSettles(driver(), screen, `the focus on "${button}"`, (f) => f.outlined && f.name === button);
+  };
+  const confirmDelete = async () => {
+    answer(true);
+    keys('Return');
+    await answered();
+  };
+
+  before(async () => {
+    company = await call(driver(), 'get_company');
+  });
+
+  test("the only row deleted puts the focus in the list's first field, outlined", async () => {
+    await createExpense(driver(), company, '2026-02-10', 'Papier');
+    const customer = await createRelation(driver(), company, 'Drukwerk Noord');
+    const invoice = await createDraftInvoice(driver(), company, customer, 1);
+    await call(driver(), 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
+    const note = await call(driver(), 'create_credit_note_with_lines', {
+      request: { original_invoice_id: invoice.id, credit_note_date: '2026-12-05', notes: null, lines: lines(1) },
+    });
+    const creditNotes = async () => {
+      keys('ctrl+4');
+      await waitFor("the credit notes' tab", async () => {
+        const [tab] = await driver().findElements(By.xpath('//button[@role="tab"][starts-with(normalize-space(.), "Creditnota")]'));
+        return tab?.click().then(() => true, () => false);
+      });
+    };
+    for (const [open, screen, text, button] of [
+      [() => keys('ctrl+5'), 'page-expenses', 'Papier', 'Papier verwijderen'],
+      [creditNotes, 'page-invoices', note.credit_note_number, 'Verwijderen'],
+    ]) {
+      await open();
+      await deleteRow(screen, text, button);
+      await confirmDelete();
+      await focusSettles(driver(), screen, "the focus in the list's first field", (f) => f.outlined && f.firstField);
     }
   });
 });

@@ -10,6 +10,9 @@ import { byKeyboardNow, isTab, moveFocus, reachable, tabStops } from '../lib/key
 
 const FIELDS = 'input:not([type="hidden"]), select, textarea';
 const ROWS = `[${OPENS_RECORD}]`;
+/** The mark of a list still being read, in place of its rows. */
+const LOADING_MARK = 'aria-busy';
+const LOADING = `[${LOADING_MARK}="true"]`;
 
 /** Whether the focus is on the page's body, outside every screen. */
 export function nobodyFocused(): boolean {
@@ -89,14 +92,15 @@ interface Waiting {
  * it: a focus lost to the body while it stays shown goes back to its control
  * once that is enabled again (a busy button), or to the control that took the
  * lost one's place: the row now at a row's place, the record's row in a list
- * drawn anew, the nearest control of the part it was in, or the first field
- * of a part drawn anew (once it is drawn). Until then the layer's box holds
- * it. A focus the user moved elsewhere (a click on a toast, a dialog) is left
- * alone. Covered, a layer lets go of a focus it still holds. `area` names
- * what the layer's `main` shows: another one is drawn anew, and a focus
- * nothing holds goes into it; `startArea` is the one the frame starts with,
- * so a layer first drawn on another was switched to before it was there.
- * Answers what a screen calls when it starts anew (`StartsAnewContext`).
+ * drawn anew (the first field, once the list is drawn without rows), the
+ * nearest control of the part it was in, or the first field of a part drawn
+ * anew (once it is drawn). Until then the layer's box holds it. A focus the
+ * user moved elsewhere (a click on a toast, a dialog) is left alone. Covered,
+ * a layer lets go of a focus it still holds. `area` names what the layer's
+ * `main` shows: another one is drawn anew, and a focus nothing holds goes
+ * into it; `startArea` is the one the frame starts with, so a layer first
+ * drawn on another was switched to before it was there. Answers what a
+ * screen calls when it starts anew (`StartsAnewContext`).
  */
 export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string, startArea?: string): () => void {
   const last = useRef<Place | null>(null);
@@ -144,7 +148,7 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
           return reachable(element) ? element : undefined;
         };
       }
-      if (row && !row.row.isConnected) return () => rowFor(layer, row);
+      if (row && !row.row.isConnected) return () => rowFor(layer, row) ?? (layer.querySelector(LOADING) ? undefined : home());
       const removal = removalOf(element, records);
       if (!removal || !(removal.target instanceof Element) || !layer.contains(removal.target)) return null;
       const part = removal.target;
@@ -237,7 +241,8 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     };
 
     const observer = new MutationObserver(check);
-    observer.observe(layer, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled', 'hidden'] });
+    // A list's "Laden..." may give way to its text for no rows in the same element: only its mark goes.
+    observer.observe(layer, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled', 'hidden', LOADING_MARK] });
     // A disabled element may lose the focus with a blur of its own.
     const onFocusOut = (e: FocusEvent) => {
       if (e.target instanceof Node && e.target.isConnected) queueMicrotask(() => check([]));
