@@ -410,4 +410,34 @@ describe('a row deleted from a list by keyboard', () => {
       await focusSettles(driver(), screen, "the focus in the list's first field", (f) => f.outlined && f.firstField);
     }
   });
+
+  test("a row deleted in a list scrolled down keeps the page's scroll, and the row now at its place shows in view, outlined", async () => {
+    // Newest first: the tenth is the last row of the list's first page, far down.
+    for (let day = 1; day <= 12; day++) await createExpense(driver(), company, `2026-03-${String(day).padStart(2, '0')}`, `Bon ${String(day).padStart(2, '0')}`);
+    keys('ctrl+1');
+    keys('ctrl+5');
+    const view = () =>
+      driver().executeScript(
+        `const main = [...document.querySelectorAll('[data-testid="page-expenses"]')].find((m) => !m.closest('[hidden]'));
+         const row = document.activeElement.getBoundingClientRect();
+         const top = main.getBoundingClientRect().top;
+         return { top, bottom: top + main.clientHeight, rowTop: row.top, rowBottom: row.bottom };`,
+      );
+    // Scrolled down to the row, the page stays; scrolled away from it, the row comes up from below just as far as it must.
+    for (const [scrolledTo, gone, next] of [['end', 'Bon 03', 'Bon 02'], ['top', 'Bon 02', 'Bon 01']]) {
+      await deleteRow('page-expenses', gone, `${gone} verwijderen`);
+      await driver().executeScript(
+        `const main = [...document.querySelectorAll('[data-testid="page-expenses"]')].find((m) => !m.closest('[hidden]'));
+         main.scrollTop = arguments[0] === 'end' ? main.scrollHeight : 0;`,
+        scrolledTo,
+      );
+      const before = await scrolls(driver());
+      await confirmDelete();
+      await focusSettles(driver(), 'page-expenses', `the focus on the row of ${next}`, (f) => f.outlined && f.tag === 'tr' && f.row.includes(next));
+      const shown = await view();
+      assert.ok(shown.rowTop >= shown.top && shown.rowBottom <= shown.bottom, `the row in view: ${JSON.stringify(shown)}`);
+      if (scrolledTo === 'end') assert.deepEqual(await scrolls(driver()), before);
+      else assert.ok(Math.abs(shown.rowBottom - shown.bottom) <= 1, `the row at the view's bottom edge: ${JSON.stringify(shown)}`);
+    }
+  });
 });

@@ -5,8 +5,10 @@ import { byKeyboardNow, isTab, moveFocus, reachable, tabStops } from '../lib/key
 // When the focused element goes (removed, disabled, its screen drawn anew)
 // WebKit leaves the focus on the page's body, outside every screen: no
 // outline, keys go nowhere and Tab starts again at the top. The screen shown
-// finds it a place of its own instead, as near to where it was as it can,
-// and never scrolls for it: the user's next click lands where he aimed.
+// finds it a place of its own instead, as near to where it was as it can.
+// It scrolls only to undo what the redraw did: the screen keeps the scroll it
+// had, so the user's next click lands where he aimed, and a new place out of
+// view comes into it just as far as it must.
 
 const FIELDS = 'input:not([type="hidden"]), select, textarea';
 const ROWS = `[${OPENS_RECORD}]`;
@@ -67,6 +69,17 @@ function rowFor(root: Element, place: RowPlace): HTMLElement | undefined {
   return rows.find((r) => r.getAttribute(OPENS_RECORD) === place.record) ?? rows[Math.min(place.index, rows.length - 1)];
 }
 
+/** How far each box that scrolls was scrolled, last the user saw it. */
+type Scrolls = Map<Element, number>;
+
+/** Scrolls each box still there back to where it was. */
+function restore(scrolls: Scrolls): void {
+  for (const [scroller, top] of scrolls) {
+    if (!scroller.isConnected) scrolls.delete(scroller);
+    else if (scroller.scrollTop !== top) scroller.scrollTop = top;
+  }
+}
+
 /** The element that had the focus last, and the row it was in. */
 interface Place {
   element: HTMLElement;
@@ -107,20 +120,33 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
   // The focus still belongs to the last focused element: it went without the user moving it.
   const held = useRef(false);
   const waiting = useRef<Waiting | null>(null);
+  // Kept while the layer is shown and no place is awaited: a redraw meanwhile is not the user's scroll.
+  const scrolls = useRef<Scrolls>(new Map());
 
   const shownNow = useRef(shown);
   shownNow.current = shown;
   const hasArea = area !== undefined;
 
-  /** Moves the focus without scrolling, now or once its place is there, with the outline when the user works by keyboard. */
+  /**
+   * Moves the focus, now or once its place is there, with the outline when the
+   * user works by keyboard. A control back from being busy is where the user
+   * left it; any other place comes with the scroll the user last saw, and
+   * into view if it would be out of it.
+   */
   const place = useCallback(
     (find: Finder, records: MutationRecord[] = [], from?: HTMLElement) => {
       const layer = box.current;
       if (!layer) return;
       const found = find(records);
       waiting.current = found ? null : { find, from };
-      if (found) moveFocus(found, byKeyboardNow(), true);
-      else layer.focus({ preventScroll: true });
+      if (!found) {
+        layer.focus({ preventScroll: true });
+        return;
+      }
+      const back = found === from;
+      if (!back) restore(scrolls.current);
+      moveFocus(found, byKeyboardNow(), true);
+      if (!back) found.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     },
     [box],
   );
@@ -219,6 +245,7 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
 
   useEffect(() => {
     const layer = box.current;
+    const kept = scrolls.current;
     if (!layer || !shown) return;
 
     const lost = (): Place | null => {
@@ -261,15 +288,22 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const endWait = () => {
       waiting.current = null;
     };
+    // Scrolls go unseen while a place is awaited: a list shown shorter meanwhile ("Laden...") pulls the page up.
+    const onScroll = (e: Event) => {
+      if (!waiting.current && e.target instanceof Element) kept.set(e.target, e.target.scrollTop);
+    };
     layer.addEventListener('focusout', onFocusOut);
+    layer.addEventListener('scroll', onScroll, true);
     document.addEventListener('keydown', onKey, true);
     document.addEventListener('pointerdown', endWait, true);
     return () => {
       observer.disconnect();
       layer.removeEventListener('focusout', onFocusOut);
+      layer.removeEventListener('scroll', onScroll, true);
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('pointerdown', endWait, true);
       waiting.current = null;
+      kept.clear();
     };
   }, [box, shown, keep, place]);
 
