@@ -208,12 +208,29 @@ void Bridge::log_unanswered() const {
 
 ledgrin::Status Bridge::emit(const std::string& event, const types::OJson& payload) {
     if (!is_own_uri(webkit_web_view_get_uri(view_))) return ledgrin::Err("the page is not loaded");
-    if (listeners_.find(event) == listeners_.end()) return ledgrin::Ok();
+    if (listeners_.find(event) == listeners_.end())
+        waiting_.emplace_back(event, payload);
+    else
+        send(event, payload);
+    return ledgrin::Ok();
+}
+
+void Bridge::send(const std::string& event, const types::OJson& payload) {
     const std::string script =
         "window.__ledgrinEmit(" + types::dump(types::OJson(event)) + ", " + types::dump(payload) + ");";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
-    return ledgrin::Ok();
+}
+
+void Bridge::send_waiting(const std::string& event) {
+    std::vector<std::pair<std::string, types::OJson>> kept;
+    for (auto& [name, payload] : waiting_) {
+        if (name == event)
+            send(name, payload);
+        else
+            kept.emplace_back(std::move(name), std::move(payload));
+    }
+    waiting_ = std::move(kept);
 }
 
 int64_t Bridge::add_listener(const std::string& event) {

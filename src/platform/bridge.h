@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "logger/logger.h"
 #include "shell/dispatcher.h"
@@ -38,13 +40,17 @@ public:
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    // Sends an event to the page's listeners of that name (dropped when there
-    // are none). Main thread only.
+    // Sends an event to the page's listeners of that name. With none, it
+    // waits for the first: the page listens only once its script has run,
+    // and a menu key pressed at once must not be lost. Main thread only.
     ledgrin::Status emit(const std::string& event, const types::OJson& payload);
 
     // The listener registry behind `event_listen` / `event_unlisten`.
     int64_t add_listener(const std::string& event);
     void remove_listener(const std::string& event, int64_t id);
+    // Sends the events that waited for a listener of `event`; once the page
+    // has the new listener's id, so its handler takes them.
+    void send_waiting(const std::string& event);
     // A new page has none.
     void forget_listeners() { listeners_.clear(); }
 
@@ -64,6 +70,7 @@ private:
     };
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
     void answer(const Call& call, const ledgrin::Result<types::JsonText>& result);
+    void send(const std::string& event, const types::OJson& payload);
 
     WebKitUserContentManager* content_;
     WebKitWebView* view_;
@@ -71,6 +78,8 @@ private:
     logger::LogDir log_dir_;
     gulong message_signal_ = 0;
     std::multimap<std::string, int64_t> listeners_;
+    // Events sent while nothing listened for them, oldest first.
+    std::vector<std::pair<std::string, types::OJson>> waiting_;
     // The calls not answered yet, by serial; main thread only.
     std::map<uint64_t, Call> unanswered_;
     uint64_t next_serial_ = 1;

@@ -305,6 +305,8 @@ void Services::listen(const Json& args, const shell::Completion& done) {
     auto event = required<std::string>(app_, args, "event", "event_listen");
     if (!event.ok()) return done(Err(event.error()));
     done(OJson(bridge_.add_listener(*event)));
+    // After the answer, which is sent at once: the page's handler knows its id by then.
+    bridge_.send_waiting(*event);
 }
 
 void Services::unlisten(const Json& args, const shell::Completion& done) {

@@ -9,6 +9,7 @@ import { createRoot } from 'react-dom/client';
 import { App } from './app/App';
 import { ErrorBoundary } from './app/ErrorBoundary';
 import { installKeyGuards } from './app/keyGuards';
+import { followInput } from './lib/keyboardFocus';
 import { applyTheme, storedTheme } from './lib/theme';
 import { recordCrash, rejectionCrashMessage } from './lib/telemetry';
 
@@ -16,7 +17,9 @@ import { recordCrash, rejectionCrashMessage } from './lib/telemetry';
 window.addEventListener('error', (event) => recordCrash(`window.onerror: ${event.message}`));
 window.addEventListener('unhandledrejection', (event) => recordCrash(rejectionCrashMessage(event.reason)));
 
-// On every screen, onboarding too: a held key presses once, and a covered screen takes no key.
+// On every screen, onboarding too: whether the user works by keyboard (every key counts, a
+// stopped one too), a held key presses once, and a covered screen takes no key.
+followInput();
 installKeyGuards();
 
 // The stored theme replaces the page's initial class before the first paint.

@@ -7,8 +7,46 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, typeKeys, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, startDriven, typeKeys, waitFor } from '../lib/harness.mjs';
 import { choose, field } from '../lib/settings.mjs';
+
+const createRelation = (driver, company, name) =>
+  call(driver, 'create_business', {
+    business: {
+      id: '', company_id: company.id, name, trade_name: null, legal_form: null, address: null, country: 'NL',
+      vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+      is_customer: true, is_supplier: true, notes: null, is_active: true, created_at: '',
+    },
+  });
+
+const lines = (count) =>
+  Array.from({ length: count }, (_, i) => ({ description: `Folders ${i + 1}`, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }));
+
+const createDraftInvoice = (driver, company, customer, count) =>
+  call(driver, 'create_invoice_with_lines', {
+    request: {
+      invoice: {
+        id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+        invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: count * 1000, vat_total: count * 210,
+        total: count * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
+      },
+      lines: lines(count),
+    },
+  });
+
+const createExpense = (driver, company, date, description) =>
+  call(driver, 'create_expense_with_lines', {
+    request: {
+      expense: {
+        id: '', company_id: company.id, business_id: null, date, description, amount: 1210, vat_amount: 210,
+        category: 'office', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
+      },
+      lines: [{ id: '', expense_id: '', description, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+    },
+  });
+
+const listRow = (driver, text) =>
+  waitFor(`the row of ${text}`, async () => (await driver.findElements(By.xpath(`//tr[td[contains(., ${JSON.stringify(text)})]]`)))[0]);
 
 describe('the focus stays in the screen shown', () => {
   const program = onboardedProgram();
@@ -23,28 +61,8 @@ describe('the focus stays in the screen shown', () => {
 
   const focusIn = (screen) => focusOf(driver(), screen);
   const focusSettlesIn = (screen, what, ok) => focusSettles(driver(), screen, what, ok);
-  const relation = (company, name) =>
-    call(driver(), 'create_business', {
-      business: {
-        id: '', company_id: company.id, name, trade_name: null, legal_form: null, address: null, country: 'NL',
-        vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
-        is_customer: true, is_supplier: true, notes: null, is_active: true, created_at: '',
-      },
-    });
-
-  const lines = (count) =>
-    Array.from({ length: count }, (_, i) => ({ description: `Folders ${i + 1}`, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }));
-  const draftInvoice = (count) =>
-    call(driver(), 'create_invoice_with_lines', {
-      request: {
-        invoice: {
-          id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
-          invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: count * 1000, vat_total: count * 210,
-          total: count * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
-        },
-        lines: lines(count),
-      },
-    });
+  const relation = (company, name) => createRelation(driver(), company, name);
+  const draftInvoice = (count) => createDraftInvoice(driver(), company, customer, count);
   // The front screen shown after a press on the list row holding this text; the list is read afresh.
   const openRow = async (page, text, screen) => {
     await (await byTestId(driver(), 'nav-dashboard')).click();
@@ -55,7 +73,7 @@ describe('the focus stays in the screen shown', () => {
     });
     return byTestId(driver(), screen);
   };
-  const rowWith = (text) => waitFor(`the row of ${text}`, async () => (await driver().findElements(By.xpath(`//tr[td[contains(., ${JSON.stringify(text)})]]`)))[0]);
+  const rowWith = (text) => listRow(driver(), text);
 
   before(async () => {
     company = await call(driver(), 'get_company');
@@ -211,16 +229,7 @@ describe('the focus stays in the screen shown', () => {
   });
 
   test('an expense deleted by keyboard leaves the focus on the row now at its place, or the row before it when it was the last', async () => {
-    for (const [day, description] of [['10', 'Papier'], ['11', 'Inkt'], ['12', 'Nietjes']])
-      await call(driver(), 'create_expense_with_lines', {
-        request: {
-          expense: {
-            id: '', company_id: company.id, business_id: null, date: `2026-02-${day}`, description, amount: 1210, vat_amount: 210,
-            category: 'office', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
-          },
-          lines: [{ id: '', expense_id: '', description, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
-        },
-      });
+    for (const [day, description] of [['10', 'Papier'], ['11', 'Inkt'], ['12', 'Nietjes']]) await createExpense(driver(), company, `2026-02-${day}`, description);
     keys('ctrl+5');
     // Newest first: Nietjes, Inkt, Papier.
     for (const [gone, next] of [['Inkt', 'Papier'], ['Papier', 'Nietjes']]) {
@@ -249,6 +258,32 @@ describe('the focus stays in the screen shown', () => {
     assert.equal((await call(driver(), 'get_invoices')).find((i) => i.id === invoice.id).status, 'draft');
     await leaveEditor();
   });
+
+  for (const [shortcut, screen, removeFirst] of [
+    ['ctrl+shift+i', 'front-invoice_editor', 'Verwijder regel 1'],
+    ['ctrl+shift+o', 'front-offerte_editor', 'Regel 1 verwijderen'],
+    ['ctrl+shift+e', 'front-expense_editor', 'Regel 1 verwijderen'],
+  ]) {
+    test(`a click on "${removeFirst}" of two lines in the ${screen} leaves the focus in the line left without the keyboard's outline, and a key then shows it`, async () => {
+      keys(shortcut);
+      const editor = await byTestId(driver(), screen);
+      await (await buttonNamed(driver(), 'Regel toevoegen')).click();
+      const descriptions = await waitFor('two lines', async () => {
+        const found = await editor.findElements(By.css('[aria-label^="Omschrijving regel"]'));
+        return found.length === 2 && found;
+      });
+      for (const [i, text] of ['een', 'twee'].entries()) await descriptions[i].sendKeys(text);
+      // The pointer reaches only what is in view.
+      const remove = await editor.findElement(By.css(`[aria-label="${removeFirst}"]`));
+      await driver().executeScript('arguments[0].scrollIntoView({ block: "center" })', remove);
+      await clickAt(driver(), program.session.pid, remove);
+      const f = await focusSettlesIn(screen, 'the focus in the line left', (f) => f.line === 'twee');
+      assert.equal(f.outlined, false);
+      keys('Tab');
+      await focusSettlesIn(screen, 'Tab on, outlined', (f) => f.outlined);
+      await leaveEditor(true);
+    });
+  }
 
   for (const kind of ['invoice', 'credit note']) {
     test(`a click on "Opslaan" in a ${kind} editor scrolled down to its notes leaves the page where it was, and the next click lands in them`, async () => {
@@ -312,6 +347,97 @@ describe('the first page keys of a start', () => {
       await focusSettles(driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
       pressKeys(pid, 'Tab');
       await focusSettles(driver, `page-${page}`, `Tab on inside ${page}`, (f) => f.outlined && !f.firstField);
+    }
+  });
+
+  test('a page key pressed at once after a start puts the focus in its first field once its page is drawn', async () => {
+    // The key comes before the page listens for it, while the frame is still to be drawn, or after.
+    for (const [key, page] of [['ctrl+4', 'invoices'], ['ctrl+6', 'reports']]) {
+      await program.session.stop();
+      program.session = await startDriven(program.user);
+      pressKeys(program.session.pid, key);
+      await focusSettles(program.session.driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
+    }
+  });
+});
+
+describe('a row deleted from a list by keyboard', () => {
+  const program = onboardedProgram();
+  const driver = () => program.session.driver;
+  const keys = (...k) => pressKeys(program.session.pid, ...k);
+  const answer = (...answers) => fs.writeFileSync(program.user.answersFile, JSON.stringify(answers));
+  const answered = () => waitFor('the question answered', () => JSON.parse(fs.readFileSync(program.user.answersFile, 'utf8')).length === 0);
+  let company;
+
+  // Tab from the row to its delete button, Return on it and "yes" to the question.
+  const deleteRow = async (screen, text, button) => {
+    await driver().executeScript('arguments[0].focus({ preventScroll: true })', await listRow(driver(), text));
+    keys('Tab');
+    await focusSettles(driver(), screen, `the focus on "${button}"`, (f) => f.outlined && f.name === button);
+  };
+  const confirmDelete = async () => {
+    answer(true);
+    keys('Return');
+    await answered();
+  };
+
+  before(async () => {
+    company = await call(driver(), 'get_company');
+  });
+
+  test("the only row deleted puts the focus in the list's first field, outlined", async () => {
+    await createExpense(driver(), company, '2026-02-10', 'Papier');
+    const customer = await createRelation(driver(), company, 'Drukwerk Noord');
+    const invoice = await createDraftInvoice(driver(), company, customer, 1);
+    await call(driver(), 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
+    const note = await call(driver(), 'create_credit_note_with_lines', {
+      request: { original_invoice_id: invoice.id, credit_note_date: '2026-12-05', notes: null, lines: lines(1) },
+    });
+    const creditNotes = async () => {
+      keys('ctrl+4');
+      await waitFor("the credit notes' tab", async () => {
+        const [tab] = await driver().findElements(By.xpath('//button[@role="tab"][starts-with(normalize-space(.), "Creditnota")]'));
+        return tab?.click().then(() => true, () => false);
+      });
+    };
+    for (const [open, screen, text, button] of [
+      [() => keys('ctrl+5'), 'page-expenses', 'Papier', 'Papier verwijderen'],
+      [creditNotes, 'page-invoices', note.credit_note_number, 'Verwijderen'],
+    ]) {
+      await open();
+      await deleteRow(screen, text, button);
+      await confirmDelete();
+      await focusSettles(driver(), screen, "the focus in the list's first field", (f) => f.outlined && f.firstField);
+    }
+  });
+
+  test("a row deleted in a list scrolled down keeps the page's scroll, and the row now at its place shows in view, outlined", async () => {
+    // Newest first: the tenth is the last row of the list's first page, far down.
+    for (let day = 1; day <= 12; day++) await createExpense(driver(), company, `2026-03-${String(day).padStart(2, '0')}`, `Bon ${String(day).padStart(2, '0')}`);
+    keys('ctrl+1');
+    keys('ctrl+5');
+    const view = () =>
+      driver().executeScript(
+        `const main = [...document.querySelectorAll('[data-testid="page-expenses"]')].find((m) => !m.closest('[hidden]'));
+         const row = document.activeElement.getBoundingClientRect();
+         const top = main.getBoundingClientRect().top;
+         return { top, bottom: top + main.clientHeight, rowTop: row.top, rowBottom: row.bottom };`,
+      );
+    // Scrolled down to the row, the page stays; scrolled away from it, the row comes up from below just as far as it must.
+    for (const [scrolledTo, gone, next] of [['end', 'Bon 03', 'Bon 02'], ['top', 'Bon 02', 'Bon 01']]) {
+      await deleteRow('page-expenses', gone, `${gone} verwijderen`);
+      await driver().executeScript(
+        `const main = [...document.querySelectorAll('[data-testid="page-expenses"]')].find((m) => !m.closest('[hidden]'));
+         main.scrollTop = arguments[0] === 'end' ? main.scrollHeight : 0;`,
+        scrolledTo,
+      );
+      const before = await scrolls(driver());
+      await confirmDelete();
+      await focusSettles(driver(), 'page-expenses', `the focus on the row of ${next}`, (f) => f.outlined && f.tag === 'tr' && f.row.includes(next));
+      const shown = await view();
+      assert.ok(shown.rowTop >= shown.top && shown.rowBottom <= shown.bottom, `the row in view: ${JSON.stringify(shown)}`);
+      if (scrolledTo === 'end') assert.deepEqual(await scrolls(driver()), before);
+      else assert.ok(Math.abs(shown.rowBottom - shown.bottom) <= 1, `the row at the view's bottom edge: ${JSON.stringify(shown)}`);
     }
   });
 });

@@ -131,6 +131,12 @@ describe('the keyboard and the screen in front', () => {
     expect(bridge.names()).not.toContain('dialog_ask');
   });
 
+  it("a frame first drawn on another page than it starts on, a page key's from before, has the focus in that page's first field", async () => {
+    installBridge({ get_businesses: [], get_company: testCompany });
+    await render(<Frame page="businesses" />);
+    expect(document.activeElement).toBe(byTestId('page-businesses')!.querySelector('input'));
+  });
+
   it("a list drawn anew while covered shows again with the focus on the row of the record it was in", async () => {
     answers();
     await render(<Frame page="offertes" />);

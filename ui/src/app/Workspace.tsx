@@ -3,7 +3,7 @@ import { getInvoices } from '../lib/commands';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
 import { ScreenShownContext, StartsAnewContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
-import { activeFront, FRONT_ORDER, frameReducer, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
+import { activeFront, FRONT_ORDER, frameReducer, initialFrame, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { LoadingPage } from './Loading';
 import { useKeptFocus } from './keptFocus';
 import { fronts, pages } from './screens';
@@ -42,9 +42,9 @@ function Front<K extends FrontScreen>({
  * A screen that stays mounted while covered, hidden so that neither eye nor
  * search finds it; the keyboard follows the screen in front (`useKeptFocus`).
  */
-function Layer({ shown, area, children }: { shown: boolean; area?: string; children: ReactNode }) {
+function Layer({ shown, area, startArea, children }: { shown: boolean; area?: string; startArea?: string; children: ReactNode }) {
   const box = useRef<HTMLDivElement>(null);
-  const startsAnew = useKeptFocus(box, shown, area);
+  const startsAnew = useKeptFocus(box, shown, area, startArea);
   return (
     <div ref={box} hidden={!shown} tabIndex={-1} className="outline-none">
       <ScreenShownContext.Provider value={shown}>
@@ -78,6 +78,15 @@ function useFrontDispatch(frame: FrameState, dispatch: Dispatch<FrameAction>): D
   );
 }
 
+/** What the page's area shows: a list drawn anew is another. */
+function areaOf(frame: FrameState): string {
+  const page = pageToShow(frame.page);
+  return isListPage(page) ? `${page}-${frame.refresh[page]}` : page;
+}
+
+/** The area the frame starts on: a page key pressed before the frame was drawn switched from it. */
+const START_AREA = areaOf(initialFrame);
+
 /**
  * The working state: the first open front screen over everything, else
  * sidebar, header and page. Every open screen and the page stay mounted in the
@@ -88,7 +97,7 @@ export function Workspace({ frame, dispatch: frameDispatch }: { frame: FrameStat
   const shown = activeFront(frame.front);
   const page = pageToShow(frame.page);
   const Page = pages[page];
-  const pageKey = isListPage(page) ? `${page}-${frame.refresh[page]}` : page;
+  const pageKey = areaOf(frame);
   return (
     <>
       {FRONT_ORDER.filter((screen) => frame.front[screen] !== undefined).map((screen) => (
@@ -101,7 +110,7 @@ export function Workspace({ frame, dispatch: frameDispatch }: { frame: FrameStat
           />
         </Layer>
       ))}
-      <Layer shown={shown === null} area={pageKey}>
+      <Layer shown={shown === null} area={pageKey} startArea={START_AREA}>
         <div className="flex h-screen overflow-hidden bg-bg">
           <Sidebar current={page} onSelect={(p) => dispatch({ type: 'navigate', page: p })} />
           <div className="flex min-w-0 flex-1 flex-col">

@@ -51,8 +51,11 @@ function Editor() {
             ))}
           </div>
           <textarea aria-label="Notities" />
+          {/* As the lists draw them: the place of "Laden..." is taken by the text of an empty list. */}
           {view.listLoading ? (
-            <p>Laden...</p>
+            <p aria-busy="true">Laden...</p>
+          ) : view.rows.length === 0 ? (
+            <p>Geen rijen</p>
           ) : (
             <ul>
               {view.rows.map((r) => (
@@ -111,6 +114,7 @@ describe('a focus lost while its screen stays shown', () => {
     ['a row removed from a list read again, while it loads', 'Verwijder B', 'the screen', [{ listLoading: true, rows: ['A', 'C'] }]],
     ['a row removed from a list read again, once drawn', 'Verwijder B', 'rij C', [{ listLoading: true, rows: ['A', 'C'] }, { listLoading: false }]],
     ['a list read again in another order', 'rij B', 'rij B', [{ listLoading: true, rows: ['C', 'A', 'B'] }, { listLoading: false }]],
+    ['the only row removed from a list read again, once drawn', 'Verwijder B', 'Naam', [{ rows: ['B'] }, { listLoading: true, rows: [] }, { listLoading: false }]],
     ['line 1 of two removed', 'Verwijder regel 1', 'Omschrijving regel 1', [{ lines: ['y'] }]],
     ['line 2 of two removed', 'Verwijder regel 2', 'Omschrijving regel 1', [{ lines: ['x'] }]],
     ['line 1 of three removed', 'Verwijder regel 1', 'Verwijder regel 1', [{ lines: ['x', 'y', 'z'] }, { lines: ['y', 'z'] }]],

@@ -1,15 +1,20 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
 import { OPENS_RECORD } from '../components/RecordRow';
-import { isTab, moveFocus, reachable, tabStops } from '../lib/keyboardFocus';
+import { byKeyboardNow, isTab, moveFocus, reachable, tabStops } from '../lib/keyboardFocus';
 
 // When the focused element goes (removed, disabled, its screen drawn anew)
 // WebKit leaves the focus on the page's body, outside every screen: no
 // outline, keys go nowhere and Tab starts again at the top. The screen shown
-// finds it a place of its own instead, as near to where it was as it can,
-// and never scrolls for it: the user's next click lands where he aimed.
+// finds it a place of its own instead, as near to where it was as it can.
+// It scrolls only to undo what the redraw did: the screen keeps the scroll it
+// had, so the user's next click lands where he aimed, and a new place out of
+// view comes into it just as far as it must.
 
 const FIELDS = 'input:not([type="hidden"]), select, textarea';
 const ROWS = `[${OPENS_RECORD}]`;
+/** The mark of a list still being read, in place of its rows. */
+const LOADING_MARK = 'aria-busy';
+const LOADING = `[${LOADING_MARK}="true"]`;
 
 /** Whether the focus is on the page's body, outside every screen. */
 export function nobodyFocused(): boolean {
@@ -64,6 +69,17 @@ function rowFor(root: Element, place: RowPlace): HTMLElement | undefined {
   return rows.find((r) => r.getAttribute(OPENS_RECORD) === place.record) ?? rows[Math.min(place.index, rows.length - 1)];
 }
 
+/** How far each box that scrolls was scrolled, last the user saw it. */
+type Scrolls = Map<Element, number>;
+
+/** Scrolls each box still there back to where it was. */
+function restore(scrolls: Scrolls): void {
+  for (const [scroller, top] of scrolls) {
+    if (!scroller.isConnected) scrolls.delete(scroller);
+    else if (scroller.scrollTop !== top) scroller.scrollTop = top;
+  }
+}
+
 /** The element that had the focus last, and the row it was in. */
 interface Place {
   element: HTMLElement;
@@ -89,36 +105,48 @@ interface Waiting {
  * it: a focus lost to the body while it stays shown goes back to its control
  * once that is enabled again (a busy button), or to the control that took the
  * lost one's place: the row now at a row's place, the record's row in a list
- * drawn anew, the nearest control of the part it was in, or the first field
- * of a part drawn anew (once it is drawn). Until then the layer's box holds
- * it. A focus the user moved elsewhere (a click on a toast, a dialog) is left
- * alone. Covered, a layer lets go of a focus it still holds. `area` names
- * what the layer's `main` shows: another one is drawn anew, and a focus
- * nothing holds goes into it. Answers what a screen calls when it starts anew
- * (`StartsAnewContext`).
+ * drawn anew (the first field, once the list is drawn without rows), the
+ * nearest control of the part it was in, or the first field of a part drawn
+ * anew (once it is drawn). Until then the layer's box holds it. A focus the
+ * user moved elsewhere (a click on a toast, a dialog) is left alone. Covered,
+ * a layer lets go of a focus it still holds. `area` names what the layer's
+ * `main` shows: another one is drawn anew, and a focus nothing holds goes
+ * into it; `startArea` is the one the frame starts with, so a layer first
+ * drawn on another was switched to before it was there. Answers what a
+ * screen calls when it starts anew (`StartsAnewContext`).
  */
-export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string): () => void {
+export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boolean, area?: string, startArea?: string): () => void {
   const last = useRef<Place | null>(null);
   // The focus still belongs to the last focused element: it went without the user moving it.
   const held = useRef(false);
   const waiting = useRef<Waiting | null>(null);
-  // Whether the user works by keyboard: then the focus the rules move shows the outline.
-  const byKeyboard = useRef(false);
+  // Kept while the layer is shown and no place is awaited: a redraw meanwhile is not the user's scroll.
+  const scrolls = useRef<Scrolls>(new Map());
 
   const shownNow = useRef(shown);
   shownNow.current = shown;
   const hasArea = area !== undefined;
 
-  /** Moves the focus without scrolling, now or once its place is there. */
+  /**
+   * Moves the focus, now or once its place is there, with the outline when the
+   * user works by keyboard. A control back from being busy is where the user
+   * left it; any other place comes with the scroll the user last saw, and
+   * into view if it would be out of it.
+   */
   const place = useCallback(
     (find: Finder, records: MutationRecord[] = [], from?: HTMLElement) => {
       const layer = box.current;
       if (!layer) return;
       const found = find(records);
       waiting.current = found ? null : { find, from };
-      const options: FocusOptions & { focusVisible?: boolean } = { preventScroll: true };
-      if (found && byKeyboard.current) options.focusVisible = true;
-      (found ?? layer).focus(options);
+      if (!found) {
+        layer.focus({ preventScroll: true });
+        return;
+      }
+      const back = found === from;
+      if (!back) restore(scrolls.current);
+      moveFocus(found, byKeyboardNow(), true);
+      if (!back) found.scrollIntoView({ block: 'nearest', inline: 'nearest' });
     },
     [box],
   );
@@ -146,7 +174,7 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
           return reachable(element) ? element : undefined;
         };
       }
-      if (row && !row.row.isConnected) return () => rowFor(layer, row);
+      if (row && !row.row.isConnected) return () => rowFor(layer, row) ?? (layer.querySelector(LOADING) ? undefined : home());
       const removal = removalOf(element, records);
       if (!removal || !(removal.target instanceof Element) || !layer.contains(removal.target)) return null;
       const part = removal.target;
@@ -178,12 +206,14 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     else layer.focus({ preventScroll: true });
   }, [box, shown, keep]);
 
-  const areaShown = useRef(area);
+  const areaShown = useRef(startArea ?? area);
   useLayoutEffect(() => {
     const layer = box.current;
     if (area === areaShown.current) return;
     areaShown.current = area;
-    if (!layer || !shown || !nobodyFocused()) return;
+    // The box holds a focus without a place of its own, unless it awaits one.
+    const free = nobodyFocused() || (document.activeElement === layer && !waiting.current);
+    if (!layer || !shown || !free) return;
     place(home);
   }, [box, shown, area, home, place]);
 
@@ -205,26 +235,17 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const onFocusOut = (e: FocusEvent) => {
       if (e.target instanceof Element && (e.target === layer || reachable(e.target))) held.current = false;
     };
-    const onKey = () => {
-      byKeyboard.current = true;
-    };
-    const onPointer = () => {
-      byKeyboard.current = false;
-    };
     layer.addEventListener('focusin', onFocusIn);
     layer.addEventListener('focusout', onFocusOut);
-    document.addEventListener('keydown', onKey, true);
-    document.addEventListener('pointerdown', onPointer, true);
     return () => {
       layer.removeEventListener('focusin', onFocusIn);
       layer.removeEventListener('focusout', onFocusOut);
-      document.removeEventListener('keydown', onKey, true);
-      document.removeEventListener('pointerdown', onPointer, true);
     };
   }, [box]);
 
   useEffect(() => {
     const layer = box.current;
+    const kept = scrolls.current;
     if (!layer || !shown) return;
 
     const lost = (): Place | null => {
@@ -247,7 +268,8 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     };
 
     const observer = new MutationObserver(check);
-    observer.observe(layer, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled', 'hidden'] });
+    // A list's "Laden..." may give way to its text for no rows in the same element: only its mark goes.
+    observer.observe(layer, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled', 'hidden', LOADING_MARK] });
     // A disabled element may lose the focus with a blur of its own.
     const onFocusOut = (e: FocusEvent) => {
       if (e.target instanceof Node && e.target.isConnected) queueMicrotask(() => check([]));
@@ -266,15 +288,22 @@ export function useKeptFocus(box: RefObject<HTMLDivElement | null>, shown: boole
     const endWait = () => {
       waiting.current = null;
     };
+    // Scrolls go unseen while a place is awaited: a list shown shorter meanwhile ("Laden...") pulls the page up.
+    const onScroll = (e: Event) => {
+      if (!waiting.current && e.target instanceof Element) kept.set(e.target, e.target.scrollTop);
+    };
     layer.addEventListener('focusout', onFocusOut);
+    layer.addEventListener('scroll', onScroll, true);
     document.addEventListener('keydown', onKey, true);
     document.addEventListener('pointerdown', endWait, true);
     return () => {
       observer.disconnect();
       layer.removeEventListener('focusout', onFocusOut);
+      layer.removeEventListener('scroll', onScroll, true);
       document.removeEventListener('keydown', onKey, true);
       document.removeEventListener('pointerdown', endWait, true);
       waiting.current = null;
+      kept.clear();
     };
   }, [box, shown, keep, place]);
 

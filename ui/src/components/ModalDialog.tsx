@@ -1,6 +1,6 @@
 import { X } from 'lucide-react';
 import { useId, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import { isTab, moveFocus, tabStops } from '../lib/keyboardFocus';
+import { byKeyboardNow, isTab, moveFocus, tabStops } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
 import { useScreenShown } from '../lib/screenShown';
 
@@ -44,8 +44,6 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
   const shown = useScreenShown();
   // Read as the dialog is drawn, before the page around it goes inert and lets go of its focus.
   const [opener] = useState(() => (document.activeElement instanceof HTMLElement ? document.activeElement : null));
-  // Whether the user works the dialog by keyboard: then the focus it moves shows the outline.
-  const byKeyboard = useRef(opener?.matches(':focus-visible') ?? false);
 
   // Only while its screen is in front: a covered screen's dialog leaves the screen in front of it live.
   useLayoutEffect(() => {
@@ -53,15 +51,11 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
     const dialog = box.current;
     if (!shown || !dialog || !area) return;
     const release = inertAround(dialog);
-    const onPointer = () => {
-      byKeyboard.current = false;
-    };
     // Outside the dialog only a layer above it takes a press (a toast's button): the focus stays in the dialog.
     const onMouseDown = (e: MouseEvent) => {
       if (e.target instanceof Node && !dialog.contains(e.target)) e.preventDefault();
     };
     const onKey = (e: KeyboardEvent) => {
-      byKeyboard.current = true;
       if (e.key === 'Escape') {
         e.preventDefault();
         close.current();
@@ -82,11 +76,9 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
       }
     };
     document.addEventListener('keydown', onKey);
-    document.addEventListener('pointerdown', onPointer, true);
     document.addEventListener('mousedown', onMouseDown);
     return () => {
       document.removeEventListener('keydown', onKey);
-      document.removeEventListener('pointerdown', onPointer, true);
       document.removeEventListener('mousedown', onMouseDown);
       release();
     };
@@ -96,7 +88,8 @@ export function ModalDialog({ title, onClose, children }: ModalDialogProps) {
   useLayoutEffect(() => {
     panel.current?.focus();
     return () => {
-      if (opener) moveFocus(opener, byKeyboard.current);
+      // With the outline when the user works by keyboard.
+      if (opener) moveFocus(opener, byKeyboardNow());
     };
   }, [opener]);
 

@@ -3,8 +3,33 @@
 // for a key says so outright. (`focusVisible` is not in TypeScript's DOM types yet.)
 
 /** Moves the focus as the keyboard would, with the outline when `byKeyboard`. */
-export function moveFocus(element: HTMLElement, byKeyboard = true): void {
-  element.focus({ focusVisible: byKeyboard } as FocusOptions);
+export function moveFocus(element: HTMLElement, byKeyboard = true, preventScroll = false): void {
+  element.focus({ focusVisible: byKeyboard, preventScroll } as FocusOptions);
+}
+
+// Whether the user's last input was a key, not a pointer press: a focus that
+// a script moves for him shows the outline only then. Followed from the
+// page's start, so a screen drawn after the key, or a page key pressed
+// before the frame was there, counts too.
+let keyLast = true;
+
+/** Whether the user works by keyboard: his last input was a key (or he has given none yet). */
+export const byKeyboardNow = (): boolean => keyLast;
+
+/** Follows the user's last input, before any handler of the page sees it. Answers the uninstaller. */
+export function followInput(target: Window = window): () => void {
+  const onKey = () => {
+    keyLast = true;
+  };
+  const onPointer = () => {
+    keyLast = false;
+  };
+  target.addEventListener('keydown', onKey, true);
+  target.addEventListener('pointerdown', onPointer, true);
+  return () => {
+    target.removeEventListener('keydown', onKey, true);
+    target.removeEventListener('pointerdown', onPointer, true);
+  };
 }
 
 // WebKitGTK names the key of Shift+Tab "Unidentified" (X sends it as ISO_Left_Tab); its code is still Tab.

@@ -3,6 +3,9 @@ import { createRoot, type Root } from 'react-dom/client';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
+// jsdom lays nothing out and has no scrollIntoView: there everything is in view.
+if (typeof Element !== 'undefined') Element.prototype.scrollIntoView ??= () => {};
+
 const mounted: Root[] = [];
 
 export async function render(element: ReactElement): Promise<HTMLElement> {

@@ -165,7 +165,7 @@ export function ExpenseList({ dispatch }: PageProps) {
       </Card>
 
       {loading ? (
-        <Card className="text-center text-text-secondary">Laden...</Card>
+        <Card aria-busy="true" className="text-center text-text-secondary">Laden...</Card>
       ) : expenses === null ? (
         <Card className="text-center text-danger">{NOT_LOADED_TEXT}</Card>
       ) : shown.length === 0 ? (

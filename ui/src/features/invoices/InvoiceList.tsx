@@ -263,7 +263,7 @@ export function InvoiceList({ dispatch }: PageProps) {
 
           <Card className="overflow-hidden !p-0">
             {loading ? (
-              <p className="p-8 text-center text-text-secondary">Laden...</p>
+              <p aria-busy="true" className="p-8 text-center text-text-secondary">Laden...</p>
             ) : invoices === null ? (
               <p className="p-8 text-center text-danger">{NOT_LOADED_TEXT}</p>
             ) : passing.length === 0 ? (
@@ -354,7 +354,7 @@ export function InvoiceList({ dispatch }: PageProps) {
       ) : (
         <Card className="overflow-hidden !p-0">
           {loading ? (
-            <p className="p-8 text-center text-text-secondary">Laden...</p>
+            <p aria-busy="true" className="p-8 text-center text-text-secondary">Laden...</p>
           ) : creditNotes === null ? (
             <p className="p-8 text-center text-danger">{NOT_LOADED_TEXT}</p>
           ) : notesShown.length === 0 ? (

@@ -211,7 +211,7 @@ export function OfferteList({ dispatch }: PageProps) {
       </Card>
 
       {loading ? (
-        <Card className="text-center text-text-secondary">Laden...</Card>
+        <Card aria-busy="true" className="text-center text-text-secondary">Laden...</Card>
       ) : offertes === null ? (
         <Card className="text-center text-danger">{NOT_LOADED_TEXT}</Card>
       ) : shown.length === 0 ? (

@@ -277,7 +277,7 @@ export function BusinessDetail({ record, dispatch }: FrontProps<'business_detail
             }
           >
             {loadingContacts ? (
-              <p className={`text-sm ${muted}`}>Laden...</p>
+              <p aria-busy="true" className={`text-sm ${muted}`}>Laden...</p>
             ) : contactsFailed ? (
               <p className="text-sm text-danger">{NOT_LOADED_TEXT}</p>
             ) : contacts.length > 0 ? (

@@ -166,7 +166,7 @@ export function RelationsPage({ dispatch }: PageProps) {
       </Card>
 
       {loading ? (
-        <Card className="text-center text-text-secondary">Laden...</Card>
+        <Card aria-busy="true" className="text-center text-text-secondary">Laden...</Card>
       ) : failed ? (
         <Card className="flex flex-col items-center gap-4 text-center">
           <p className="text-danger">Laden van relaties mislukt.</p>
