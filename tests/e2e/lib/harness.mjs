@@ -29,8 +29,9 @@ export const waitLimitMs = 30_000;
 // limit is only ever met by a call that gets no answer.
 export const scriptLimitMs = 120_000;
 
-// An element that goes while the driver looks at it (a screen drawn anew)
-// counts as not there yet: the next look finds the new one.
+// An element that goes while the driver looks at it (a screen drawn anew),
+// or the page unloading meanwhile (a reload), counts as not there yet: the
+// next look finds the new one.
 export async function waitFor(what, fn, timeoutMs = waitLimitMs) {
   const end = Date.now() + timeoutMs;
   for (;;) {
@@ -38,7 +39,7 @@ export async function waitFor(what, fn, timeoutMs = waitLimitMs) {
     try {
       value = await fn();
     } catch (e) {
-      if (e.name !== 'StaleElementReferenceError') throw e;
+      if (e.name !== 'StaleElementReferenceError' && e.name !== 'NoSuchFrameError') throw e;
     }
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
