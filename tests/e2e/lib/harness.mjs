@@ -640,6 +640,29 @@ function shownElement(driver, locator, what, timeoutMs) {
   );
 }
 
+// The first shown element the locator finds, waited for: for any element
+// looked up after a screen appears, whose fields are drawn a moment later.
+export const shown = (driver, locator, what = String(locator), timeoutMs = waitLimitMs) => shownElement(driver, locator, what, timeoutMs);
+
+// The first shown element the locator finds inside the shown screen with
+// this data-testid (a covered screen's twin is passed over), waited for.
+export const inScreen = (driver, screen, locator, timeoutMs = waitLimitMs) =>
+  waitFor(
+    `${locator} in [data-testid="${screen}"] shown`,
+    async () => {
+      for (const front of await driver.findElements(By.css(`[data-testid="${screen}"]`))) {
+        try {
+          if (!(await front.isDisplayed())) continue;
+          for (const element of await front.findElements(locator)) if (await element.isDisplayed()) return element;
+        } catch (e) {
+          if (e.name !== 'StaleElementReferenceError') throw e;
+        }
+      }
+      return false;
+    },
+    timeoutMs,
+  );
+
 // The shown element with this data-testid.
 export const byTestId = (driver, id, timeoutMs = waitLimitMs) =>
   shownElement(driver, By.css(`[data-testid="${id}"]`), `[data-testid="${id}"]`, timeoutMs);
@@ -654,6 +677,16 @@ export async function call(driver, name, args = {}) {
   const answer = await invoke(driver, name, args);
   if ('error' in answer) throw new Error(`${name}: ${answer.error}`);
   return answer.value;
+}
+
+// The page loaded anew on the Dashboard, at rest: whatever a test before left
+// in front (an editor with unsaved input, a dialog, a list scrolled away) is
+// gone without being saved, so one fault fails one test. For a beforeEach of
+// tests that each start from the Dashboard.
+export async function startOnDashboard(driver) {
+  await driver.navigate().refresh();
+  await byTestId(driver, 'page-dashboard');
+  await pageAtRest(driver);
 }
 
 // A new administration set up through the bridge, as the onboarding screen

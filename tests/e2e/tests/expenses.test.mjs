@@ -148,7 +148,7 @@ describe('an expense with lines and a receipt', () => {
     const { driver } = session;
     await type(driver, 'Omschrijving regel 1', 'Monitorarm zwart');
     answer(user, false);
-    pressKeys(session.pid, 'ctrl+shift+e');
+    await pressKeys(session.pid, 'ctrl+shift+e');
     await waitFor('the question answered', () => answersLeft(user).length === 0);
     assert.equal(await title(driver), 'Uitgave Bewerken');
     assert.equal(await (await field(driver, 'Omschrijving regel 1')).getAttribute('value'), 'Monitorarm zwart');
@@ -380,7 +380,7 @@ describe('expense categories', () => {
     // The menu's "new expense" over an expense with unsaved input: asked, and on yes a new form.
     await (await field(driver, 'Notities')).sendKeys(' en stil');
     answer(user, true);
-    pressKeys(session.pid, 'ctrl+shift+e');
+    await pressKeys(session.pid, 'ctrl+shift+e');
     await waitFor('a new expense', async () => (await title(driver)) === 'Nieuwe Uitgave');
     assert.deepEqual(answersLeft(user), []);
     assert.equal(await (await field(driver, 'Notities')).getAttribute('value'), '');

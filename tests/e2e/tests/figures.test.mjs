@@ -193,7 +193,7 @@ describe('the figures pages', () => {
     // Covers the page with a new invoice from the menu, stores an invoice
     // meanwhile as that editor would, and goes back to the page.
     async function storedUnder(date, status) {
-      pressKeys(session.pid, 'ctrl+shift+i');
+      await pressKeys(session.pid, 'ctrl+shift+i');
       await byTestId(driver, 'front-invoice_editor');
       await invoice(driver, company, nl, date, 1, 10000, 21, status);
       await (await buttonNamed(driver, 'Terug')).click();
@@ -288,7 +288,7 @@ describe('the VAT page stepped through the years by the keyboard', () => {
     // From "Ververs" the next Tab stop is "Jaar". From here on the page must
     // keep its heading and that same field, whatever loads.
     await driver.executeScript('arguments[0].focus()', await buttonNamed(driver, 'Ververs'));
-    pressKeys(pid, 'Tab');
+    await pressKeys(pid, 'Tab');
     const focusedYear = () => driver.executeScript("return document.activeElement === document.getElementById('vat-year')");
     await waitFor('the focus on "Jaar"', focusedYear);
     await driver.executeScript(`
@@ -299,9 +299,9 @@ describe('the VAT page stepped through the years by the keyboard', () => {
       new MutationObserver(() => (window.__vatKept.always &&= kept())).observe(main, { childList: true, subtree: true });`);
     const kept = () => driver.executeScript("return window.__vatKept.always && document.getElementById('vat-year') === window.__vatKept.select");
 
-    pressKeys(pid, 'Down');
+    await pressKeys(pid, 'Down');
     await shows(years[1]);
-    pressKeys(pid, 'Down', 'Down', 'Down');
+    await pressKeys(pid, 'Down', 'Down', 'Down');
     await shows(years[4]);
     assert.equal(await driver.executeScript("return document.getElementById('vat-year').value"), String(years[4]));
     assert.ok(await focusedYear(), 'the focus stays on "Jaar"');

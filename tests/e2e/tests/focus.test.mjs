@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, startDriven, typeKeys, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, menuEventsHad, onboardedProgram, pressKeys, pressKeysBeforeThePage, scrolls, startDriven, typeKeys, waitFor } from '../lib/harness.mjs';
 import { choose, field } from '../lib/settings.mjs';
 
 const createRelation = (driver, company, name) =>
@@ -95,12 +95,12 @@ describe('the focus stays in the screen shown', () => {
     await price.click();
     await driver().executeScript('arguments[0].select()', price);
     answer(false);
-    typeKeys(program.session.pid, '2500');
-    keys('ctrl+shift+i');
+    await typeKeys(program.session.pid, '2500');
+    await keys('ctrl+shift+i');
     await answered();
     const back = await focusSettlesIn('front-invoice_editor', 'the focus back in the price', (f) => f.outlined && f.name === 'Prijs per stuk regel 1');
     assert.equal(back.value, '2.500,00');
-    keys('Tab');
+    await keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the next field of the line', (f) => f.name !== 'Prijs per stuk regel 1');
     await leaveEditor(true);
   });
@@ -113,16 +113,16 @@ describe('the focus stays in the screen shown', () => {
     ['ctrl+shift+b', 'front-business_editor', 'input[type="email"]', false],
   ]) {
     test(`${shortcut} over its own unchanged editor puts the focus in the editor's ${anew ? 'first field' : 'field left'}`, async () => {
-      keys(shortcut);
+      await keys(shortcut);
       await byTestId(driver(), screen);
       // A field far from the first.
       const last = await waitFor('a field further down', async () => (await (await byTestId(driver(), screen)).findElements(By.css(lastField))).at(-1));
       await driver().executeScript('arguments[0].focus()', last);
       const left = (await focusIn(screen)).name;
-      keys(shortcut);
+      await keys(shortcut);
       const f = await focusSettlesIn(screen, 'the focus in the editor', (f) => f.outlined && (anew ? f.firstField : f.name === left));
       assert.equal(f.body, false);
-      keys('Tab');
+      await keys('Tab');
       // From the body, Tab would start again at the top, on "Terug".
       await focusSettlesIn(screen, 'Tab to the next control', (f) => f.name !== 'Terug');
       await leaveEditor();
@@ -130,24 +130,24 @@ describe('the focus stays in the screen shown', () => {
   }
 
   test('Return on "Opslaan" keeps the focus at it, on the screen\'s own box while it is disabled, and Tab goes on from it', async () => {
-    keys('ctrl+shift+i');
+    await keys('ctrl+shift+i');
     await choose(driver(), 'Klant *', 'Bakker Zuid');
     await (await driver().findElement(By.css('[aria-label="Omschrijving regel 1"]'))).sendKeys('Visitekaartjes');
     await (await driver().findElement(By.css('[aria-label="Prijs per stuk regel 1"]'))).sendKeys('80');
-    keys('Tab');
+    await keys('Tab');
     const save = await buttonNamed(driver(), 'Opslaan');
     await waitFor('"Opslaan" enabled', () => save.isEnabled());
     await driver().executeScript('arguments[0].focus()', save);
-    keys('Return');
+    await keys('Return');
     const editor = await byTestId(driver(), 'front-invoice_editor');
     await waitFor('the invoice saved', async () => (await editor.findElement(By.css('h1')).getText()).startsWith('Factuur '));
     // Nothing is left to save: "Opslaan" stays disabled, its place held by the screen's box.
     const held = await focusIn('front-invoice_editor');
     assert.deepEqual([held.body, held.inside, held.covered], [false, false, false]);
-    keys('Tab');
+    await keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the customer, after "Opslaan"', (f) => f.outlined && f.name === 'invoice-customer');
     const date = await (await field(driver(), 'Factuurdatum *')).getAttribute('id');
-    keys('Tab');
+    await keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the invoice date', (f) => f.name === date);
     await leaveEditor();
   });
@@ -155,27 +155,27 @@ describe('the focus stays in the screen shown', () => {
   test('a page key pressed on the sidebar puts the focus in the page shown, where typing searches', async () => {
     const dashboard = await byTestId(driver(), 'nav-dashboard');
     await driver().executeScript('arguments[0].focus()', dashboard);
-    keys('ctrl+2');
+    await keys('ctrl+2');
     await focusSettlesIn('page-businesses', 'the focus in the relations page', (f) => f.outlined && f.name === 'Zoeken');
-    typeKeys(program.session.pid, 'Bak');
+    await typeKeys(program.session.pid, 'Bak');
     await waitFor('the search typed', async () => (await focusIn('page-businesses')).value === 'Bak');
   });
 
   test('a row deleted with "yes" leaves the focus in the list, on the row after it', async () => {
-    keys('ctrl+1');
-    keys('ctrl+2');
+    await keys('ctrl+1');
+    await keys('ctrl+2');
     const edit = await waitFor('the row of Atelier West', async () => {
       const [row] = await driver().findElements(By.xpath('//tr[td[contains(., "Atelier West")]]'));
       return row?.findElement(By.css('button[aria-label="Bewerken"]'));
     });
     await driver().executeScript('arguments[0].focus()', edit);
-    keys('Tab');
+    await keys('Tab');
     await focusSettlesIn('page-businesses', 'the focus on "Verwijderen"', (f) => f.name === 'Verwijderen');
     answer(true);
-    keys('Return');
+    await keys('Return');
     await answered();
     const f = await focusSettlesIn('page-businesses', 'the focus on the next row', (f) => f.outlined && f.row !== null && !f.row.includes('Atelier West'));
-    keys('Return');
+    await keys('Return');
     const name = f.row.includes('Bakker Zuid') ? 'Bakker Zuid' : 'Drukwerk Noord';
     await waitFor('the next row opened', () =>
       driver().executeScript(
@@ -191,12 +191,12 @@ describe('the focus stays in the screen shown', () => {
     await (await buttonNamed(driver(), 'Terug')).click();
     const edit = await (await rowWith('Drukwerk Noord')).findElement(By.css('button[aria-label="Bewerken"]'));
     await driver().executeScript('arguments[0].focus()', edit);
-    keys('Return');
+    await keys('Return');
     const city = await field(driver(), 'Plaats');
     await driver().executeScript('arguments[0].focus()', city);
-    typeKeys(program.session.pid, 'Groningen');
+    await typeKeys(program.session.pid, 'Groningen');
     await driver().executeScript('arguments[0].focus()', await buttonNamed(driver(), 'Opslaan'));
-    keys('Return');
+    await keys('Return');
     await focusSettlesIn('page-businesses', 'the focus on the row of Drukwerk Noord', (f) => f.outlined && f.tag === 'tr' && f.row.includes('Drukwerk Noord'));
   });
 
@@ -211,9 +211,9 @@ describe('the focus stays in the screen shown', () => {
           lines: [{ description: 'Ontwerp', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
         },
       });
-    keys('ctrl+3');
+    await keys('ctrl+3');
     await driver().executeScript('arguments[0].focus()', await rowWith('Jaarverslag'));
-    keys('Return');
+    await keys('Return');
     const send = await waitFor('"Markeer als verzonden" enabled', async () => {
       await byTestId(driver(), 'front-offerte_editor');
       const button = await buttonNamed(driver(), 'Markeer als verzonden');
@@ -221,7 +221,7 @@ describe('the focus stays in the screen shown', () => {
     });
     await driver().executeScript('arguments[0].focus()', send);
     answer(true);
-    keys('Return');
+    await keys('Return');
     await answered();
     await focusSettlesIn('page-offertes', "the focus on the quote's row", (f) => f.outlined && f.tag === 'tr' && f.row.includes('Jaarverslag'));
     const sent = (await call(driver(), 'get_offertes')).find((o) => o.subject === 'Jaarverslag');
@@ -230,15 +230,15 @@ describe('the focus stays in the screen shown', () => {
 
   test('an expense deleted by keyboard leaves the focus on the row now at its place, or the row before it when it was the last', async () => {
     for (const [day, description] of [['10', 'Papier'], ['11', 'Inkt'], ['12', 'Nietjes']]) await createExpense(driver(), company, `2026-02-${day}`, description);
-    keys('ctrl+5');
+    await keys('ctrl+5');
     // Newest first: Nietjes, Inkt, Papier.
     for (const [gone, next] of [['Inkt', 'Papier'], ['Papier', 'Nietjes']]) {
       await driver().executeScript('arguments[0].focus()', await rowWith(gone));
-      keys('Tab');
+      await keys('Tab');
       await focusSettlesIn('page-expenses', `the focus on "${gone} verwijderen"`, (f) => f.outlined && f.name === `${gone} verwijderen`);
       const before = await scrolls(driver());
       answer(true);
-      keys('Return');
+      await keys('Return');
       await answered();
       await focusSettlesIn('page-expenses', `the focus on the row of ${next}`, (f) => f.outlined && f.tag === 'tr' && f.row.includes(next));
       assert.deepEqual(await scrolls(driver()), before);
@@ -251,7 +251,7 @@ describe('the focus stays in the screen shown', () => {
     for (const n of [1, 2]) {
       const pdf = path.join(program.user.home, `Factuur-${n}.pdf`);
       answer(pdf);
-      keys('Return');
+      await keys('Return');
       await waitFor(`PDF ${n} written`, () => fs.existsSync(pdf));
       await focusSettlesIn('front-invoice_editor', 'the focus back on "PDF"', (f) => f.outlined && f.name === 'PDF');
     }
@@ -265,7 +265,7 @@ describe('the focus stays in the screen shown', () => {
     ['ctrl+shift+e', 'front-expense_editor', 'Regel 1 verwijderen'],
   ]) {
     test(`a click on "${removeFirst}" of two lines in the ${screen} leaves the focus in the line left without the keyboard's outline, and a key then shows it`, async () => {
-      keys(shortcut);
+      await keys(shortcut);
       const editor = await byTestId(driver(), screen);
       await (await buttonNamed(driver(), 'Regel toevoegen')).click();
       const descriptions = await waitFor('two lines', async () => {
@@ -279,7 +279,7 @@ describe('the focus stays in the screen shown', () => {
       await clickAt(driver(), program.session.pid, remove);
       const f = await focusSettlesIn(screen, 'the focus in the line left', (f) => f.line === 'twee');
       assert.equal(f.outlined, false);
-      keys('Tab');
+      await keys('Tab');
       await focusSettlesIn(screen, 'Tab on, outlined', (f) => f.outlined);
       await leaveEditor(true);
     });
@@ -314,7 +314,7 @@ describe('the focus stays in the screen shown', () => {
       const notes = async () => (await byTestId(driver(), screen)).findElement(By.css('textarea#document-notes'));
       await driver().executeScript('arguments[0].scrollIntoView({ block: "end" })', await notes());
       await clickAt(driver(), program.session.pid, await notes());
-      typeKeys(program.session.pid, 'Graag');
+      await typeKeys(program.session.pid, 'Graag');
       const before = await scrolls(driver());
       const place = async () => driver().executeScript('return arguments[0].getBoundingClientRect().top', await notes());
       const top = await place();
@@ -329,7 +329,7 @@ describe('the focus stays in the screen shown', () => {
       assert.equal(await place(), top);
 
       await clickAt(driver(), program.session.pid, await notes());
-      typeKeys(program.session.pid, '!');
+      await typeKeys(program.session.pid, '!');
       await waitFor('the next key typed into the notes', async () => (await (await notes()).getAttribute('value')) === 'Graag!');
       await leaveEditor(true);
     });
@@ -343,9 +343,9 @@ describe('the first page keys of a start', () => {
   test("every page key puts the focus in its page's first field, outlined, where Tab goes on inside the page", async () => {
     const { driver, pid } = program.session;
     for (const [key, page] of [['ctrl+3', 'offertes'], ['ctrl+4', 'invoices'], ['ctrl+6', 'reports'], ['ctrl+2', 'businesses'], ['ctrl+5', 'expenses']]) {
-      pressKeys(pid, key);
+      await pressKeys(pid, key);
       await focusSettles(driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
-      pressKeys(pid, 'Tab');
+      await pressKeys(pid, 'Tab');
       await focusSettles(driver, `page-${page}`, `Tab on inside ${page}`, (f) => f.outlined && !f.firstField);
     }
   });
@@ -355,7 +355,8 @@ describe('the first page keys of a start', () => {
     for (const [key, page] of [['ctrl+4', 'invoices'], ['ctrl+6', 'reports']]) {
       await program.session.stop();
       program.session = await startDriven(program.user);
-      pressKeys(program.session.pid, key);
+      pressKeysBeforeThePage(program.session.pid, key);
+      await menuEventsHad(program.session.driver, 'menu:navigate');
       await focusSettles(program.session.driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
     }
   });
@@ -372,12 +373,12 @@ describe('a row deleted from a list by keyboard', () => {
   // Tab from the row to its delete button, Return on it and "yes" to the question.
   const deleteRow = async (screen, text, button) => {
     await driver().executeScript('arguments[0].focus({ preventScroll: true })', await listRow(driver(), text));
-    keys('Tab');
+    await keys('Tab');
     await focusSettles(driver(), screen, `the focus on "${button}"`, (f) => f.outlined && f.name === button);
   };
   const confirmDelete = async () => {
     answer(true);
-    keys('Return');
+    await keys('Return');
     await answered();
   };
 
@@ -394,7 +395,7 @@ describe('a row deleted from a list by keyboard', () => {
       request: { original_invoice_id: invoice.id, credit_note_date: '2026-12-05', notes: null, lines: lines(1) },
     });
     const creditNotes = async () => {
-      keys('ctrl+4');
+      await keys('ctrl+4');
       await waitFor("the credit notes' tab", async () => {
         const [tab] = await driver().findElements(By.xpath('//button[@role="tab"][starts-with(normalize-space(.), "Creditnota")]'));
         return tab?.click().then(() => true, () => false);
@@ -414,8 +415,8 @@ describe('a row deleted from a list by keyboard', () => {
   test("a row deleted in a list scrolled down keeps the page's scroll, and the row now at its place shows in view, outlined", async () => {
     // Newest first: the tenth is the last row of the list's first page, far down.
     for (let day = 1; day <= 12; day++) await createExpense(driver(), company, `2026-03-${String(day).padStart(2, '0')}`, `Bon ${String(day).padStart(2, '0')}`);
-    keys('ctrl+1');
-    keys('ctrl+5');
+    await keys('ctrl+1');
+    await keys('ctrl+5');
     const view = () =>
       driver().executeScript(
         `const main = [...document.querySelectorAll('[data-testid="page-expenses"]')].find((m) => !m.closest('[hidden]'));

@@ -62,7 +62,7 @@ describe('the working frame', () => {
       ['ctrl+6', 'reports'],
     ];
     for (const [keys, page] of shortcuts) {
-      pressKeys(session.pid, keys);
+      await pressKeys(session.pid, keys);
       await waitFor(`${keys} to show ${page}`, async () => (await shownPage(driver)) === page);
     }
   });
@@ -76,7 +76,7 @@ describe('the working frame', () => {
     await waitFor('dark', async () => (await rootTheme(driver)).join() === 'dark');
     assert.equal(await storedTheme(driver), 'dark');
 
-    pressKeys(session.pid, 'ctrl+shift+d');
+    await pressKeys(session.pid, 'ctrl+shift+d');
     await waitFor('light from the menu', async () => (await rootTheme(driver)).join() === 'light');
     await (await byTestId(driver, 'theme-toggle')).click();
     await waitFor('dark again', async () => (await storedTheme(driver)) === 'dark');
@@ -155,7 +155,7 @@ describe('a screen covered by another', () => {
   // item aimed at the covered one, and leaves the cover again. A question
   // asked meanwhile would take the "Ja" waiting for it.
   async function menuAtCovered(cover, front, aimed) {
-    pressKeys(session.pid, cover);
+    await pressKeys(session.pid, cover);
     await byTestId(session.driver, front);
     answer(true);
     await menuKeyHandled(session.driver, session.pid, aimed);
@@ -168,7 +168,7 @@ describe('a screen covered by another', () => {
 
   // Covers the screen shown with a new screen from the menu, then leaves that one again.
   async function coverAndReturn(keys, front, leave) {
-    pressKeys(session.pid, keys);
+    await pressKeys(session.pid, keys);
     await byTestId(session.driver, front);
     await (await buttonNamed(session.driver, leave)).click();
     await waitFor(`${front} to close`, async () => (await session.driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
@@ -176,7 +176,7 @@ describe('a screen covered by another', () => {
 
   test('a new relation keeps its name and street under a new invoice', async () => {
     const { driver } = session;
-    pressKeys(session.pid, 'ctrl+shift+b');
+    await pressKeys(session.pid, 'ctrl+shift+b');
     await byTestId(driver, 'front-business_editor');
     await typeInto(driver, 'Bedrijfsnaam', 'Vrylo Studio');
     await typeInto(driver, 'Straat', 'Keizersgracht');
@@ -211,7 +211,7 @@ describe('a screen covered by another', () => {
     await clickFound('//td[normalize-space(.)="Drukwerk Noord"]');
     const detail = await byTestId(driver, 'front-business_detail');
     await waitFor('no invoices yet', async () => (await detail.getText()).includes('Geen facturen'));
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     // Stored meanwhile, as the editor would store it.
     const stored = await draftInvoice('2026-02-01', '2026-03-03', 5000);
@@ -254,7 +254,7 @@ describe('a screen covered by another', () => {
     await (await byTestId(driver, 'nav-settings')).click();
     const phone = await field(driver, 'Telefoon');
     await phone.click();
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     await waitFor('the keyboard focus in the editor', () => keyboardIn(driver, 'front-invoice_editor'));
     await (await buttonNamed(driver, 'Terug')).click();
@@ -314,7 +314,7 @@ describe('a screen covered by another', () => {
     assert.equal(await valueOf('Bedrijfsnaam'), 'Drukwerk Noord-Oost');
 
     answer(true);
-    pressKeys(session.pid, 'ctrl+shift+b');
+    await pressKeys(session.pid, 'ctrl+shift+b');
     await waitFor('a new relation', async () => (await titleOf('front-business_editor')) === 'Nieuwe Relatie Toevoegen');
     assert.equal(await valueOf('Bedrijfsnaam'), '');
     assert.equal((await call(driver, 'get_businesses'))[0].name, 'Drukwerk Noord');
@@ -349,7 +349,7 @@ describe('a screen covered by another', () => {
 
     // A new expense opens beneath the invoice editor; once that one has gone,
     // a typed line, under a new invoice.
-    pressKeys(session.pid, 'ctrl+shift+e');
+    await pressKeys(session.pid, 'ctrl+shift+e');
     await byTestId(driver, 'front-invoice_editor');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
@@ -374,7 +374,7 @@ describe('a screen covered by another', () => {
     const closed = (front) => waitFor(`${front} to close`, async () => (await driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
 
     // A price still being typed when the menu's new expense comes.
-    pressKeys(session.pid, 'ctrl+shift+e');
+    await pressKeys(session.pid, 'ctrl+shift+e');
     await byTestId(driver, 'front-expense_editor');
     await waitFor('the form', async () => (await driver.findElements(By.css('[aria-label="Prijs per stuk regel 1"]'))).length === 1);
     await (await lineField('Prijs per stuk regel 1')).sendKeys('12,50');
@@ -387,7 +387,7 @@ describe('a screen covered by another', () => {
     await closed('front-expense_editor');
 
     // Two typed lines of a new invoice, its customer not chosen yet.
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     await waitFor('the form', async () => (await driver.findElements(By.css('[aria-label="Omschrijving regel 1"]'))).length === 1);
     await (await lineField('Omschrijving regel 1')).sendKeys('Ontwerp');

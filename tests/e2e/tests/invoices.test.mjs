@@ -165,7 +165,7 @@ describe('invoices in the screens', () => {
   test('a sent invoice\'s dates can be read in the light and the dark theme', async () => {
     const theme = () => driver.executeScript('return document.documentElement.classList.contains("dark") ? "dark" : "light"');
     for (const shown of ['light', 'dark']) {
-      if ((await theme()) !== shown) pressKeys(session.pid, 'ctrl+shift+d');
+      if ((await theme()) !== shown) await pressKeys(session.pid, 'ctrl+shift+d');
       await waitFor(`the ${shown} theme`, async () => (await theme()) === shown);
       for (const label of ['Factuurdatum *', 'Vervaldatum *']) {
         const field = await byLabel(driver, label);
@@ -177,7 +177,7 @@ describe('invoices in the screens', () => {
         );
       }
     }
-    pressKeys(session.pid, 'ctrl+shift+d');
+    await pressKeys(session.pid, 'ctrl+shift+d');
     await waitFor('the light theme again', async () => (await theme()) === 'light');
   });
 
@@ -327,13 +327,13 @@ describe('invoices in the screens', () => {
     await notes.sendKeys('Graag binnen 14 dagen betalen.');
 
     answer(false);
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await waitFor('the question', async () => pendingAnswers().length === 0);
     assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), 'Graag binnen 14 dagen betalen.');
     await waitForText(driver, `Factuur INV-${year}-0002`);
 
     answer(true);
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await waitForText(driver, 'Nieuwe Factuur');
     assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), '');
     assert.equal((await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`).notes, null);
@@ -361,7 +361,7 @@ describe('invoices in the screens', () => {
     await waitForText(driver, `Factuur INV-${year}-0002`);
     await typeAndStay(await price(), '250');
     answer(false);
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await waitFor('the question', async () => pendingAnswers().length === 0);
     await waitForText(driver, `Factuur INV-${year}-0002`);
     assert.equal(await value(price()), '250,00');
@@ -378,7 +378,7 @@ describe('invoices in the screens', () => {
     await type(await byAria(driver, 'Omschrijving regel 1'), 'Onderhoud');
     await typeAndStay(await price(), '40');
     answer(false);
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await waitFor('the question', async () => pendingAnswers().length === 0);
     assert.deepEqual(
       [await value(byLabel(driver, 'Klant *')), await value(byAria(driver, 'Omschrijving regel 1')), await value(price())],

@@ -88,7 +88,7 @@ describe('the line buttons on a fresh start', () => {
   async function inEditor(editor, use) {
     answer();
     if (editor.open) await editor.open();
-    else pressKeys(session.pid, editor.menu);
+    else await pressKeys(session.pid, editor.menu);
     await linesAre(editor.front, editor.lines?.length ?? 1);
     try {
       return await use();
@@ -144,7 +144,7 @@ describe('the line buttons on a fresh start', () => {
           const remove = await inView(await driver.findElement(By.css(`[aria-label="${editor.remove(n)}"]`)));
           await driver.executeScript('arguments[0].focus()', remove);
           const before = await scrolls(driver);
-          pressKeys(session.pid, 'Return');
+          await pressKeys(session.pid, 'Return');
           await linesAre(editor.front, 1);
           await focusSettles(driver, editor.front, `the focus in the line of ${second}`, (f) => f.outlined && f.line === second);
           assert.deepEqual(await scrolls(driver), before);
@@ -165,7 +165,7 @@ describe('the line buttons on a fresh start', () => {
       await holdKey(session.pid, 'Return', 1500);
       await linesAre(editor.front, 2);
       // A line more for each repeat would be there by now: a press of its own comes after them.
-      pressKeys(session.pid, 'Return');
+      await pressKeys(session.pid, 'Return');
       await linesAre(editor.front, 3);
     });
   });

@@ -6,7 +6,7 @@ import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, onboardedProgram, pressKeys, typeKeys, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, onboardedProgram, pressAtOnce, waitFor } from '../lib/harness.mjs';
 import { field } from '../lib/settings.mjs';
 
 describe('menu keys right after typing', () => {
@@ -69,9 +69,7 @@ describe('menu keys right after typing', () => {
     await selectField(element);
     await noteEvent(event);
     await busyFromFirstKey();
-    typeKeys(program.session.pid, start);
-    pressKeys(program.session.pid, keys);
-    typeKeys(program.session.pid, rest);
+    await pressAtOnce(program.session.pid, [{ type: start }, { keys: [keys] }, { type: rest }]);
     await eventHandled();
   }
 
@@ -109,8 +107,7 @@ describe('menu keys right after typing', () => {
     fs.writeFileSync(program.user.answersFile, JSON.stringify([false]));
     await selectField(await price());
     await busyFromFirstKey();
-    typeKeys(program.session.pid, '2500');
-    pressKeys(program.session.pid, 'ctrl+shift+i');
+    await pressAtOnce(program.session.pid, [{ type: '2500' }, { keys: ['ctrl+shift+i'] }]);
     await waitFor('the question', () => JSON.parse(fs.readFileSync(program.user.answersFile, 'utf8')).length === 0);
     await waitFor('the price left', async () => (await (await price()).getAttribute('value')) === '2.500,00');
     await (await buttonNamed(driver(), 'Opslaan')).click();

@@ -328,7 +328,7 @@ describe('quotes from concept to invoice', () => {
 
     // "Yes": a fresh new quote.
     answer(true);
-    pressKeys(session.pid, 'ctrl+shift+o');
+    await pressKeys(session.pid, 'ctrl+shift+o');
     await waitFor('a fresh form', async () => (await (await fieldLabelled(driver, 'Onderwerp')).getAttribute('value')) === '');
     assert.equal(answersLeft().length, 0);
     assert.equal(await (await fieldLabelled(driver, 'Relatie *')).getAttribute('value'), '');
@@ -433,7 +433,7 @@ describe('the quotes list on a fresh start', () => {
     await waitForText(driver, number.replace(/001$/, '003'));
     await waitFor('the keyboard focus in the editor', () => keyboardIn(driver, 'front-offerte_editor'));
     // A press of its own, after the held key's, reaches the editor only.
-    pressKeys(session.pid, 'Return');
+    await pressKeys(session.pid, 'Return');
     await (await buttonNamed(driver, 'Terug')).click();
     await waitForText(driver, 'Toont 1–2 van 2 offertes');
     assert.equal((await call(driver, 'get_offertes')).length, before + 1);
@@ -520,10 +520,10 @@ describe("an accepted quote's conversion dialog", () => {
     // Under the pointer its timer waits; the dialog opens by keyboard meanwhile.
     await pointAt(driver, session.pid, toast);
     await driver.executeScript('arguments[0].focus()', await buttonNamed(driver, 'Naar factuur'));
-    pressKeys(session.pid, 'Return');
+    await pressKeys(session.pid, 'Return');
     await dialog();
     await dialogFocused();
-    pressKeys(session.pid, 'Tab');
+    await pressKeys(session.pid, 'Tab');
     await focusOn('Sluiten');
     await saveScreenshot(driver, 'quotes-toast-over-dialog');
 
@@ -532,35 +532,35 @@ describe("an accepted quote's conversion dialog", () => {
     await waitFor('the toast closed', async () => (await driver.findElements(toastShown)).length === 0);
     assert.equal((await driver.findElements(By.css('[role="dialog"]'))).length, 1, 'the dialog still open');
     assert.equal(await focusedInDialog(), 'Sluiten', 'the focus where it was in the dialog');
-    pressKeys(session.pid, 'shift+Tab');
+    await pressKeys(session.pid, 'shift+Tab');
     await focusOn('Omzetten naar factuur');
-    pressKeys(session.pid, 'Tab');
+    await pressKeys(session.pid, 'Tab');
     await focusOn('Sluiten');
     assert.equal(await focusOutlined(), true, 'the outline');
-    pressKeys(session.pid, 'Escape');
+    await pressKeys(session.pid, 'Escape');
     await dialogClosed();
   });
 
   test('Tab and Shift+Tab go round inside it, and Enter presses the button they reach there', async () => {
     await openDialog();
-    pressKeys(session.pid, 'Tab', 'Tab', 'Tab', 'Tab');
+    await pressKeys(session.pid, 'Tab', 'Tab', 'Tab', 'Tab');
     await focusOn('Omzetten naar factuur');
-    pressKeys(session.pid, 'Tab');
+    await pressKeys(session.pid, 'Tab');
     await focusOn('Sluiten');
     assert.equal(await focusOutlined(), true, 'the outline after going round');
-    pressKeys(session.pid, 'shift+Tab');
+    await pressKeys(session.pid, 'shift+Tab');
     await focusOn('Omzetten naar factuur');
     assert.equal(await focusOutlined(), true, 'the outline after going back round');
     await saveScreenshot(driver, 'quotes-conversion-dialog-tabbed');
-    pressKeys(session.pid, 'Escape');
+    await pressKeys(session.pid, 'Escape');
     await dialogClosed();
 
     // The first Shift+Tab, then Enter: the quote becomes an invoice, and nothing under the dialog asks or archives.
     await openDialog();
-    pressKeys(session.pid, 'shift+Tab');
+    await pressKeys(session.pid, 'shift+Tab');
     await focusOn('Omzetten naar factuur');
     answer(true);
-    pressKeys(session.pid, 'Return');
+    await pressKeys(session.pid, 'Return');
     await byTestId(driver, 'front-invoice_editor');
     assert.deepEqual(answersLeft(), [true]);
     const [quote] = await call(driver, 'get_offertes');

@@ -131,7 +131,7 @@ describe('relations', () => {
     // The menu's search shortcut focuses the search field and selects what it holds.
     const search = await driver.findElement(By.css('input[placeholder="Zoek op naam of KVK..."]'));
     const focusSearch = async () => {
-      pressKeys(session.pid, 'ctrl+f');
+      await pressKeys(session.pid, 'ctrl+f');
       await waitFor('the search field focused', () =>
         driver.executeScript('return document.activeElement === arguments[0]', search),
       );

@@ -88,7 +88,7 @@ describe('list rows from the keyboard', () => {
       const now = await focused();
       if (is(now)) return now;
       await driver().executeScript('window.__focusedBefore = document.activeElement');
-      keys(key);
+      await keys(key);
       await waitFor(`the focus moved by ${key}`, () => driver().executeScript('return document.activeElement !== window.__focusedBefore'));
     }
     throw new Error(`${what}: not reached with ${key}`);
@@ -98,10 +98,10 @@ describe('list rows from the keyboard', () => {
 
   // The page by its menu shortcut, its list loaded, and the keyboard in its search field.
   async function openPage(shortcut, page, shows) {
-    keys(shortcut);
+    await keys(shortcut);
     const shown = await byTestId(driver(), page);
     await waitFor(JSON.stringify(shows), async () => (await shown.getText()).includes(shows));
-    keys('ctrl+f');
+    await keys('ctrl+f');
     await waitFor('the search field focused', async () => (await focused()).tag === 'input');
   }
 
@@ -119,7 +119,7 @@ describe('list rows from the keyboard', () => {
     const row = await tabTo(`the row of ${text}`, rowOf(text));
     assert.equal(row.outline, OUTLINE, `the outline of the row of ${text}`);
     await saveScreenshot(driver(), `rows-${page}-row-focused`);
-    keys(key);
+    await keys(key);
     return byTestId(driver(), front);
   }
 
@@ -127,7 +127,7 @@ describe('list rows from the keyboard', () => {
   async function onlyAsks(label, front, key = 'Tab') {
     await tabTo(`"${label}"`, buttonLabelled(label), key);
     answer(false);
-    keys('Return');
+    await keys('Return');
     await answered();
     assert.equal(await frontShown(front), false, `"${label}" leaves the row closed`);
   }
@@ -139,7 +139,7 @@ describe('list rows from the keyboard', () => {
   test('a relation: its row, reached with Tab, opens its detail on Enter; there "Contact Toevoegen" opens the contact editor', async () => {
     await openRow(['ctrl+2', 'page-businesses'], 'Bakkerij Zoet', 'Return', 'front-business_detail');
     await tabTo('"Contact Toevoegen"', (f) => f.tag === 'button' && f.text === 'Contact Toevoegen');
-    keys('Return');
+    await keys('Return');
     await byTestId(driver(), 'front-contact_editor');
   });
 
@@ -147,7 +147,7 @@ describe('list rows from the keyboard', () => {
     // In the contact editor the test before opened.
     await tabTo('the radio "Geen voorkeur"', (f) => f.tag === 'input' && f.text === 'Geen voorkeur');
     for (const [key, choice] of [['Right', 'Man'], ['Right', 'Vrouw'], ['Left', 'Man']]) {
-      keys(key);
+      await keys(key);
       const now = await waitFor(`"${choice}" focused`, async () => {
         const f = await focused();
         return f.text === choice && f;
@@ -173,7 +173,7 @@ describe('list rows from the keyboard', () => {
     const row = await tabTo('the row of Anna Bakker', (f) => f.tag === 'li' && f.text.includes('Anna Bakker'));
     assert.equal(row.outline, OUTLINE);
     await saveScreenshot(driver(), 'rows-contact-row-focused');
-    keys('Return');
+    await keys('Return');
     await byTestId(driver(), 'front-contact_detail');
     await back('front-contact_detail');
     await back('front-business_detail');
@@ -187,7 +187,7 @@ describe('list rows from the keyboard', () => {
     await openPage(...QUOTES, quote.offerte_number);
     await onlyAsks('Archiveren', 'front-offerte_editor');
     await tabTo('"Dupliceren"', buttonLabelled('Dupliceren'), 'shift+Tab');
-    keys('Return');
+    await keys('Return');
     const copyEditor = await byTestId(driver(), 'front-offerte_editor');
     const quotes = await waitFor('the copy', async () => {
       const all = await call(driver(), 'get_offertes');
@@ -208,10 +208,10 @@ describe('list rows from the keyboard', () => {
     await openPage(...INVOICES, invoice.invoice_number);
     await onlyAsks('Markeer als betaald', 'front-invoice_editor');
     await tabTo('the tab "Creditnota\'s"', (f) => f.role === 'tab' && f.text.startsWith("Creditnota's"), 'shift+Tab');
-    keys('Return');
+    await keys('Return');
     await waitFor('the credit notes', async () => (await (await byTestId(driver(), 'page-invoices')).getText()).includes(note.credit_note_number));
     await tabTo('the credit-note row', rowOf(note.credit_note_number));
-    keys('Return');
+    await keys('Return');
     await byTestId(driver(), 'front-credit_note_editor');
     await back('front-credit_note_editor');
   });

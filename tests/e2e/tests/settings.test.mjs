@@ -271,7 +271,7 @@ describe('the settings page and the design screen', () => {
     await (await (await byTestId(driver, 'page-invoices')).findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
     await byTestId(driver, 'front-invoice_customization');
     // The settings page opens beneath the design screen and reads the company now.
-    pressKeys(session.pid, 'ctrl+comma');
+    await pressKeys(session.pid, 'ctrl+comma');
     await waitFor('the settings page beneath', async () => (await driver.findElements(By.css('[data-testid="page-settings"]'))).length === 1);
     await choose(driver, 'Selecteer Template', 'Klassiek');
     await pressSave(driver);
@@ -293,7 +293,7 @@ describe('the settings page and the design screen', () => {
     await typeInto(driver, 'Bedrijfsnaam *', 'Bakkerij De Korrel');
     await openTab(driver, 'Opmaak');
     await choose(driver, 'Datumformaat', 'YYYY-MM-DD (2024-12-31)');
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     // Stored meanwhile, as the design screen stores it.
     const stored = await call(driver, 'get_company');
@@ -315,7 +315,7 @@ describe('the settings page and the design screen', () => {
   test('an untouched settings page shows the company as stored when it shows again', async () => {
     await (await byTestId(driver, 'nav-settings')).click();
     await byTestId(driver, 'page-settings');
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     const stored = await call(driver, 'get_company');
     await call(driver, 'update_company', { company: { ...stored, phone: '020 111 2222', logo_size: 90 } });
@@ -332,13 +332,13 @@ describe('the settings page and the design screen', () => {
 
   test('typed settings stay beneath a quote the menu opens and a relation saved, and go when the sidebar leaves', async () => {
     await typeInto(driver, 'Telefoon', '030 999 8888');
-    pressKeys(session.pid, 'ctrl+shift+o');
+    await pressKeys(session.pid, 'ctrl+shift+o');
     await byTestId(driver, 'front-offerte_editor');
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-settings');
     assert.equal(await valueOf('Telefoon'), '030 999 8888');
 
-    pressKeys(session.pid, 'ctrl+shift+b');
+    await pressKeys(session.pid, 'ctrl+shift+b');
     await byTestId(driver, 'front-business_editor');
     await typeInto(driver, 'Bedrijfsnaam', 'Vrylo Studio');
     await (await buttonNamed(driver, 'Opslaan')).click();
