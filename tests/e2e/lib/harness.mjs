@@ -681,9 +681,12 @@ export async function call(driver, name, args = {}) {
 
 // The page loaded anew on the Dashboard, at rest: whatever a test before left
 // in front (an editor with unsaved input, a dialog, a list scrolled away) is
-// gone without being saved, so one fault fails one test. For a beforeEach of
-// tests that each start from the Dashboard.
+// gone without being saved, and so are the dialog answers it left unused, so
+// one fault fails one test. For a beforeEach of tests that each start from
+// the Dashboard.
 export async function startOnDashboard(driver) {
+  const user = usersOf.get(driver);
+  if (user) fs.writeFileSync(user.answersFile, '[]');
   await driver.navigate().refresh();
   await byTestId(driver, 'page-dashboard');
   await pageAtRest(driver);
