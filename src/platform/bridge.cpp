@@ -22,6 +22,14 @@ namespace {
 // (performance.now() times): every pending call and the last few hundred
 // settled ones, so a call left without an answer shows whether the program
 // or the page held it, and long runs don't grow the record.
+//
+// `__ledgrinReceived()` tells what the page has had from outside it: how many
+// key releases (of keys other than modifiers) and pointer releases it has
+// seen since it started, the click count of the last pointer release, and the
+// last few hundred events with their running number and name. A release
+// comes after its press was handled, so a driver that has made a real press
+// knows from it that the page has had the press. Counted at the window
+// before any script of the page can stop a key.
 constexpr const char* kBridgeScript = R"js((() => {
   if (window !== window.top || window.__ledgrin) return;
   const channel = window.webkit.messageHandlers.ledgrin;
@@ -77,6 +85,19 @@ constexpr const char* kBridgeScript = R"js((() => {
     if (reply.ok) call.resolve(reply.value);
     else call.reject(reply.error);
   };
+  const keptEvents = 300;
+  const events = [];
+  const received = { keys: 0, pointers: 0, clickCount: 0 };
+  let eventCount = 0;
+  const modifiers = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'Super', 'Hyper', 'CapsLock']);
+  addEventListener('keyup', (e) => {
+    if (!modifiers.has(e.key)) received.keys++;
+  }, true);
+  addEventListener('mouseup', (e) => {
+    received.pointers++;
+    received.clickCount = e.detail;
+  }, true);
+  const receivedSoFar = () => ({ ...received, events: events.map((entry) => ({ ...entry })) });
   const listen = (event, handler) =>
     invoke('event_listen', { event: String(event), target: 'any' }).then((id) => {
       handlers.set(id, { event: String(event), handler });
@@ -86,6 +107,8 @@ constexpr const char* kBridgeScript = R"js((() => {
       };
     });
   const emit = (event, payload) => {
+    events.push({ n: ++eventCount, name: String(event), receivedMs: performance.now() });
+    if (events.length > keptEvents) events.shift();
     for (const entry of Array.from(handlers.values())) {
       if (entry.event !== event) continue;
       try {
@@ -103,6 +126,7 @@ constexpr const char* kBridgeScript = R"js((() => {
   Object.defineProperty(window, '__ledgrinEmit', { value: emit, writable: false, configurable: false });
   Object.defineProperty(window, '__ledgrinAnswer', { value: answer, writable: false, configurable: false });
   Object.defineProperty(window, '__ledgrinCalls', { value: Object.freeze(calls), writable: false, configurable: false });
+  Object.defineProperty(window, '__ledgrinReceived', { value: Object.freeze(receivedSoFar), writable: false, configurable: false });
 })();)js";
 
 }  // namespace

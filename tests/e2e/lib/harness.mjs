@@ -197,10 +197,12 @@ export async function startDriven(user, { program = binary } = {}) {
   await driver.manage().setTimeouts({ script: scriptLimitMs });
   usersOf.set(driver, user);
   const pid = await waitFor('the program process', () => childrenOf(driverProcess.pid)[0]);
+  drivenPages.set(pid, driver);
   const session = {
     driver,
     pid,
     async stop() {
+      if (drivenPages.get(pid) === driver) drivenPages.delete(pid);
       await driver.quit().catch(() => {});
       await waitFor('the program to end', () => !isAlive(pid), 5000).catch(() => process.kill(pid, 'SIGTERM'));
       driverProcess.kill();
@@ -243,27 +245,140 @@ function focusWindow(pid) {
   return main;
 }
 
-// Real key presses through the X server, so they pass the window's
+// The page of each program started through WebKitWebDriver, by process id:
+// a real press into it answers once that page has had it.
+const drivenPages = new Map();
+
+// What the page has had of real presses and of the program's events (the
+// bridge's record, see platform/bridge.cpp), and which document it is; null
+// while no page of ours is there to read.
+const receivedIn = (driver) =>
+  driver.executeScript('return window.__ledgrinReceived ? { ...window.__ledgrinReceived(), document: performance.timeOrigin } : null');
+
+// The record of the page as it is now, once there is one.
+const receivedNow = (driver) => waitFor('the page', () => receivedIn(driver));
+
+// Waits until the page that `before` was read from has had `what`: `had`
+// tells from the record now. The page may not go meanwhile: a press that
+// replaces it is not one the page can be said to have had.
+async function pageHas(driver, before, what, had) {
+  let now;
+  try {
+    await waitFor(`the page to have ${what}`, async () => {
+      now = await receivedIn(driver);
+      if (now && now.document !== before.document) throw new Error(`the page was loaded anew before it had ${what}`);
+      return now && had(now);
+    });
+  } catch (e) {
+    throw new Error(`${e.message}; before the press the page had ${describeReceived(before)}, last seen ${now ? describeReceived(now) : 'no page'}`);
+  }
+}
+
+const describeReceived = (r) =>
+  `${r.keys} key releases, ${r.pointers} pointer releases, events up to #${r.events.at(-1)?.n ?? 0} (${r.events.slice(-5).map((e) => e.name).join(', ')})`;
+
+// The events the page has had after the record `before`, oldest first.
+const eventsSince = (now, before) => now.events.filter((e) => e.n > (before.events.at(-1)?.n ?? 0)).map((e) => e.name);
+
+// Whether `names` appear in `events` in this order (others may come between).
+const inOrder = (events, names) => {
+  let next = 0;
+  for (const e of events) if (next < names.length && e === names[next]) next++;
+  return next === names.length;
+};
+
+// The menu's keys and the event each sends the page (shell/app_menu.cpp and
+// shell/menu_events.cpp). The page sees such a key too, and leaves it to the
+// window, whose menu then sends the event: the page has had the key once it
+// has had that event.
+const menuKeyEvents = {
+  'ctrl+comma': 'menu:navigate',
+  'ctrl+1': 'menu:navigate',
+  'ctrl+2': 'menu:navigate',
+  'ctrl+3': 'menu:navigate',
+  'ctrl+4': 'menu:navigate',
+  'ctrl+5': 'menu:navigate',
+  'ctrl+6': 'menu:navigate',
+  'ctrl+shift+i': 'menu:new_invoice',
+  'ctrl+shift+o': 'menu:new_offerte',
+  'ctrl+shift+e': 'menu:new_expense',
+  'ctrl+shift+b': 'menu:new_business',
+  'ctrl+shift+d': 'menu:toggle_theme',
+  'ctrl+r': 'menu:refresh',
+  'ctrl+f': 'menu:focus_search',
+};
+
+// Quit and Close: the window and its page go, and the test waits for the
+// program's end instead.
+const endingKeys = new Set(['ctrl+q', 'ctrl+w']);
+
+// Real input through the X server, sent in one go as quick hands make it:
+// each step is { keys: [...] } (key presses, in xdotool's names) or
+// { type: 'text' } (a key press for every character). Keys pass the window's
 // accelerators as a user's would (WebDriver's keys go to the page only).
-export function pressKeys(pid, ...keys) {
+// Answers once the page has had every key, a menu key's menu event among
+// them, so what a test reads next is what the presses made. A program
+// started plain has no page to read: there it answers once the X server has
+// the keys, as it does after a key that ends the program.
+export async function pressAtOnce(pid, steps) {
+  const driver = drivenPages.get(pid);
+  const keys = steps.flatMap((s) => s.keys ?? []);
+  const releases = steps.reduce((n, s) => n + (s.keys ? s.keys.length : [...s.type].length), 0);
+  const events = keys.map((k) => menuKeyEvents[k.toLowerCase()]).filter(Boolean);
+  const ends = keys.some((k) => endingKeys.has(k.toLowerCase()));
+  const before = driver && !ends ? await receivedNow(driver) : null;
+  focusWindow(pid);
+  for (const step of steps) {
+    if (step.keys) execFileSync('xdotool', ['key', '--clearmodifiers', ...step.keys]);
+    else execFileSync('xdotool', ['type', step.type]);
+  }
+  if (!before) return;
+  const what = steps.map((s) => (s.keys ? s.keys.join(' ') : JSON.stringify(s.type))).join(', then ');
+  await pageHas(driver, before, what, (now) => now.keys - before.keys >= releases && inOrder(eventsSince(now, before), events));
+}
+
+// Real key presses through the X server; answers once the page has had them.
+export const pressKeys = (pid, ...keys) => pressAtOnce(pid, [{ keys }]);
+
+// Real typing through the X server, a key press for every character;
+// answers once the page has had them.
+export const typeKeys = (pid, text) => pressAtOnce(pid, [{ type: text }]);
+
+// Keys meant to reach the program before its page can have them: at once
+// after a start, or while the page's process is started again. Answers once
+// the X server has them; the test then waits for what they ask for (with a
+// driven program, menuEventsHad tells when the page has had their events).
+export function pressKeysBeforeThePage(pid, ...keys) {
   focusWindow(pid);
   execFileSync('xdotool', ['key', '--clearmodifiers', ...keys]);
 }
 
-// Real typing through the X server, a key press for every character.
-export function typeKeys(pid, text) {
-  focusWindow(pid);
-  execFileSync('xdotool', ['type', text]);
+// Waits until the page shown has had these menu events since it started, in
+// this order; answers every event it has had.
+export async function menuEventsHad(driver, ...names) {
+  let seen = [];
+  await waitFor(`the page to have ${names.join(', ')}`, async () => {
+    const now = await receivedIn(driver);
+    seen = now ? now.events.map((e) => e.name) : [];
+    return inOrder(seen, names);
+  }).catch((e) => {
+    throw new Error(`${e.message}; it had: ${seen.join(', ') || 'none'}`);
+  });
+  return seen;
 }
 
 // A key held down for `ms` through the X server. Xvfb repeats a held key as a
 // keyboard does (its auto-repeat is on, from 660 ms at 25 a second): the page
-// sees a keydown with `repeat` set for each repeat.
+// sees a keydown with `repeat` set for each repeat. Answers once the page has
+// had its release.
 export async function holdKey(pid, key, ms) {
+  const driver = drivenPages.get(pid);
+  const before = driver ? await receivedNow(driver) : null;
   focusWindow(pid);
   execFileSync('xdotool', ['keydown', key]);
   await sleep(ms);
   execFileSync('xdotool', ['keyup', key]);
+  if (before) await pageHas(driver, before, `${key} held and let go`, (now) => now.keys > before.keys);
 }
 
 // Where the page's top left corner lies on the screen, read off a move of the
@@ -287,10 +402,13 @@ export async function pointAt(driver, pid, element) {
 }
 
 // A real click of the X pointer in the middle of the element: it lands on
-// whatever the window shows there, as a user's would.
+// whatever the window shows there, as a user's would. Answers once the page
+// has had it: its release, which its click follows at once.
 export async function clickAt(driver, pid, element) {
+  const before = await receivedNow(driver);
   await pointAt(driver, pid, element);
   execFileSync('xdotool', ['click', '1']);
+  await pageHas(driver, before, 'the click', (now) => now.pointers > before.pointers);
 }
 
 // Whether the keyboard focus is in the shown element with this data-testid,
@@ -352,17 +470,15 @@ export const scrolls = (driver) =>
 // loaded machine the two can still come further apart than a double click
 // may, and then they are two clicks.
 export async function doubleClickAt(driver, pid, element) {
-  await driver.executeScript(`
-    if (!window.__releases) addEventListener('mouseup', (e) => window.__releases.push(e.detail), { capture: true });
-    window.__releases = [];`);
+  const before = await receivedNow(driver);
   await pointAt(driver, pid, element);
   execFileSync('xdotool', ['click', '--repeat', '2', '--delay', '1', '1']);
-  // A click follows its release at once: once both are in, so are the clicks.
-  const counts = await waitFor('both presses in the page', async () => {
-    const seen = await driver.executeScript('return window.__releases');
-    return seen.length >= 2 && seen;
+  let last;
+  await pageHas(driver, before, 'both presses', (now) => {
+    last = now;
+    return now.pointers - before.pointers >= 2;
   });
-  return counts[1] === 2;
+  return last.clickCount === 2;
 }
 
 // Runs `attempt` until the double click it makes is one the page saw as
@@ -390,32 +506,11 @@ export const pageAtRest = (driver) =>
       });`),
   );
 
-// The menu events of the menu's keys for a new record.
-const menuKeyEvents = {
-  'ctrl+shift+i': 'menu:new_invoice',
-  'ctrl+shift+o': 'menu:new_offerte',
-  'ctrl+shift+e': 'menu:new_expense',
-  'ctrl+shift+b': 'menu:new_business',
-};
-
 // A menu key pressed through the X server, answered once the page has had the
 // menu event it sends and is at rest after it.
 export async function menuKeyHandled(driver, pid, key) {
-  const event = menuKeyEvents[key];
-  if (!event) throw new Error(`no menu event known for ${key}`);
-  await inPage(
-    driver,
-    `const [name] = args;
-     window.__menuEvents ??= {};
-     if (!(name in window.__menuEvents)) {
-       window.__menuEvents[name] = 0;
-       await window.__ledgrin.listen(name, () => window.__menuEvents[name]++);
-     }`,
-    event,
-  );
-  const before = await driver.executeScript('return window.__menuEvents[arguments[0]]', event);
-  pressKeys(pid, key);
-  await waitFor(`the page to have ${event}`, () => driver.executeScript('return window.__menuEvents[arguments[0]] > arguments[1]', event, before));
+  if (!menuKeyEvents[key.toLowerCase()]) throw new Error(`no menu event known for ${key}`);
+  await pressKeys(pid, key);
   await pageAtRest(driver);
 }
 
@@ -545,6 +640,29 @@ function shownElement(driver, locator, what, timeoutMs) {
   );
 }
 
+// The first shown element the locator finds, waited for: for any element
+// looked up after a screen appears, whose fields are drawn a moment later.
+export const shown = (driver, locator, what = String(locator), timeoutMs = waitLimitMs) => shownElement(driver, locator, what, timeoutMs);
+
+// The first shown element the locator finds inside the shown screen with
+// this data-testid (a covered screen's twin is passed over), waited for.
+export const inScreen = (driver, screen, locator, timeoutMs = waitLimitMs) =>
+  waitFor(
+    `${locator} in [data-testid="${screen}"] shown`,
+    async () => {
+      for (const front of await driver.findElements(By.css(`[data-testid="${screen}"]`))) {
+        try {
+          if (!(await front.isDisplayed())) continue;
+          for (const element of await front.findElements(locator)) if (await element.isDisplayed()) return element;
+        } catch (e) {
+          if (e.name !== 'StaleElementReferenceError') throw e;
+        }
+      }
+      return false;
+    },
+    timeoutMs,
+  );
+
 // The shown element with this data-testid.
 export const byTestId = (driver, id, timeoutMs = waitLimitMs) =>
   shownElement(driver, By.css(`[data-testid="${id}"]`), `[data-testid="${id}"]`, timeoutMs);
@@ -559,6 +677,19 @@ export async function call(driver, name, args = {}) {
   const answer = await invoke(driver, name, args);
   if ('error' in answer) throw new Error(`${name}: ${answer.error}`);
   return answer.value;
+}
+
+// The page loaded anew on the Dashboard, at rest: whatever a test before left
+// in front (an editor with unsaved input, a dialog, a list scrolled away) is
+// gone without being saved, and so are the dialog answers it left unused, so
+// one fault fails one test. For a beforeEach of tests that each start from
+// the Dashboard.
+export async function startOnDashboard(driver) {
+  const user = usersOf.get(driver);
+  if (user) fs.writeFileSync(user.answersFile, '[]');
+  await driver.navigate().refresh();
+  await byTestId(driver, 'page-dashboard');
+  await pageAtRest(driver);
 }
 
 // A new administration set up through the bridge, as the onboarding screen

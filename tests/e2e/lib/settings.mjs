@@ -3,16 +3,30 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import zlib from 'node:zlib';
-import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, call, waitFor } from './harness.mjs';
+import { By, Key } from 'selenium-webdriver';
+import { buttonNamed, call, shown, waitFor } from './harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
-// The control a <label for> names, found by the label's visible text.
-export async function field(driver, label) {
-  const el = await driver.wait(until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)), 10000, label);
-  return driver.findElement(By.id(await el.getAttribute('for')));
-}
+const notStale = (e) => {
+  if (e.name === 'StaleElementReferenceError') return false;
+  throw e;
+};
+
+// The control a <label for> names, found by the label's visible text: the
+// label a person sees (a covered screen's twin is passed over), waited for
+// while the screen draws its form ("Laden..." first). A control shown the
+// same way is taken over a hidden twin of the same id; one drawn hidden
+// behind its own look (a styled box) is taken as it is.
+export const field = (driver, label) =>
+  // A label or control that goes while it is looked at (the form drawn anew)
+  // throws a stale element: waitFor looks again.
+  waitFor(`the field of ${label}`, async () => {
+    const labelled = await shown(driver, By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`), `the label ${label}`);
+    const controls = await driver.findElements(By.id(await labelled.getAttribute('for')));
+    for (const control of controls) if (await control.isDisplayed()) return control;
+    return controls[0];
+  });
 
 // Replaces a field's text as a person does: select all, then type.
 export async function typeInto(driver, label, text) {
@@ -27,45 +41,76 @@ export async function typeInto(driver, label, text) {
 // Picks an option of a list by its visible text.
 export async function choose(driver, label, option) {
   const select = await field(driver, label);
-  await (await select.findElement(By.xpath(`./option[normalize-space(.)=${xpathText(option)}]`))).click();
+  const picked = await waitFor(`${option} in ${label}`, async () => {
+    const [found] = await select.findElements(By.xpath(`./option[normalize-space(.)=${xpathText(option)}]`));
+    return found;
+  });
+  await picked.click();
 }
 
+// Opens a tab of the shown screen by its name, once the screen has drawn it.
 export async function openTab(driver, label) {
-  await (await driver.findElement(By.xpath(`//button[@role="tab"][normalize-space(.)=${xpathText(label)}]`))).click();
+  await (await shown(driver, By.xpath(`//button[@role="tab"][normalize-space(.)=${xpathText(label)}]`), `the tab ${label}`)).click();
 }
 
-export const selectedTab = (driver) =>
-  driver.findElement(By.xpath('//button[@role="tab"][@aria-selected="true"]')).getText();
+export const selectedTab = async (driver) =>
+  (await shown(driver, By.xpath('//button[@role="tab"][@aria-selected="true"]'), 'the selected tab')).getText();
 
-// The alert's message, without its close button.
+// The shown alert's message, without its close button.
 export async function alertText(driver) {
-  const alert = await driver.wait(until.elementLocated(By.css('[role="alert"]')), 10000, 'the alert');
+  const alert = await shown(driver, By.css('[role="alert"]'), 'the alert');
   return (await alert.getText()).replace(/×$/, '').trim();
 }
 
-const STATUS = '//*[@role="status"][normalize-space(.)="Opgeslagen" or normalize-space(.)="Fout bij opslaan"]';
-
-// A status that goes while the driver is finding it fails the search with a
-// stale element: that counts as not gone yet, and the search runs again.
-const statusesShown = (driver) =>
-  driver.findElements(By.xpath(STATUS)).catch((e) => {
-    if (e.name === 'StaleElementReferenceError') return null;
-    throw e;
+// Waits until the shown alert says this message: an alert of an earlier
+// refusal stays until the page has had the next press, so a read at once
+// could be that one's. Fails with the message last seen.
+export async function alertSays(driver, message) {
+  let seen = null;
+  await waitFor(`the alert ${JSON.stringify(message)}`, async () => {
+    seen = await alertText(driver);
+    return seen === message;
+  }).catch((e) => {
+    throw new Error(`${e.message}; the alert said ${JSON.stringify(seen)}`);
   });
-
-// Presses "Opslaan" once the outcome of an earlier save has gone, so the
-// status read next is this save's.
-export async function pressSave(driver) {
-  await waitFor('the earlier status to go', async () => (await statusesShown(driver))?.length === 0, 5000);
-  await (await buttonNamed(driver, 'Opslaan')).click();
 }
 
-// Waits for "Opgeslagen" or "Fout bij opslaan" beside the save button.
+// A save's outcome beside its button, a failure with or without its reason.
+const STATUS = '//*[@role="status"][normalize-space(.)="Opgeslagen" or starts-with(normalize-space(.), "Fout bij opslaan")]';
+
+// The save outcomes shown now (a covered screen's are hidden, and stay until
+// their own time is up). One that goes while the driver looks at it counts as
+// gone; null when the list changed while it was read: then it is read again.
+async function statusesShown(driver) {
+  const shownNow = [];
+  for (const status of await driver.findElements(By.xpath(STATUS))) {
+    const displayed = await status.isDisplayed().catch((e) => (e.name === 'StaleElementReferenceError' ? null : Promise.reject(e)));
+    if (displayed === null) return null;
+    if (displayed) shownNow.push(status);
+  }
+  return shownNow;
+}
+
+// Presses "Opslaan" and answers once the page has had the press: a save
+// takes the outcome of an earlier one away at once, so once that one has gone
+// (or it has gone by its own time) the status read next is this save's.
+export async function pressSave(driver) {
+  let earlier = null;
+  while (earlier === null) earlier = await statusesShown(driver);
+  await (await buttonNamed(driver, 'Opslaan')).click();
+  await waitFor('the earlier status to go', async () => {
+    for (const status of earlier) if (await status.isDisplayed().catch(notStale)) return false;
+    return true;
+  });
+}
+
+// Waits for "Opgeslagen" or "Fout bij opslaan" (with its reason) beside the
+// shown save button.
 export const saveStatus = (driver) =>
   waitFor('the save status', async () => {
     const found = await statusesShown(driver);
-    return found?.length > 0 && found[0].getText().catch(() => false);
-  }, 20000);
+    return found?.length > 0 && found[0].getText().catch(notStale);
+  });
 
 function chunk(type, data) {
   const length = Buffer.alloc(4);

@@ -292,7 +292,7 @@ describe('the page bridge under load', () => {
     assert.equal((await invoke(session.driver, 'get_company')).value.name, 'Bakkerij De Korf');
     // Closed as a user closes it; the program is the wrapper's child.
     const [program] = childrenOf(session.pid);
-    pressKeys(program, 'ctrl+w');
+    await pressKeys(program, 'ctrl+w');
     const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'), 60000);
     assert.equal(status.trim(), '0');
   });

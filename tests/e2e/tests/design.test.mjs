@@ -1,12 +1,25 @@
 // The invoice design screen, opened from the invoices list as a person does:
 // the preview in all six designs, a design, colour, logo and font chosen and
 // saved while the font cannot be downloaded, and the exported PDF using them.
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { By, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { By } from 'selenium-webdriver';
+import {
+  buttonNamed,
+  byTestId,
+  call,
+  inScreen,
+  makeUser,
+  mountReadOnly,
+  onboard,
+  saveScreenshot,
+  shown,
+  startDriven,
+  startOnDashboard,
+  waitFor,
+} from '../lib/harness.mjs';
 import { choose, colourShare, field, pdfImageSizes, pdfText, pressSave, saveStatus, seedInvoice, typeInto, writePng } from '../lib/settings.mjs';
 
 const FONT_NOT_CACHED =
@@ -23,7 +36,8 @@ const DESIGNS = [
   ['Voettekst', 'FACTUREREN AAN'],
 ];
 
-const preview = (driver) => driver.findElement(By.css('section[aria-label^="Voorbeeld:"]'));
+// The sheet of the preview, drawn with the screen's form.
+const preview = (driver) => shown(driver, By.css('section[aria-label^="Voorbeeld:"]'), 'the preview');
 const previewText = (driver) => driver.executeScript('return document.querySelector(\'section[aria-label^="Voorbeeld:"]\').textContent');
 
 describe('the invoice design screen', () => {
@@ -38,11 +52,16 @@ describe('the invoice design screen', () => {
     driver = session.driver;
     const company = await onboard(driver, user, { address: 'Dorpsstraat 1', iban: 'NL91ABNA0417164300', kvk_number: '12345678' });
     invoice = await seedInvoice(driver, company, '2026-02-14', '2026-01-31');
+  });
+
+  // Each test on the design screen opened anew from the list, as stored:
+  // choices a test before left unsaved are gone.
+  beforeEach(async () => {
+    fs.writeFileSync(user.answersFile, '[]');
+    await startOnDashboard(driver);
     await (await byTestId(driver, 'nav-invoices')).click();
-    const page = await byTestId(driver, 'page-invoices');
-    await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
-    await byTestId(driver, 'front-invoice_customization');
-    await driver.wait(until.elementLocated(By.xpath('//h1[normalize-space(.)="Factuur Opmaak"]')), waitLimitMs);
+    await (await inScreen(driver, 'page-invoices', By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+    await inScreen(driver, 'front-invoice_customization', By.xpath('.//h1[normalize-space(.)="Factuur Opmaak"]'));
   });
 
   after(async () => {
@@ -53,8 +72,8 @@ describe('the invoice design screen', () => {
   test('the preview shows each of the six designs', async () => {
     for (const [name, own] of DESIGNS) {
       await choose(driver, 'Selecteer Template', name);
-      const sheet = await preview(driver);
-      await driver.wait(async () => (await sheet.getAttribute('aria-label')) === `Voorbeeld: ${name}`, 5000, name);
+      // The sheet may be drawn anew for another design: looked up each time.
+      await waitFor(`the preview of ${name}`, async () => (await (await preview(driver)).getAttribute('aria-label')) === `Voorbeeld: ${name}`);
       const text = await previewText(driver);
       for (const part of [own, 'Bakkerij De Korf', 'Voorbeeld Klant B.V.', '€ 1.034,55', 'Gemaakt met ledgrin.nl'])
         assert.ok(text.includes(part), `${JSON.stringify(part)} in ${name}`);
@@ -70,12 +89,12 @@ describe('the invoice design screen', () => {
     const logo = path.join(user.root, 'logo.png');
     writePng(logo, 16, 10, [20, 160, 60]);
     fs.writeFileSync(user.answersFile, JSON.stringify([logo]));
-    await (await driver.findElement(By.xpath('//button[.//span[normalize-space(.)="Upload een logo"]]'))).click();
-    const shown = await waitFor('the logo in the preview', async () => {
+    await (await shown(driver, By.xpath('//button[.//span[normalize-space(.)="Upload een logo"]]'), 'the logo button')).click();
+    const image = await waitFor('the logo in the preview', async () => {
       const images = await (await preview(driver)).findElements(By.css('img'));
       return images.length === 1 && images[0];
     });
-    assert.match(await shown.getAttribute('src'), /^data:image\/png;base64,/);
+    assert.match(await image.getAttribute('src'), /^data:image\/png;base64,/);
 
     await choose(driver, 'Lettertype', 'Roboto');
     assert.match(await (await preview(driver)).getCssValue('font-family'), /^["']?Roboto/);
@@ -87,8 +106,8 @@ describe('the invoice design screen', () => {
 
     await pressSave(driver);
     assert.equal(await saveStatus(driver), 'Opgeslagen');
-    const toast = await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(FONT_NOT_CACHED)}]`)), waitLimitMs);
-    assert.ok(await toast.isDisplayed());
+    // Shown, not only there: a toast that never shows would time this out.
+    await shown(driver, By.xpath(`//*[normalize-space(.)=${JSON.stringify(FONT_NOT_CACHED)}]`), 'the font warning');
 
     const company = await call(driver, 'get_company');
     assert.deepEqual(
@@ -106,14 +125,15 @@ describe('the invoice design screen', () => {
 
   test('a logo the data folder cannot take says why, and the logo shown stays', async (t) => {
     const dataPath = path.join(user.home, 'Administratie');
-    const shownLogo = async () => (await (await preview(driver)).findElement(By.css('img'))).getAttribute('src');
+    // The stored logo is read after the screen has drawn its form.
+    const shownLogo = async () => (await inScreen(driver, 'front-invoice_customization', By.css('section[aria-label^="Voorbeeld:"] img'))).getAttribute('src');
     const before = await shownLogo();
     const upload = async (expected) => {
       fs.writeFileSync(user.answersFile, JSON.stringify([path.join(user.root, 'logo.png')]));
       // The logo area shows the logo now, which names the button.
-      await (await driver.findElement(By.xpath('//button[.//img[@alt="Logo"]]'))).click();
+      await (await shown(driver, By.xpath('//button[.//img[@alt="Logo"]]'), 'the logo button')).click();
       const text = `Fout bij uploaden van logo. Kan de administratie niet gebruiken: ${expected}.`;
-      await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)=${JSON.stringify(text)}]`)), waitLimitMs, text);
+      await shown(driver, By.xpath(`//*[normalize-space(.)=${JSON.stringify(text)}]`), text);
     };
 
     const moved = path.join(user.home, 'Elders');

@@ -5,31 +5,40 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { By, Key } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pageAtRest, pressKeys, saveScreenshot, shown, startDriven, startOnDashboard, waitFor } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
 // An element by its aria-label, once it is shown.
-const byLabel = (driver, label) =>
-  driver.wait(until.elementLocated(By.css(`[aria-label=${xpathText(label)}]`)), waitLimitMs, label);
+const byLabel = (driver, label) => shown(driver, By.css(`[aria-label=${xpathText(label)}]`), label);
 
-// A form control by its visible label (label[for]) or, for the line cells, its aria-label.
+// The shown one of these controls, if any.
+async function shownOf(controls) {
+  for (const control of controls) if (await control.isDisplayed()) return control;
+  return undefined;
+}
+
+// A shown form control by its visible label (label[for]) or, for the line
+// cells, its aria-label, once it is drawn.
 function field(driver, label) {
   return waitFor(`the field ${label}`, async () => {
     for (const l of await driver.findElements(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`))) {
       const id = await l.getAttribute('for');
-      const [control] = id ? await driver.findElements(By.id(id)) : [];
+      const control = id && (await shownOf(await driver.findElements(By.id(id))));
       if (control) return control;
     }
-    const [control] = await driver.findElements(By.css(`[aria-label=${xpathText(label)}]`));
-    return control;
+    return shownOf(await driver.findElements(By.css(`[aria-label=${xpathText(label)}]`)));
   });
 }
 
+// Chooses an option of a select once the select shows it.
 async function choose(driver, label, optionText) {
-  const select = await field(driver, label);
-  await select.findElement(By.xpath(`./option[normalize-space(.)=${xpathText(optionText)}]`)).click();
+  const option = await waitFor(`${optionText} in ${label}`, async () => {
+    const [found] = await (await field(driver, label)).findElements(By.xpath(`./option[normalize-space(.)=${xpathText(optionText)}]`));
+    return found;
+  });
+  await option.click();
 }
 
 const chosenText = (driver, label) =>
@@ -46,8 +55,7 @@ async function type(driver, label, text) {
 }
 
 // A cell of the expenses table by its text, once the list shows it.
-const rowCell = (driver, text) =>
-  driver.wait(until.elementLocated(By.xpath(`//td[normalize-space(.)=${xpathText(text)}]`)), waitLimitMs, text);
+const rowCell = (driver, text) => shown(driver, By.xpath(`//td[normalize-space(.)=${xpathText(text)}]`), `the row ${text}`);
 
 const bodyText = (driver) => driver.executeScript('return document.body.innerText');
 const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
@@ -89,6 +97,18 @@ describe('an expense with lines and a receipt', () => {
     await session?.stop();
     user?.remove();
   });
+
+  // Each test after the first goes on with the expense the first stored, in
+  // its editor opened from the list on a page loaded anew: what a test before
+  // left in front (unsaved input, an answer no question took) is gone.
+  async function openStored(driver) {
+    answer(user);
+    await startOnDashboard(driver);
+    await openExpensesPage(driver);
+    const [stored] = (await call(driver, 'get_expenses')).filter((e) => e.id === expenseId);
+    await (await rowCell(driver, stored.description)).click();
+    await waitFor('the stored expense in the editor', async () => (await title(driver)) === 'Uitgave Bewerken');
+  }
 
   test('is entered with two lines and a receipt, saved in cents, and read back', async () => {
     const { driver } = session;
@@ -146,10 +166,13 @@ describe('an expense with lines and a receipt', () => {
 
   test('asks before "new expense" from the menu drops unsaved input', async () => {
     const { driver } = session;
+    await openStored(driver);
     await type(driver, 'Omschrijving regel 1', 'Monitorarm zwart');
     answer(user, false);
-    pressKeys(session.pid, 'ctrl+shift+e');
+    await pressKeys(session.pid, 'ctrl+shift+e');
     await waitFor('the question answered', () => answersLeft(user).length === 0);
+    // What the page does with the answer it does before it is at rest.
+    await pageAtRest(driver);
     assert.equal(await title(driver), 'Uitgave Bewerken');
     assert.equal(await (await field(driver, 'Omschrijving regel 1')).getAttribute('value'), 'Monitorarm zwart');
 
@@ -160,6 +183,7 @@ describe('an expense with lines and a receipt', () => {
 
   test('a replaced receipt is deleted by the next save, not before', async () => {
     const { driver } = session;
+    await openStored(driver);
     const [before] = await call(driver, 'get_expenses');
     const old = path.join(dataPath, before.receipt_path);
     await (await byLabel(driver, `Bijlage ${path.basename(old)} verwijderen`)).click();
@@ -185,17 +209,21 @@ describe('an expense with lines and a receipt', () => {
       const lines = await call(driver, 'get_expense_lines', { expenseId });
       return [found.amount, found.vat_amount, found.notes, lines.map((l) => [l.description, l.quantity, l.total])];
     };
+    await openStored(driver);
     const before = await stored();
     await type(driver, 'Omschrijving regel 2', 'Kabelgoot wit');
     await type(driver, 'Notities', 'Wit');
 
     // The lines are written after the expense: refused, they take the expense back with them.
     execFileSync('sqlite3', [database, "CREATE TRIGGER refuse_line BEFORE INSERT ON expense_lines BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;"]);
-    await (await buttonNamed(driver, 'Opslaan')).click();
-    await waitText(driver, 'Fout bij opslaan: regel geweigerd');
-    assert.deepEqual(await stored(), before);
-
-    execFileSync('sqlite3', [database, 'DROP TRIGGER refuse_line;']);
+    try {
+      await (await buttonNamed(driver, 'Opslaan')).click();
+      await waitText(driver, 'Fout bij opslaan: regel geweigerd');
+      assert.deepEqual(await stored(), before);
+    } finally {
+      // Should the refusal not come, the tests after still store their lines.
+      execFileSync('sqlite3', [database, 'DROP TRIGGER IF EXISTS refuse_line;']);
+    }
     await (await buttonNamed(driver, 'Opslaan')).click();
     await waitFor('saved', async () => !(await (await buttonNamed(driver, 'Opslaan')).isEnabled()));
     assert.deepEqual(await stored(), [2102, 429, 'Wit', [['Monitorarm zwart', 2, 2000], ['Kabelgoot wit', 3, 102]]]);
@@ -203,6 +231,7 @@ describe('an expense with lines and a receipt', () => {
 
   test('is marked paid and then reads only', async () => {
     const { driver } = session;
+    await openStored(driver);
     answer(user, true);
     await (await buttonNamed(driver, 'Markeer betaald')).click();
     const paid = await buttonNamed(driver, 'Betaald');
@@ -234,13 +263,14 @@ describe('an expense with lines and a receipt', () => {
         lines: [],
       },
     });
-    await driver.navigate().refresh();
+    answer(user);
+    await startOnDashboard(driver);
     await openExpensesPage(driver);
     await (await rowCell(driver, 'Oude bon')).click();
     await waitText(driver, 'Uitgavegegevens');
     // Stored without lines: one row stands for it.
     assert.equal(await (await field(driver, 'Omschrijving regel 1')).getAttribute('value'), 'Oude bon');
-    await (await driver.findElement(By.css('[title="Klik om te openen"]'))).click();
+    await (await shown(driver, By.css('[title="Klik om te openen"]'), 'the receipt tile')).click();
     await waitText(driver, 'Fout bij openen van bestand: bestanden van het type .sh worden niet geopend.');
     // The fixed key "other" opens as the category "Overig": a change to confirm on leaving.
     answer(user, true);
@@ -254,8 +284,10 @@ describe('an expense with lines and a receipt', () => {
     const [stored] = (await call(driver, 'get_expenses')).filter((e) => e.id === expenseId);
     const receipt = path.join(dataPath, stored.receipt_path);
     assert.ok(fs.existsSync(receipt));
-    await waitText(driver, 'Monitorarm zwart');
-    await (await rowCell(driver, 'Monitorarm zwart')).click();
+    answer(user);
+    await startOnDashboard(driver);
+    await openExpensesPage(driver);
+    await (await rowCell(driver, stored.description)).click();
     await waitText(driver, 'Uitgavegegevens');
     answer(user, true);
     await (await buttonNamed(driver, 'Verwijderen')).click();
@@ -358,6 +390,7 @@ describe('expense categories', () => {
     answer(user, false);
     await (await byLabel(driver, 'Hardware en randapparatuur verwijderen')).click();
     await waitFor('no', () => answersLeft(user).length === 0);
+    await pageAtRest(driver);
     assert.ok((await categoryNames(driver)).includes('Hardware en randapparatuur'));
     answer(user, true);
     await (await byLabel(driver, 'Hardware en randapparatuur verwijderen')).click();
@@ -380,7 +413,7 @@ describe('expense categories', () => {
     // The menu's "new expense" over an expense with unsaved input: asked, and on yes a new form.
     await (await field(driver, 'Notities')).sendKeys(' en stil');
     answer(user, true);
-    pressKeys(session.pid, 'ctrl+shift+e');
+    await pressKeys(session.pid, 'ctrl+shift+e');
     await waitFor('a new expense', async () => (await title(driver)) === 'Nieuwe Uitgave');
     assert.deepEqual(answersLeft(user), []);
     assert.equal(await (await field(driver, 'Notities')).getAttribute('value'), '');

@@ -2,12 +2,12 @@
 // dashboard's cards and recent invoices, the reports of the year and of a
 // quarter, and the VAT return of the first quarter with its warnings; the
 // VAT page's year stepped by the keyboard over a few years of invoices.
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
-import { By, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, onboardedProgram, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { By } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, onboardedProgram, pressKeys, saveScreenshot, shown, startDriven, startOnDashboard, waitFor } from '../lib/harness.mjs';
 
 const year = new Date().getFullYear();
 
@@ -55,12 +55,12 @@ async function paidExpense(driver, company, description, category, date, amount,
 
 const xpathText = (text) => JSON.stringify(text);
 
-// The text of the smallest card (or tile) that shows this text.
+// The text of the smallest shown card (or tile) that shows this text.
 async function cardText(driver, text) {
-  const el = await driver.wait(
-    until.elementLocated(By.xpath(`//*[normalize-space(text())=${xpathText(text)}]/ancestor::div[contains(@class,'card') or contains(@class,'rounded-xl')][1]`)),
-    waitLimitMs,
-    text,
+  const el = await shown(
+    driver,
+    By.xpath(`//*[normalize-space(text())=${xpathText(text)}]/ancestor::div[contains(@class,'card') or contains(@class,'rounded-xl')][1]`),
+    `the card ${text}`,
   );
   return (await driver.executeScript('return arguments[0].innerText', el)).replace(/\s+/g, ' ').trim();
 }
@@ -76,9 +76,11 @@ async function cardShows(driver, text, pattern) {
   }
 }
 
+// Chooses an option of the select with this label, once the page shows it
+// (a choice can bring another select: "Kwartaal" comes with the period).
 async function choose(driver, label, option) {
-  const select = await driver.findElement(By.xpath(`//select[@aria-label=${xpathText(label)} or @id=//label[normalize-space()=${xpathText(label)}]/@for]`));
-  await select.findElement(By.xpath(`option[normalize-space()=${xpathText(option)}]`)).click();
+  const select = `//select[@aria-label=${xpathText(label)} or @id=//label[normalize-space()=${xpathText(label)}]/@for]`;
+  await (await shown(driver, By.xpath(`${select}/option[normalize-space()=${xpathText(option)}]`), `${option} in ${label}`)).click();
 }
 
 const showsText = (driver, text) =>
@@ -114,11 +116,12 @@ describe('the figures pages', () => {
     user?.remove();
   });
 
+  // Each test starts on a page loaded anew, which also reads what was seeded
+  // after the page first loaded.
+  beforeEach(() => startOnDashboard(session.driver));
+
   test('the dashboard shows its cards and the five newest invoices', async () => {
     const { driver } = session;
-    // Seeded after the dashboard loaded: leave and come back to read it afresh.
-    await (await byTestId(driver, 'nav-invoices')).click();
-    await (await byTestId(driver, 'nav-dashboard')).click();
     // The cards fill in once the figures are read.
     await cardShows(driver, 'Openstaande Facturen', /€ 1\.139,00/);
     await cardShows(driver, 'Omzet deze Maand', /€ 2\.450,00 excl\. BTW/);
@@ -178,32 +181,41 @@ describe('the figures pages', () => {
     assert.match(warnings, new RegExp(`- INCONSISTENT_VAT_RATE_FOR_FOREIGN Factuur INV-${year}-0006: niet-NL relatie met 21% BTW`));
 
     // The 1a list, and an invoice opened from it.
-    await (await driver.findElement(By.xpath(`//button[.//*[normalize-space(text())='1a — 21%']]`))).click();
+    await (await shown(driver, By.xpath(`//button[.//*[normalize-space(text())='1a — 21%']]`), 'the button of 1a')).click();
     await cardShows(driver, '1a — 21%', new RegExp(`INV-${year}-0001 € 199,50 15-01-${year} • basis € 950,00 • NL binnenland 21%`));
     await saveScreenshot(driver, 'figures-vat');
     await (await buttonNamed(driver, 'Open factuur')).click();
     await byTestId(driver, 'front-invoice_editor');
+    await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-vat');
   });
 
   test('each figures page reads again what a screen over it stored, keeping its period', async () => {
     const { driver } = session;
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-vat');
+    const editorClosed = () =>
+      waitFor('the editor to close', async () => (await driver.findElements(By.css('[data-testid="front-invoice_editor"]'))).length === 0);
     const today = new Date().toISOString().slice(0, 10);
     // Covers the page with a new invoice from the menu, stores an invoice
     // meanwhile as that editor would, and goes back to the page.
     async function storedUnder(date, status) {
-      pressKeys(session.pid, 'ctrl+shift+i');
+      await pressKeys(session.pid, 'ctrl+shift+i');
       await byTestId(driver, 'front-invoice_editor');
       await invoice(driver, company, nl, date, 1, 10000, 21, status);
       await (await buttonNamed(driver, 'Terug')).click();
-      await waitFor('the editor to close', async () => (await driver.findElements(By.css('[data-testid="front-invoice_editor"]'))).length === 0);
+      await editorClosed();
     }
 
-    // The VAT page stays on the first quarter chosen in the test before.
-    await storedUnder(`${year}-01-20`, 'sent');
+    // The VAT page on the first quarter.
+    await (await byTestId(driver, 'nav-vat')).click();
+    await choose(driver, 'Periode', 'Kwartaal');
+    await choose(driver, 'Kwartaal', 'Q1 (jan–mrt)');
     await showsText(driver, `Periode: Q1 ${year}`);
+    await cardShows(driver, '1a — 21%', /Omzet € 1\.050,00 • BTW € 220,50/);
+
+    // Read again (the page shows "Laden..." meanwhile), it stays on that quarter.
+    await storedUnder(`${year}-01-20`, 'sent');
     await cardShows(driver, '1a — 21%', /Omzet € 1\.150,00 • BTW € 241,50/);
+    await showsText(driver, `Periode: Q1 ${year}`);
 
     await (await byTestId(driver, 'nav-dashboard')).click();
     await cardShows(driver, 'Openstaande Facturen', /€ 1\.260,00/);
@@ -288,7 +300,7 @@ describe('the VAT page stepped through the years by the keyboard', () => {
     // From "Ververs" the next Tab stop is "Jaar". From here on the page must
     // keep its heading and that same field, whatever loads.
     await driver.executeScript('arguments[0].focus()', await buttonNamed(driver, 'Ververs'));
-    pressKeys(pid, 'Tab');
+    await pressKeys(pid, 'Tab');
     const focusedYear = () => driver.executeScript("return document.activeElement === document.getElementById('vat-year')");
     await waitFor('the focus on "Jaar"', focusedYear);
     await driver.executeScript(`
@@ -299,9 +311,9 @@ describe('the VAT page stepped through the years by the keyboard', () => {
       new MutationObserver(() => (window.__vatKept.always &&= kept())).observe(main, { childList: true, subtree: true });`);
     const kept = () => driver.executeScript("return window.__vatKept.always && document.getElementById('vat-year') === window.__vatKept.select");
 
-    pressKeys(pid, 'Down');
+    await pressKeys(pid, 'Down');
     await shows(years[1]);
-    pressKeys(pid, 'Down', 'Down', 'Down');
+    await pressKeys(pid, 'Down', 'Down', 'Down');
     await shows(years[4]);
     assert.equal(await driver.executeScript("return document.getElementById('vat-year').value"), String(years[4]));
     assert.ok(await focusedYear(), 'the focus stays on "Jaar"');

@@ -2,12 +2,15 @@
 // screen stays in front, with real key presses and clicks through the window:
 // always to a control of that screen (never the page's body, never a covered
 // screen), where the next key acts, and never with a scroll of the page.
-import { before, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, onboardedProgram, pressKeys, scrolls, startDriven, typeKeys, waitFor } from '../lib/harness.mjs';
+import {
+  buttonNamed, byTestId, call, clickAt, focusOf, focusSettles, inScreen, menuEventsHad, menuKeyHandled, onboardedProgram, pageAtRest, pressKeys,
+  pressKeysBeforeThePage, scrolls, startDriven, startOnDashboard, typeKeys, waitFor,
+} from '../lib/harness.mjs';
 import { choose, field } from '../lib/settings.mjs';
 
 const createRelation = (driver, company, name) =>
@@ -45,8 +48,15 @@ const createExpense = (driver, company, date, description) =>
     },
   });
 
-const listRow = (driver, text) =>
-  waitFor(`the row of ${text}`, async () => (await driver.findElements(By.xpath(`//tr[td[contains(., ${JSON.stringify(text)})]]`)))[0]);
+// The row holding this text in the list of the shown screen.
+const listRow = (driver, screen, text) => inScreen(driver, screen, By.xpath(`.//tr[td[contains(., ${JSON.stringify(text)})]]`));
+
+// Gives the focus to what `find` answers, as a script does; found again
+// should the list draw it anew meanwhile.
+const focusOnto = (driver, what, find, options = {}) =>
+  waitFor(`${what} focused`, async () =>
+    driver.executeScript('arguments[0].focus(arguments[1]); return document.activeElement === arguments[0];', await find(), options),
+  );
 
 describe('the focus stays in the screen shown', () => {
   const program = onboardedProgram();
@@ -73,7 +83,13 @@ describe('the focus stays in the screen shown', () => {
     });
     return byTestId(driver(), screen);
   };
-  const rowWith = (text) => listRow(driver(), text);
+  const inFront = (screen, locator) => inScreen(driver(), screen, locator);
+  const focusRow = (screen, text) => focusOnto(driver(), `the row of ${text}`, () => listRow(driver(), screen, text));
+  const enabledButton = (label) =>
+    waitFor(`"${label}" enabled`, async () => {
+      const button = await buttonNamed(driver(), label);
+      return (await button.isEnabled()) && button;
+    });
 
   before(async () => {
     company = await call(driver(), 'get_company');
@@ -81,6 +97,12 @@ describe('the focus stays in the screen shown', () => {
     await relation(company, 'Bakker Zuid');
     await relation(company, 'Atelier West');
     invoice = await draftInvoice(1);
+  });
+
+  // Each test from the Dashboard: an editor a failed test left open is given up.
+  beforeEach(async () => {
+    answer();
+    await startOnDashboard(driver());
   });
 
   const leaveEditor = async (...answers) => {
@@ -91,16 +113,17 @@ describe('the focus stays in the screen shown', () => {
 
   test('"Nee" to the question of a menu "new" gives the focus back to the price just typed, which is kept', async () => {
     await openRow('invoices', invoice.invoice_number, 'front-invoice_editor');
-    const price = await waitFor('the price', async () => (await driver().findElements(By.css('[aria-label="Prijs per stuk regel 1"]')))[0]);
+    const price = await inFront('front-invoice_editor', By.css('[aria-label="Prijs per stuk regel 1"]'));
     await price.click();
     await driver().executeScript('arguments[0].select()', price);
     answer(false);
-    typeKeys(program.session.pid, '2500');
-    keys('ctrl+shift+i');
+    await typeKeys(program.session.pid, '2500');
+    await keys('ctrl+shift+i');
     await answered();
-    const back = await focusSettlesIn('front-invoice_editor', 'the focus back in the price', (f) => f.outlined && f.name === 'Prijs per stuk regel 1');
+    // Left, the price shows as entered; it shows so in the field only once the focus is back in it.
+    const back = await focusSettlesIn('front-invoice_editor', 'the focus back in the price', (f) => f.outlined && f.name === 'Prijs per stuk regel 1' && f.value !== '2500');
     assert.equal(back.value, '2.500,00');
-    keys('Tab');
+    await keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the next field of the line', (f) => f.name !== 'Prijs per stuk regel 1');
     await leaveEditor(true);
   });
@@ -113,16 +136,18 @@ describe('the focus stays in the screen shown', () => {
     ['ctrl+shift+b', 'front-business_editor', 'input[type="email"]', false],
   ]) {
     test(`${shortcut} over its own unchanged editor puts the focus in the editor's ${anew ? 'first field' : 'field left'}`, async () => {
-      keys(shortcut);
-      await byTestId(driver(), screen);
+      await keys(shortcut);
       // A field far from the first.
-      const last = await waitFor('a field further down', async () => (await (await byTestId(driver(), screen)).findElements(By.css(lastField))).at(-1));
-      await driver().executeScript('arguments[0].focus()', last);
+      const last = () => waitFor('a field further down', async () => (await (await byTestId(driver(), screen)).findElements(By.css(lastField))).at(-1));
+      await focusOnto(driver(), 'a field further down', last);
       const left = (await focusIn(screen)).name;
-      keys(shortcut);
+      // The focus may well stay where it is: read once the page has handled the key.
+      await menuKeyHandled(driver(), program.session.pid, shortcut);
       const f = await focusSettlesIn(screen, 'the focus in the editor', (f) => f.outlined && (anew ? f.firstField : f.name === left));
       assert.equal(f.body, false);
-      keys('Tab');
+      await driver().executeScript('window.__focusedBefore = document.activeElement');
+      await keys('Tab');
+      await waitFor('the focus moved by Tab', () => driver().executeScript('return document.activeElement !== window.__focusedBefore'));
       // From the body, Tab would start again at the top, on "Terug".
       await focusSettlesIn(screen, 'Tab to the next control', (f) => f.name !== 'Terug');
       await leaveEditor();
@@ -130,24 +155,26 @@ describe('the focus stays in the screen shown', () => {
   }
 
   test('Return on "Opslaan" keeps the focus at it, on the screen\'s own box while it is disabled, and Tab goes on from it', async () => {
-    keys('ctrl+shift+i');
+    await keys('ctrl+shift+i');
     await choose(driver(), 'Klant *', 'Bakker Zuid');
-    await (await driver().findElement(By.css('[aria-label="Omschrijving regel 1"]'))).sendKeys('Visitekaartjes');
-    await (await driver().findElement(By.css('[aria-label="Prijs per stuk regel 1"]'))).sendKeys('80');
-    keys('Tab');
-    const save = await buttonNamed(driver(), 'Opslaan');
-    await waitFor('"Opslaan" enabled', () => save.isEnabled());
-    await driver().executeScript('arguments[0].focus()', save);
-    keys('Return');
-    const editor = await byTestId(driver(), 'front-invoice_editor');
-    await waitFor('the invoice saved', async () => (await editor.findElement(By.css('h1')).getText()).startsWith('Factuur '));
+    await (await inFront('front-invoice_editor', By.css('[aria-label="Omschrijving regel 1"]'))).sendKeys('Visitekaartjes');
+    await (await inFront('front-invoice_editor', By.css('[aria-label="Prijs per stuk regel 1"]'))).sendKeys('80');
+    await keys('Tab');
+    await focusOnto(driver(), '"Opslaan"', () => enabledButton('Opslaan'));
+    await keys('Return');
+    await waitFor('the invoice saved', async () => (await (await inFront('front-invoice_editor', By.css('h1'))).getText()).startsWith('Factuur '));
     // Nothing is left to save: "Opslaan" stays disabled, its place held by the screen's box.
-    const held = await focusIn('front-invoice_editor');
-    assert.deepEqual([held.body, held.inside, held.covered], [false, false, false]);
-    keys('Tab');
+    let held;
+    await waitFor('the focus on the screen\'s box', async () => {
+      held = await focusIn('front-invoice_editor');
+      return !held.body && !held.inside && !held.covered;
+    }).catch((e) => {
+      throw new Error(`${e.message}; the focus: ${JSON.stringify(held)}`);
+    });
+    await keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the customer, after "Opslaan"', (f) => f.outlined && f.name === 'invoice-customer');
     const date = await (await field(driver(), 'Factuurdatum *')).getAttribute('id');
-    keys('Tab');
+    await keys('Tab');
     await focusSettlesIn('front-invoice_editor', 'Tab to the invoice date', (f) => f.name === date);
     await leaveEditor();
   });
@@ -155,27 +182,24 @@ describe('the focus stays in the screen shown', () => {
   test('a page key pressed on the sidebar puts the focus in the page shown, where typing searches', async () => {
     const dashboard = await byTestId(driver(), 'nav-dashboard');
     await driver().executeScript('arguments[0].focus()', dashboard);
-    keys('ctrl+2');
+    await keys('ctrl+2');
     await focusSettlesIn('page-businesses', 'the focus in the relations page', (f) => f.outlined && f.name === 'Zoeken');
-    typeKeys(program.session.pid, 'Bak');
+    await typeKeys(program.session.pid, 'Bak');
     await waitFor('the search typed', async () => (await focusIn('page-businesses')).value === 'Bak');
   });
 
   test('a row deleted with "yes" leaves the focus in the list, on the row after it', async () => {
-    keys('ctrl+1');
-    keys('ctrl+2');
-    const edit = await waitFor('the row of Atelier West', async () => {
-      const [row] = await driver().findElements(By.xpath('//tr[td[contains(., "Atelier West")]]'));
-      return row?.findElement(By.css('button[aria-label="Bewerken"]'));
-    });
-    await driver().executeScript('arguments[0].focus()', edit);
-    keys('Tab');
+    await keys('ctrl+2');
+    await focusOnto(driver(), '"Bewerken" of Atelier West', () =>
+      inFront('page-businesses', By.xpath('.//tr[td[contains(., "Atelier West")]]//button[@aria-label="Bewerken"]')),
+    );
+    await keys('Tab');
     await focusSettlesIn('page-businesses', 'the focus on "Verwijderen"', (f) => f.name === 'Verwijderen');
     answer(true);
-    keys('Return');
+    await keys('Return');
     await answered();
     const f = await focusSettlesIn('page-businesses', 'the focus on the next row', (f) => f.outlined && f.row !== null && !f.row.includes('Atelier West'));
-    keys('Return');
+    await keys('Return');
     const name = f.row.includes('Bakker Zuid') ? 'Bakker Zuid' : 'Drukwerk Noord';
     await waitFor('the next row opened', () =>
       driver().executeScript(
@@ -187,16 +211,15 @@ describe('the focus stays in the screen shown', () => {
   });
 
   test('a relation saved from its row\'s "Bewerken" puts the focus on its row in the list drawn anew', async () => {
-    // Out of the detail the last test opened.
-    await (await buttonNamed(driver(), 'Terug')).click();
-    const edit = await (await rowWith('Drukwerk Noord')).findElement(By.css('button[aria-label="Bewerken"]'));
-    await driver().executeScript('arguments[0].focus()', edit);
-    keys('Return');
-    const city = await field(driver(), 'Plaats');
-    await driver().executeScript('arguments[0].focus()', city);
-    typeKeys(program.session.pid, 'Groningen');
-    await driver().executeScript('arguments[0].focus()', await buttonNamed(driver(), 'Opslaan'));
-    keys('Return');
+    await keys('ctrl+2');
+    await focusOnto(driver(), '"Bewerken" of Drukwerk Noord', () =>
+      inFront('page-businesses', By.xpath('.//tr[td[contains(., "Drukwerk Noord")]]//button[@aria-label="Bewerken"]')),
+    );
+    await keys('Return');
+    await focusOnto(driver(), '"Plaats"', () => field(driver(), 'Plaats'));
+    await typeKeys(program.session.pid, 'Groningen');
+    await focusOnto(driver(), '"Opslaan"', () => enabledButton('Opslaan'));
+    await keys('Return');
     await focusSettlesIn('page-businesses', 'the focus on the row of Drukwerk Noord', (f) => f.outlined && f.tag === 'tr' && f.row.includes('Drukwerk Noord'));
   });
 
@@ -211,17 +234,13 @@ describe('the focus stays in the screen shown', () => {
           lines: [{ description: 'Ontwerp', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
         },
       });
-    keys('ctrl+3');
-    await driver().executeScript('arguments[0].focus()', await rowWith('Jaarverslag'));
-    keys('Return');
-    const send = await waitFor('"Markeer als verzonden" enabled', async () => {
-      await byTestId(driver(), 'front-offerte_editor');
-      const button = await buttonNamed(driver(), 'Markeer als verzonden');
-      return (await button.isEnabled()) && button;
-    });
-    await driver().executeScript('arguments[0].focus()', send);
+    await keys('ctrl+3');
+    await focusRow('page-offertes', 'Jaarverslag');
+    await keys('Return');
+    await byTestId(driver(), 'front-offerte_editor');
+    await focusOnto(driver(), '"Markeer als verzonden"', () => enabledButton('Markeer als verzonden'));
     answer(true);
-    keys('Return');
+    await keys('Return');
     await answered();
     await focusSettlesIn('page-offertes', "the focus on the quote's row", (f) => f.outlined && f.tag === 'tr' && f.row.includes('Jaarverslag'));
     const sent = (await call(driver(), 'get_offertes')).find((o) => o.subject === 'Jaarverslag');
@@ -230,29 +249,33 @@ describe('the focus stays in the screen shown', () => {
 
   test('an expense deleted by keyboard leaves the focus on the row now at its place, or the row before it when it was the last', async () => {
     for (const [day, description] of [['10', 'Papier'], ['11', 'Inkt'], ['12', 'Nietjes']]) await createExpense(driver(), company, `2026-02-${day}`, description);
-    keys('ctrl+5');
+    await keys('ctrl+5');
     // Newest first: Nietjes, Inkt, Papier.
     for (const [gone, next] of [['Inkt', 'Papier'], ['Papier', 'Nietjes']]) {
-      await driver().executeScript('arguments[0].focus()', await rowWith(gone));
-      keys('Tab');
+      await focusRow('page-expenses', gone);
+      await keys('Tab');
       await focusSettlesIn('page-expenses', `the focus on "${gone} verwijderen"`, (f) => f.outlined && f.name === `${gone} verwijderen`);
       const before = await scrolls(driver());
       answer(true);
-      keys('Return');
+      await keys('Return');
       await answered();
       await focusSettlesIn('page-expenses', `the focus on the row of ${next}`, (f) => f.outlined && f.tag === 'tr' && f.row.includes(next));
+      // The list read again after the delete, and drawn.
+      await pageAtRest(driver());
       assert.deepEqual(await scrolls(driver()), before);
     }
   });
 
   test('Return on "PDF" gives the focus back to "PDF" once it is written: a second Return writes another, and starts nothing else', async () => {
     await openRow('invoices', invoice.invoice_number, 'front-invoice_editor');
-    await driver().executeScript('arguments[0].focus()', await buttonNamed(driver(), 'PDF'));
+    await focusOnto(driver(), '"PDF"', () => buttonNamed(driver(), 'PDF'));
     for (const n of [1, 2]) {
       const pdf = path.join(program.user.home, `Factuur-${n}.pdf`);
       answer(pdf);
-      keys('Return');
+      await keys('Return');
       await waitFor(`PDF ${n} written`, () => fs.existsSync(pdf));
+      // Read once the page has had the export's answer: before, "PDF" may still hold the focus it had.
+      await pageAtRest(driver());
       await focusSettlesIn('front-invoice_editor', 'the focus back on "PDF"', (f) => f.outlined && f.name === 'PDF');
     }
     assert.equal((await call(driver(), 'get_invoices')).find((i) => i.id === invoice.id).status, 'draft');
@@ -265,21 +288,22 @@ describe('the focus stays in the screen shown', () => {
     ['ctrl+shift+e', 'front-expense_editor', 'Regel 1 verwijderen'],
   ]) {
     test(`a click on "${removeFirst}" of two lines in the ${screen} leaves the focus in the line left without the keyboard's outline, and a key then shows it`, async () => {
-      keys(shortcut);
-      const editor = await byTestId(driver(), screen);
+      await keys(shortcut);
       await (await buttonNamed(driver(), 'Regel toevoegen')).click();
       const descriptions = await waitFor('two lines', async () => {
-        const found = await editor.findElements(By.css('[aria-label^="Omschrijving regel"]'));
+        const found = await (await byTestId(driver(), screen)).findElements(By.css('[aria-label^="Omschrijving regel"]'));
         return found.length === 2 && found;
       });
-      for (const [i, text] of ['een', 'twee'].entries()) await descriptions[i].sendKeys(text);
+      // Line 1 typed into last: the focus is in the line that goes, not already in the one left, when the click comes.
+      for (const [i, text] of [[1, 'twee'], [0, 'een']]) await descriptions[i].sendKeys(text);
+      await focusSettlesIn(screen, 'the focus in line 1', (f) => f.line === 'een');
       // The pointer reaches only what is in view.
-      const remove = await editor.findElement(By.css(`[aria-label="${removeFirst}"]`));
+      const remove = await inFront(screen, By.css(`[aria-label="${removeFirst}"]`));
       await driver().executeScript('arguments[0].scrollIntoView({ block: "center" })', remove);
       await clickAt(driver(), program.session.pid, remove);
       const f = await focusSettlesIn(screen, 'the focus in the line left', (f) => f.line === 'twee');
       assert.equal(f.outlined, false);
-      keys('Tab');
+      await keys('Tab');
       await focusSettlesIn(screen, 'Tab on, outlined', (f) => f.outlined);
       await leaveEditor(true);
     });
@@ -311,25 +335,26 @@ describe('the focus stays in the screen shown', () => {
         stored = async () => (await call(driver(), 'get_credit_notes')).find((c) => c.id === note.id).notes;
       }
       // Found anew each time: the editor draws its fields again from what it stored.
-      const notes = async () => (await byTestId(driver(), screen)).findElement(By.css('textarea#document-notes'));
+      const notes = () => inFront(screen, By.css('textarea#document-notes'));
       await driver().executeScript('arguments[0].scrollIntoView({ block: "end" })', await notes());
       await clickAt(driver(), program.session.pid, await notes());
-      typeKeys(program.session.pid, 'Graag');
+      await typeKeys(program.session.pid, 'Graag');
       const before = await scrolls(driver());
       const place = async () => driver().executeScript('return arguments[0].getBoundingClientRect().top', await notes());
       const top = await place();
       assert.ok(before.length > 1, 'the editor scrolled down');
 
-      const save = await buttonNamed(driver(), 'Opslaan');
-      await waitFor('"Opslaan" enabled', () => save.isEnabled());
-      await clickAt(driver(), program.session.pid, save);
+      await clickAt(driver(), program.session.pid, await enabledButton('Opslaan'));
       await waitFor('the notes stored', async () => (await stored()) === 'Graag');
-      await waitFor('"Opslaan" done', async () => (await save.getText()) === 'Opslaan' && !(await save.isEnabled()));
+      // Found anew: the button is drawn again as it works ("Opslaan...").
+      await waitFor('"Opslaan" done', async () => !(await (await buttonNamed(driver(), 'Opslaan')).isEnabled()));
+      // The editor has had the save's answer and drawn what it stored.
+      await pageAtRest(driver());
       assert.deepEqual(await scrolls(driver()), before);
       assert.equal(await place(), top);
 
       await clickAt(driver(), program.session.pid, await notes());
-      typeKeys(program.session.pid, '!');
+      await typeKeys(program.session.pid, '!');
       await waitFor('the next key typed into the notes', async () => (await (await notes()).getAttribute('value')) === 'Graag!');
       await leaveEditor(true);
     });
@@ -343,9 +368,9 @@ describe('the first page keys of a start', () => {
   test("every page key puts the focus in its page's first field, outlined, where Tab goes on inside the page", async () => {
     const { driver, pid } = program.session;
     for (const [key, page] of [['ctrl+3', 'offertes'], ['ctrl+4', 'invoices'], ['ctrl+6', 'reports'], ['ctrl+2', 'businesses'], ['ctrl+5', 'expenses']]) {
-      pressKeys(pid, key);
+      await pressKeys(pid, key);
       await focusSettles(driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
-      pressKeys(pid, 'Tab');
+      await pressKeys(pid, 'Tab');
       await focusSettles(driver, `page-${page}`, `Tab on inside ${page}`, (f) => f.outlined && !f.firstField);
     }
   });
@@ -355,7 +380,8 @@ describe('the first page keys of a start', () => {
     for (const [key, page] of [['ctrl+4', 'invoices'], ['ctrl+6', 'reports']]) {
       await program.session.stop();
       program.session = await startDriven(program.user);
-      pressKeys(program.session.pid, key);
+      pressKeysBeforeThePage(program.session.pid, key);
+      await menuEventsHad(program.session.driver, 'menu:navigate');
       await focusSettles(program.session.driver, `page-${page}`, `the focus in the first field of ${page}`, (f) => f.outlined && f.firstField);
     }
   });
@@ -371,18 +397,23 @@ describe('a row deleted from a list by keyboard', () => {
 
   // Tab from the row to its delete button, Return on it and "yes" to the question.
   const deleteRow = async (screen, text, button) => {
-    await driver().executeScript('arguments[0].focus({ preventScroll: true })', await listRow(driver(), text));
-    keys('Tab');
+    await focusOnto(driver(), `the row of ${text}`, () => listRow(driver(), screen, text), { preventScroll: true });
+    await keys('Tab');
     await focusSettles(driver(), screen, `the focus on "${button}"`, (f) => f.outlined && f.name === button);
   };
   const confirmDelete = async () => {
     answer(true);
-    keys('Return');
+    await keys('Return');
     await answered();
   };
 
   before(async () => {
     company = await call(driver(), 'get_company');
+  });
+
+  beforeEach(async () => {
+    answer();
+    await startOnDashboard(driver());
   });
 
   test("the only row deleted puts the focus in the list's first field, outlined", async () => {
@@ -394,7 +425,7 @@ describe('a row deleted from a list by keyboard', () => {
       request: { original_invoice_id: invoice.id, credit_note_date: '2026-12-05', notes: null, lines: lines(1) },
     });
     const creditNotes = async () => {
-      keys('ctrl+4');
+      await keys('ctrl+4');
       await waitFor("the credit notes' tab", async () => {
         const [tab] = await driver().findElements(By.xpath('//button[@role="tab"][starts-with(normalize-space(.), "Creditnota")]'));
         return tab?.click().then(() => true, () => false);
@@ -414,8 +445,8 @@ describe('a row deleted from a list by keyboard', () => {
   test("a row deleted in a list scrolled down keeps the page's scroll, and the row now at its place shows in view, outlined", async () => {
     // Newest first: the tenth is the last row of the list's first page, far down.
     for (let day = 1; day <= 12; day++) await createExpense(driver(), company, `2026-03-${String(day).padStart(2, '0')}`, `Bon ${String(day).padStart(2, '0')}`);
-    keys('ctrl+1');
-    keys('ctrl+5');
+    await keys('ctrl+1');
+    await keys('ctrl+5');
     const view = () =>
       driver().executeScript(
         `const main = [...document.querySelectorAll('[data-testid="page-expenses"]')].find((m) => !m.closest('[hidden]'));
@@ -434,6 +465,8 @@ describe('a row deleted from a list by keyboard', () => {
       const before = await scrolls(driver());
       await confirmDelete();
       await focusSettles(driver(), 'page-expenses', `the focus on the row of ${next}`, (f) => f.outlined && f.tag === 'tr' && f.row.includes(next));
+      // The list read again after the delete, and drawn.
+      await pageAtRest(driver());
       const shown = await view();
       assert.ok(shown.rowTop >= shown.top && shown.rowBottom <= shown.bottom, `the row in view: ${JSON.stringify(shown)}`);
       if (scrolledTo === 'end') assert.deepEqual(await scrolls(driver()), before);

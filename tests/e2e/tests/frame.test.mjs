@@ -1,13 +1,27 @@
 // The working frame: sidebar pages, the menu's navigation shortcuts as real
 // key presses, the colour theme across a restart, and screens that another
 // one covers for a while.
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, keyboardIn, makeUser, menuKeyHandled, onboard, pageAtRest, pressKeys, startDriven, waitFor } from '../lib/harness.mjs';
+import {
+  buttonNamed,
+  byTestId,
+  call,
+  inScreen,
+  keyboardIn,
+  makeUser,
+  menuKeyHandled,
+  onboard,
+  pageAtRest,
+  pressKeys,
+  startDriven,
+  startOnDashboard,
+  waitFor,
+} from '../lib/harness.mjs';
 import { choose, field, typeInto } from '../lib/settings.mjs';
 
 const PAGES = ['dashboard', 'businesses', 'offertes', 'invoices', 'expenses', 'vat', 'reports', 'settings'];
@@ -40,6 +54,8 @@ describe('the working frame', () => {
     user?.remove();
   });
 
+  beforeEach(() => startOnDashboard(session.driver));
+
   test('every sidebar item shows its page', async () => {
     const { driver } = session;
     assert.equal(await shownPage(driver), 'dashboard');
@@ -62,7 +78,7 @@ describe('the working frame', () => {
       ['ctrl+6', 'reports'],
     ];
     for (const [keys, page] of shortcuts) {
-      pressKeys(session.pid, keys);
+      await pressKeys(session.pid, keys);
       await waitFor(`${keys} to show ${page}`, async () => (await shownPage(driver)) === page);
     }
   });
@@ -76,7 +92,7 @@ describe('the working frame', () => {
     await waitFor('dark', async () => (await rootTheme(driver)).join() === 'dark');
     assert.equal(await storedTheme(driver), 'dark');
 
-    pressKeys(session.pid, 'ctrl+shift+d');
+    await pressKeys(session.pid, 'ctrl+shift+d');
     await waitFor('light from the menu', async () => (await rootTheme(driver)).join() === 'light');
     await (await byTestId(driver, 'theme-toggle')).click();
     await waitFor('dark again', async () => (await storedTheme(driver)) === 'dark');
@@ -86,7 +102,11 @@ describe('the working frame', () => {
     session = await startDriven(user);
     driver = session.driver;
     await byTestId(driver, 'page-dashboard');
-    assert.deepEqual(await rootTheme(driver), ['dark']);
+    // The page starts light (index.html) and shows the stored theme once drawn.
+    let theme;
+    await waitFor('the stored theme shown', async () => (theme = await rootTheme(driver)).join() === 'dark').catch(() =>
+      assert.deepEqual(theme, ['dark']),
+    );
   });
 });
 
@@ -140,7 +160,16 @@ describe('a screen covered by another', () => {
 
   const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
   const pendingAnswers = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
-  const titleOf = async (front) => (await (await byTestId(session.driver, front)).findElement(By.css('h1'))).getText();
+  // An editor shows "Laden..." before its title.
+  const titleOf = async (front) => (await inScreen(session.driver, front, By.css('h1'))).getText();
+  // A field of a document line, by its name, once the screen in front has drawn it.
+  const lineField = (front, label) => inScreen(session.driver, front, By.css(`[aria-label=${JSON.stringify(label)}]`));
+
+  // Each test from the Dashboard, with no screen or answer a test before left.
+  beforeEach(async () => {
+    answer();
+    await startOnDashboard(session.driver);
+  });
 
   // Opens the relation's editor from its detail, as "Bewerken" does.
   async function editRelation() {
@@ -155,7 +184,7 @@ describe('a screen covered by another', () => {
   // item aimed at the covered one, and leaves the cover again. A question
   // asked meanwhile would take the "Ja" waiting for it.
   async function menuAtCovered(cover, front, aimed) {
-    pressKeys(session.pid, cover);
+    await pressKeys(session.pid, cover);
     await byTestId(session.driver, front);
     answer(true);
     await menuKeyHandled(session.driver, session.pid, aimed);
@@ -168,7 +197,7 @@ describe('a screen covered by another', () => {
 
   // Covers the screen shown with a new screen from the menu, then leaves that one again.
   async function coverAndReturn(keys, front, leave) {
-    pressKeys(session.pid, keys);
+    await pressKeys(session.pid, keys);
     await byTestId(session.driver, front);
     await (await buttonNamed(session.driver, leave)).click();
     await waitFor(`${front} to close`, async () => (await session.driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
@@ -176,7 +205,7 @@ describe('a screen covered by another', () => {
 
   test('a new relation keeps its name and street under a new invoice', async () => {
     const { driver } = session;
-    pressKeys(session.pid, 'ctrl+shift+b');
+    await pressKeys(session.pid, 'ctrl+shift+b');
     await byTestId(driver, 'front-business_editor');
     await typeInto(driver, 'Bedrijfsnaam', 'Vrylo Studio');
     await typeInto(driver, 'Straat', 'Keizersgracht');
@@ -211,7 +240,7 @@ describe('a screen covered by another', () => {
     await clickFound('//td[normalize-space(.)="Drukwerk Noord"]');
     const detail = await byTestId(driver, 'front-business_detail');
     await waitFor('no invoices yet', async () => (await detail.getText()).includes('Geen facturen'));
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     // Stored meanwhile, as the editor would store it.
     const stored = await draftInvoice('2026-02-01', '2026-03-03', 5000);
@@ -225,8 +254,7 @@ describe('a screen covered by another', () => {
   test('the design screen keeps the chosen design under a new invoice', async () => {
     const { driver } = session;
     await (await byTestId(driver, 'nav-invoices')).click();
-    const page = await byTestId(driver, 'page-invoices');
-    await (await page.findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+    await (await inScreen(driver, 'page-invoices', By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
     await byTestId(driver, 'front-invoice_customization');
     const before = await valueOf('Selecteer Template');
     await choose(driver, 'Selecteer Template', 'Klassiek');
@@ -254,7 +282,7 @@ describe('a screen covered by another', () => {
     await (await byTestId(driver, 'nav-settings')).click();
     const phone = await field(driver, 'Telefoon');
     await phone.click();
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     await waitFor('the keyboard focus in the editor', () => keyboardIn(driver, 'front-invoice_editor'));
     await (await buttonNamed(driver, 'Terug')).click();
@@ -314,7 +342,7 @@ describe('a screen covered by another', () => {
     assert.equal(await valueOf('Bedrijfsnaam'), 'Drukwerk Noord-Oost');
 
     answer(true);
-    pressKeys(session.pid, 'ctrl+shift+b');
+    await pressKeys(session.pid, 'ctrl+shift+b');
     await waitFor('a new relation', async () => (await titleOf('front-business_editor')) === 'Nieuwe Relatie Toevoegen');
     assert.equal(await valueOf('Bedrijfsnaam'), '');
     assert.equal((await call(driver, 'get_businesses'))[0].name, 'Drukwerk Noord');
@@ -333,8 +361,9 @@ describe('a screen covered by another', () => {
     assert.equal(await titleOf('front-business_editor'), 'Relatie Bewerken');
     assert.equal(await valueOf('Bedrijfsnaam'), 'Drukwerk Noord-Oost');
     await (await buttonNamed(driver, 'Annuleren')).click();
-    await (await byTestId(driver, 'front-business_detail'));
+    await byTestId(driver, 'front-business_detail');
     await (await buttonNamed(driver, 'Terug')).click();
+    await byTestId(driver, 'page-businesses');
 
     // A draft invoice with a typed note, under a new quote.
     const draft = await draftInvoice('2026-02-01', '2026-03-03', 7000);
@@ -347,20 +376,24 @@ describe('a screen covered by another', () => {
     assert.ok((await titleOf('front-invoice_editor')).includes(draft.invoice_number));
     assert.equal(await valueOf('Notities'), 'Levering in maart');
 
-    // A new expense opens beneath the invoice editor; once that one has gone,
-    // a typed line, under a new invoice.
-    pressKeys(session.pid, 'ctrl+shift+e');
-    await byTestId(driver, 'front-invoice_editor');
+    // A new expense opens beneath the invoice editor (none was open: the one
+    // under the relation editor has gone); once that one has gone, a typed
+    // line, under a new invoice.
+    const expenseEditors = async () => (await driver.findElements(By.css('[data-testid="front-expense_editor"]'))).length;
+    assert.equal(await expenseEditors(), 0);
+    await pressKeys(session.pid, 'ctrl+shift+e');
+    await waitFor('the expense editor beneath', async () => (await expenseEditors()) === 1);
+    const inFront = (front) => driver.executeScript(`return [...document.querySelectorAll('[data-testid="${front}"]')].some((s) => !s.closest('[hidden]'))`);
+    assert.deepEqual([await inFront('front-invoice_editor'), await inFront('front-expense_editor')], [true, false], 'the invoice editor in front');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
     await waitFor('the question on leaving', async () => pendingAnswers().length === 0);
-    const expenseField = async (label) => driver.findElement(By.css(`[aria-label=${JSON.stringify(label)}]`));
     await byTestId(driver, 'front-expense_editor');
-    await (await expenseField('Omschrijving regel 1')).sendKeys('Monitorarm');
-    await (await expenseField('Prijs per stuk regel 1')).sendKeys('10,00');
+    await (await lineField('front-expense_editor', 'Omschrijving regel 1')).sendKeys('Monitorarm');
+    await (await lineField('front-expense_editor', 'Prijs per stuk regel 1')).sendKeys('10,00');
     await menuAtCovered('ctrl+shift+i', 'front-invoice_editor', 'ctrl+shift+e');
     await byTestId(driver, 'front-expense_editor');
-    assert.equal(await (await expenseField('Omschrijving regel 1')).getAttribute('value'), 'Monitorarm');
+    assert.equal(await (await lineField('front-expense_editor', 'Omschrijving regel 1')).getAttribute('value'), 'Monitorarm');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
     await waitFor('the question on leaving', async () => pendingAnswers().length === 0);
@@ -370,36 +403,34 @@ describe('a screen covered by another', () => {
 
   test('a new document asks before its typed input goes: a price not yet left, lines without a customer', async () => {
     const { driver } = session;
-    const lineField = (label) => driver.findElement(By.css(`[aria-label=${JSON.stringify(label)}]`));
     const closed = (front) => waitFor(`${front} to close`, async () => (await driver.findElements(By.css(`[data-testid="${front}"]`))).length === 0);
 
     // A price still being typed when the menu's new expense comes.
-    pressKeys(session.pid, 'ctrl+shift+e');
+    await pressKeys(session.pid, 'ctrl+shift+e');
     await byTestId(driver, 'front-expense_editor');
-    await waitFor('the form', async () => (await driver.findElements(By.css('[aria-label="Prijs per stuk regel 1"]'))).length === 1);
-    await (await lineField('Prijs per stuk regel 1')).sendKeys('12,50');
+    const price = await lineField('front-expense_editor', 'Prijs per stuk regel 1');
+    await price.sendKeys('12,50');
     answer(false);
     await menuKeyHandled(driver, session.pid, 'ctrl+shift+e');
     assert.deepEqual(pendingAnswers(), [], 'the question');
-    assert.equal(await (await lineField('Prijs per stuk regel 1')).getAttribute('value'), '12,50');
+    assert.equal(await (await lineField('front-expense_editor', 'Prijs per stuk regel 1')).getAttribute('value'), '12,50');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
     await closed('front-expense_editor');
 
     // Two typed lines of a new invoice, its customer not chosen yet.
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
-    await waitFor('the form', async () => (await driver.findElements(By.css('[aria-label="Omschrijving regel 1"]'))).length === 1);
-    await (await lineField('Omschrijving regel 1')).sendKeys('Ontwerp');
-    await (await lineField('Prijs per stuk regel 1')).sendKeys('100', Key.TAB);
+    await (await lineField('front-invoice_editor', 'Omschrijving regel 1')).sendKeys('Ontwerp');
+    await (await lineField('front-invoice_editor', 'Prijs per stuk regel 1')).sendKeys('100', Key.TAB);
     await (await buttonNamed(driver, 'Regel toevoegen')).click();
-    await (await lineField('Omschrijving regel 2')).sendKeys('Drukwerk');
-    await (await lineField('Prijs per stuk regel 2')).sendKeys('50', Key.TAB);
+    await (await lineField('front-invoice_editor', 'Omschrijving regel 2')).sendKeys('Drukwerk');
+    await (await lineField('front-invoice_editor', 'Prijs per stuk regel 2')).sendKeys('50', Key.TAB);
     answer(false);
     await (await buttonNamed(driver, 'Terug')).click();
     await waitFor('the question', async () => pendingAnswers().length === 0);
     await pageAtRest(driver);
-    assert.equal(await (await lineField('Omschrijving regel 2')).getAttribute('value'), 'Drukwerk');
+    assert.equal(await (await lineField('front-invoice_editor', 'Omschrijving regel 2')).getAttribute('value'), 'Drukwerk');
     answer(true);
     await (await buttonNamed(driver, 'Terug')).click();
     await closed('front-invoice_editor');

@@ -3,29 +3,64 @@
 // list; a credit above what remains is refused; a menu "new invoice" asks
 // before it lets unsaved input go; a date is read as a Dutch user means it;
 // an invoice or credit-note edit is stored whole or not at all.
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doubleClickAt, holdDatabase, makeUser, menuKeyHandled, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs, withDoubleClick } from '../lib/harness.mjs';
+import { By, Key } from 'selenium-webdriver';
+import {
+  buttonNamed,
+  byTestId,
+  call,
+  doubleClickAt,
+  holdDatabase,
+  inScreen,
+  makeUser,
+  menuKeyHandled,
+  onboard,
+  pageAtRest,
+  pressKeys,
+  saveScreenshot,
+  shown,
+  startDriven,
+  startOnDashboard,
+  waitFor,
+  waitLimitMs,
+  withDoubleClick,
+} from '../lib/harness.mjs';
 import { textContrast } from '../lib/pixels.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
-// The form control that a visible <label> names.
-async function byLabel(driver, label) {
-  const element = await driver.wait(
-    until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)),
-    waitLimitMs,
-    `label ${label}`,
-  );
-  return driver.findElement(By.id(await element.getAttribute('for')));
-}
+// The shown form control that a visible <label> names, once its screen has
+// drawn it: the field of the same name in an editor covered by another (the
+// invoice's notes under its credit note's) is passed over.
+const byLabel = (driver, label) =>
+  shown(driver, By.xpath(`//*[@id=//label[normalize-space(.)=${xpathText(label)}]/@for]`), `the field ${label}`);
 
-const byAria = (driver, label) =>
-  driver.wait(until.elementLocated(By.css(`[aria-label=${JSON.stringify(label)}]`)), waitLimitMs, label);
+const byAria = (driver, label) => shown(driver, By.css(`[aria-label=${JSON.stringify(label)}]`), label);
+
+// The editor in front once it shows this title: drawn with its fields, no
+// longer "Laden...", and showing the record the last action gave it.
+const editorTitled = (driver, screen, title) => inScreen(driver, `front-${screen}`, By.xpath(`.//h1[normalize-space(.)=${xpathText(title)}]`));
+
+// The shown row of the invoices list with this number.
+const rowOf = (driver, number) => shown(driver, By.xpath(`//tr[td[contains(., ${xpathText(number)})]]`), `the row of ${number}`);
+
+// A click into the row of this number (its first cell, or what the locator
+// finds in it) as a person clicks: the list loads again, its rows drawn anew,
+// whenever the window gets the focus, and a row gone meanwhile is looked up again.
+const clickInRow = (driver, number, locator = By.css('td')) =>
+  waitFor(`a click in the row of ${number}`, async () => {
+    await (await (await rowOf(driver, number)).findElement(locator)).click();
+    return true;
+  });
+
+// The editor in front once a save has come through: "Opslaan" is back from
+// "Opslaan...", with nothing left to save.
+const nothingToSave = (driver) =>
+  waitFor('nothing left to save', async () => (await (await buttonNamed(driver, 'Opslaan')).getAttribute('title')) === 'Geen wijzigingen om op te slaan.');
 
 async function choose(select, text) {
   await (await select.findElement(By.xpath(`./option[normalize-space(.)=${xpathText(text)}]`))).click();
@@ -92,8 +127,8 @@ describe('invoices in the screens', () => {
     await byTestId(driver, 'page-invoices');
     await waitForText(driver, 'Geen facturen gevonden');
     await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await editorTitled(driver, 'invoice_editor', 'Nieuwe Factuur');
     const editor = await byTestId(driver, 'front-invoice_editor');
-    await waitForText(driver, 'Nieuwe Factuur');
 
     // Only customers are offered.
     const customerSelect = await byLabel(driver, 'Klant *');
@@ -121,7 +156,7 @@ describe('invoices in the screens', () => {
     await saveScreenshot(driver, 'invoice-editor');
 
     await clickWhenEnabled(driver, 'Opslaan');
-    await waitForText(driver, `Factuur INV-${year}-0001`);
+    await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0001`);
     [invoice] = await call(driver, 'get_invoices');
     assert.equal(invoice.invoice_number, `INV-${year}-0001`);
     assert.deepEqual(
@@ -146,8 +181,8 @@ describe('invoices in the screens', () => {
     await clickWhenEnabled(driver, 'Markeer als verzonden');
     await waitFor('the invoice to be sent', async () => (await call(driver, 'get_invoices'))[0].status === 'sent');
     await waitFor('Markeer betaald enabled', () => enabled(driver, 'Markeer betaald'));
-    assert.equal(await (await byLabel(driver, 'Klant *')).isEnabled(), false);
     await waitForText(driver, 'Wijzigingen kunnen alleen worden doorgevoerd via een creditnota.');
+    assert.equal(await (await byLabel(driver, 'Klant *')).isEnabled(), false);
 
     const pdf = path.join(user.home, 'Facturen', `INV-${year}-0001.pdf`);
     fs.mkdirSync(path.dirname(pdf), { recursive: true });
@@ -157,7 +192,10 @@ describe('invoices in the screens', () => {
     const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString();
     for (const part of [`INV-${year}-0001`, 'Van Dijk Installaties', 'Ontwerp logo', 'Stickers', '73,69'])
       assert.ok(text.includes(part), `${JSON.stringify(part)} in the PDF:\n${text}`);
-    await (await byAria(driver, 'Sluiten')).click();
+    // Closed, so that nothing lies over the dates the next test reads.
+    const toast = By.xpath(`//*[@role='status'][contains(., ${xpathText(`PDF opgeslagen als INV-${year}-0001.pdf`)})]`);
+    await (await (await shown(driver, toast, 'the toast')).findElement(By.css('[aria-label="Sluiten"]'))).click();
+    await waitFor('the toast gone', async () => (await driver.findElements(toast)).length === 0);
   });
 
   // The web view paints a disabled date field's date in a grey of its own,
@@ -165,7 +203,7 @@ describe('invoices in the screens', () => {
   test('a sent invoice\'s dates can be read in the light and the dark theme', async () => {
     const theme = () => driver.executeScript('return document.documentElement.classList.contains("dark") ? "dark" : "light"');
     for (const shown of ['light', 'dark']) {
-      if ((await theme()) !== shown) pressKeys(session.pid, 'ctrl+shift+d');
+      if ((await theme()) !== shown) await pressKeys(session.pid, 'ctrl+shift+d');
       await waitFor(`the ${shown} theme`, async () => (await theme()) === shown);
       for (const label of ['Factuurdatum *', 'Vervaldatum *']) {
         const field = await byLabel(driver, label);
@@ -177,14 +215,13 @@ describe('invoices in the screens', () => {
         );
       }
     }
-    pressKeys(session.pid, 'ctrl+shift+d');
+    await pressKeys(session.pid, 'ctrl+shift+d');
     await waitFor('the light theme again', async () => (await theme()) === 'light');
   });
 
   test('a partial credit note, once sent, shows as partly credited in the list', async () => {
     await clickWhenEnabled(driver, 'Creditnota maken');
-    await byTestId(driver, 'front-credit_note_editor');
-    await waitForText(driver, 'Nieuwe creditnota');
+    await editorTitled(driver, 'credit_note_editor', 'Nieuwe creditnota');
     await waitForText(driver, `Creditering op factuur INV-${year}-0001`);
     const info = await (await byTestId(driver, 'credit-info')).getText();
     assert.equal(info, 'Factuurbedrag € 73,69 · nog te crediteren € 73,69');
@@ -194,7 +231,7 @@ describe('invoices in the screens', () => {
     await waitForText(driver, 'Totaal te crediteren € 24,19');
 
     await clickWhenEnabled(driver, 'Opslaan');
-    await waitForText(driver, `Creditnota CN-${year}-0001`);
+    await editorTitled(driver, 'credit_note_editor', `Creditnota CN-${year}-0001`);
     const [note] = await call(driver, 'get_credit_notes');
     assert.deepEqual([note.original_invoice_id, note.status, note.total], [invoice.id, 'draft', 2419]);
 
@@ -205,286 +242,315 @@ describe('invoices in the screens', () => {
 
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-invoices');
-    const row = await byTestId(driver, 'invoice-row');
-    await waitFor('the credit badge', async () => (await row.getText()).includes('Deels gecrediteerd (€ 24,19)'));
-    assert.ok((await row.getText()).includes('Verzonden'));
+    // The row is looked up on each look: the list loads again when the window gets the focus.
+    const row = () => rowOf(driver, `INV-${year}-0001`);
+    await waitFor('the credit badge', async () => (await (await row()).getText()).includes('Deels gecrediteerd (€ 24,19)'));
+    assert.ok((await (await row()).getText()).includes('Verzonden'));
   });
 
-  test('a credit note above the remaining amount is refused', async () => {
-    await (await (await byTestId(driver, 'invoice-row')).findElement(By.css('td'))).click();
-    await waitForText(driver, `Factuur INV-${year}-0001`);
-    await waitForText(driver, `CN-${year}-0001`);
-    await clickWhenEnabled(driver, 'Creditnota maken');
-    await waitForText(driver, 'Nieuwe creditnota');
-    const info = await (await byTestId(driver, 'credit-info')).getText();
-    assert.equal(info, 'Factuurbedrag € 73,69 · al gecrediteerd € 24,19 · nog te crediteren € 49,50');
-    await waitForText(
-      driver,
-      `Het totaal van deze creditnota (€ 73,69) is hoger dan wat er nog te crediteren valt op factuur INV-${year}-0001 (€ 49,50). Verlaag het aantal of de prijs op de regels hieronder.`,
-    );
-    const save = await buttonNamed(driver, 'Opslaan');
-    assert.equal(await save.isEnabled(), false);
-    await saveScreenshot(driver, 'credit-note-editor');
-    assert.equal(await save.getAttribute('title'), 'Het bedrag is hoger dan wat er nog te crediteren valt op deze factuur.');
-    // The native side holds the same limit.
-    const refused = await call(driver, 'create_credit_note_with_lines', {
-      request: {
-        original_invoice_id: invoice.id,
-        credit_note_date: invoice.invoice_date,
-        notes: null,
-        lines: [{ description: 'Ontwerp logo', quantity: 3, unit_price: 1999, vat_rate: 21, total: 5997 }],
-      },
-    }).then(
-      () => null,
-      (e) => e.message,
-    );
-    assert.match(refused, /Je kunt niet meer crediteren dan het factuurbedrag van € 73,69\. Al gecrediteerd \(inclusief concepten\): € 24,19\./);
-
-    // Leaving with the copied lines asks first.
-    answer(true);
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
-    assert.deepEqual(pendingAnswers(), []);
-    assert.equal((await call(driver, 'get_credit_notes')).length, 1);
-  });
-
-  test('the list marks it paid, and searches and filters', async () => {
-    // Two more drafts, so there is something to search and filter.
-    const draft = (n) => ({
-      invoice: {
-        id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
-        invoice_date: `${year}-01-0${n}`, due_date: `${year}-02-0${n}`, status: 'draft', subtotal: n * 1000,
-        vat_total: n * 210, total: n * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
-      },
-      lines: [{ description: `Onderhoud ${n}`, quantity: 1, unit_price: n * 1000, vat_rate: 21, total: n * 1000 }],
+  // From here on each test starts from the invoices list, loaded anew: what a
+  // test before left open is let go unsaved.
+  describe('from the list', () => {
+    beforeEach(async () => {
+      await startOnDashboard(driver);
+      await (await byTestId(driver, 'nav-invoices')).click();
+      await byTestId(driver, 'page-invoices');
     });
-    await call(driver, 'create_invoice_with_lines', { request: draft(2) });
-    await call(driver, 'create_invoice_with_lines', { request: draft(3) });
-    await (await byTestId(driver, 'nav-dashboard')).click();
-    await (await byTestId(driver, 'nav-invoices')).click();
-    await waitFor('three rows', async () => (await driver.findElements(By.css('[data-testid="invoice-row"]'))).length === 3);
 
-    answer(true);
-    await (await byAria(driver, 'Markeer als betaald')).click();
-    await waitFor('paid', async () => (await call(driver, 'get_invoices')).find((i) => i.id === invoice.id).status === 'paid');
-    const counts = await byTestId(driver, 'invoice-counts');
-    await waitFor('the counts', async () => squeeze(await counts.getText()) === squeeze('Totaal 3 Concept 2 Verzonden 0 Betaald 1 Verlopen 0'));
-
-    // The numbers of the rows shown; none while the list redraws.
-    const rows = async () =>
-      Promise.all(
-        (await driver.findElements(By.css('[data-testid="invoice-row"]'))).map(async (r) => (await r.findElement(By.css('td'))).getText()),
-      ).catch(() => []);
-    const search = await driver.findElement(By.css('[data-search-input]'));
-    await search.sendKeys('0002');
-    await waitFor('one match', async () => (await rows()).join() === `INV-${year}-0002`);
-    await search.sendKeys(...'0002'.split('').map(() => Key.BACK_SPACE));
-    await choose(await byAria(driver, 'Status'), 'Betaald');
-    await waitFor('the paid one', async () => (await rows()).join() === `INV-${year}-0001`);
-    await choose(await byAria(driver, 'Status'), 'Alle statussen');
-    await waitFor('all three', async () => (await rows()).length === 3);
-    await waitForText(driver, 'Toont 1–3 van 3 facturen');
-    await saveScreenshot(driver, 'invoice-list');
-
-    await (await driver.findElement(By.xpath('//button[normalize-space(.)="Status"]'))).click();
-    await waitFor('sorted by status', async () => (await rows()).at(-1) === `INV-${year}-0001`);
-  });
-
-  test('an invoice made from a quote links back to it, and "Opmaak" opens the design', async () => {
-    const offerte = await call(driver, 'create_offerte_with_lines', {
-      request: {
-        offerte: {
-          company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: invoice.invoice_date,
-          valid_until: '2099-12-31', subject: 'Nieuwe huisstijl', intro_text: null, outro_text: null, notes: null,
+    test('a credit note above the remaining amount is refused', async () => {
+      await clickInRow(driver, `INV-${year}-0001`);
+      await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0001`);
+      await waitForText(driver, `CN-${year}-0001`);
+      await clickWhenEnabled(driver, 'Creditnota maken');
+      await editorTitled(driver, 'credit_note_editor', 'Nieuwe creditnota');
+      const info = await (await byTestId(driver, 'credit-info')).getText();
+      assert.equal(info, 'Factuurbedrag € 73,69 · al gecrediteerd € 24,19 · nog te crediteren € 49,50');
+      await waitForText(
+        driver,
+        `Het totaal van deze creditnota (€ 73,69) is hoger dan wat er nog te crediteren valt op factuur INV-${year}-0001 (€ 49,50). Verlaag het aantal of de prijs op de regels hieronder.`,
+      );
+      const save = await buttonNamed(driver, 'Opslaan');
+      assert.equal(await save.isEnabled(), false);
+      await saveScreenshot(driver, 'credit-note-editor');
+      assert.equal(await save.getAttribute('title'), 'Het bedrag is hoger dan wat er nog te crediteren valt op deze factuur.');
+      // The native side holds the same limit.
+      const refused = await call(driver, 'create_credit_note_with_lines', {
+        request: {
+          original_invoice_id: invoice.id,
+          credit_note_date: invoice.invoice_date,
+          notes: null,
+          lines: [{ description: 'Ontwerp logo', quantity: 3, unit_price: 1999, vat_rate: 21, total: 5997 }],
         },
-        lines: [{ description: 'Huisstijl', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
-      },
+      }).then(
+        () => null,
+        (e) => e.message,
+      );
+      assert.match(refused, /Je kunt niet meer crediteren dan het factuurbedrag van € 73,69\. Al gecrediteerd \(inclusief concepten\): € 24,19\./);
+
+      // Leaving with the copied lines asks first.
+      answer(true);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+      assert.deepEqual(pendingAnswers(), []);
+      assert.equal((await call(driver, 'get_credit_notes')).length, 1);
     });
-    await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'verstuurd' });
-    await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'geaccepteerd' });
-    const converted = await call(driver, 'convert_offerte_to_invoice', { offerteId: offerte.id, dueDate: null });
 
-    await (await byTestId(driver, 'nav-dashboard')).click();
-    await (await byTestId(driver, 'nav-invoices')).click();
-    await (await driver.wait(until.elementLocated(By.xpath(`//tr/td[contains(., ${xpathText(converted.invoice_number)})]`)), waitLimitMs)).click();
-    await waitForText(driver, `Omgezet van offerte ${offerte.offerte_number}`);
-    await (await buttonNamed(driver, 'Offerte openen')).click();
-    await byTestId(driver, 'front-offerte_editor');
-    assert.equal((await driver.findElements(By.css('[data-testid="front-invoice_editor"]'))).length, 0);
-    await (await buttonNamed(driver, 'Terug')).click();
+    test('the list marks it paid, and searches and filters', async () => {
+      // Two more drafts, so there is something to search and filter.
+      const draft = (n) => ({
+        invoice: {
+          id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+          invoice_date: `${year}-01-0${n}`, due_date: `${year}-02-0${n}`, status: 'draft', subtotal: n * 1000,
+          vat_total: n * 210, total: n * 1210, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: [{ description: `Onderhoud ${n}`, quantity: 1, unit_price: n * 1000, vat_rate: 21, total: n * 1000 }],
+      });
+      await call(driver, 'create_invoice_with_lines', { request: draft(2) });
+      await call(driver, 'create_invoice_with_lines', { request: draft(3) });
+      await (await byTestId(driver, 'nav-dashboard')).click();
+      await (await byTestId(driver, 'nav-invoices')).click();
+      await waitFor('three rows', async () => (await driver.findElements(By.css('[data-testid="invoice-row"]'))).length === 3);
 
-    await (await byTestId(driver, 'nav-invoices')).click();
-    await (await buttonNamed(driver, 'Opmaak')).click();
-    await byTestId(driver, 'front-invoice_customization');
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
-  });
+      answer(true);
+      await clickInRow(driver, `INV-${year}-0001`, By.css('[aria-label="Markeer als betaald"]'));
+      await waitFor('paid', async () => (await call(driver, 'get_invoices')).find((i) => i.id === invoice.id).status === 'paid');
+      await waitFor(
+        'the counts',
+        async () => squeeze(await (await byTestId(driver, 'invoice-counts')).getText()) === squeeze('Totaal 3 Concept 2 Verzonden 0 Betaald 1 Verlopen 0'),
+      );
 
-  test('a menu "new invoice" asks before it lets unsaved input go', async () => {
-    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
-    await waitForText(driver, `Factuur INV-${year}-0002`);
-    const notes = await byLabel(driver, 'Notities');
-    await notes.sendKeys('Graag binnen 14 dagen betalen.');
+      // The numbers of the rows shown; none while the list redraws.
+      const rows = async () =>
+        Promise.all(
+          (await driver.findElements(By.css('[data-testid="invoice-row"]'))).map(async (r) => (await r.findElement(By.css('td'))).getText()),
+        ).catch(() => []);
+      const search = await shown(driver, By.css('[data-search-input]'), 'the search field');
+      await search.sendKeys('0002');
+      await waitFor('one match', async () => (await rows()).join() === `INV-${year}-0002`);
+      await search.sendKeys(...'0002'.split('').map(() => Key.BACK_SPACE));
+      await waitFor('all three again', async () => (await rows()).length === 3);
+      await choose(await byAria(driver, 'Status'), 'Betaald');
+      await waitFor('the paid one', async () => (await rows()).join() === `INV-${year}-0001`);
+      await choose(await byAria(driver, 'Status'), 'Alle statussen');
+      await waitFor('all three', async () => (await rows()).length === 3);
+      await waitForText(driver, 'Toont 1–3 van 3 facturen');
+      await saveScreenshot(driver, 'invoice-list');
 
-    answer(false);
-    pressKeys(session.pid, 'ctrl+shift+i');
-    await waitFor('the question', async () => pendingAnswers().length === 0);
-    assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), 'Graag binnen 14 dagen betalen.');
-    await waitForText(driver, `Factuur INV-${year}-0002`);
-
-    answer(true);
-    pressKeys(session.pid, 'ctrl+shift+i');
-    await waitForText(driver, 'Nieuwe Factuur');
-    assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), '');
-    assert.equal((await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`).notes, null);
-
-    // Nothing typed in the new one: a second "new invoice" asks nothing.
-    answer(false);
-    await menuKeyHandled(driver, session.pid, 'ctrl+shift+i');
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
-    assert.deepEqual(pendingAnswers(), [false]);
-  });
-
-  test('a price typed and not yet left counts as typed when the menu makes a new invoice', async () => {
-    const price = () => byAria(driver, 'Prijs per stuk regel 1');
-    const value = async (element) => (await element).getAttribute('value');
-    // Typed over the field's text, the focus left in it.
-    const typeAndStay = async (element, text) => {
-      await element.click();
-      await driver.executeScript('arguments[0].select()', element);
-      await element.sendKeys(text);
-    };
-
-    const count = (await call(driver, 'get_invoices')).length;
-    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
-    await waitForText(driver, `Factuur INV-${year}-0002`);
-    await typeAndStay(await price(), '250');
-    answer(false);
-    pressKeys(session.pid, 'ctrl+shift+i');
-    await waitFor('the question', async () => pendingAnswers().length === 0);
-    await waitForText(driver, `Factuur INV-${year}-0002`);
-    assert.equal(await value(price()), '250,00');
-    await waitForText(driver, 'Totaal € 302,50');
-    answer(true);
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
-    assert.deepEqual(pendingAnswers(), []);
-
-    // A new one with a customer, a description and a price still being typed.
-    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
-    await waitForText(driver, 'Nieuwe Factuur');
-    await choose(await byLabel(driver, 'Klant *'), 'Van Dijk Installaties');
-    await type(await byAria(driver, 'Omschrijving regel 1'), 'Onderhoud');
-    await typeAndStay(await price(), '40');
-    answer(false);
-    pressKeys(session.pid, 'ctrl+shift+i');
-    await waitFor('the question', async () => pendingAnswers().length === 0);
-    assert.deepEqual(
-      [await value(byLabel(driver, 'Klant *')), await value(byAria(driver, 'Omschrijving regel 1')), await value(price())],
-      [customer.id, 'Onderhoud', '40,00'],
-    );
-    answer(true);
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
-    assert.deepEqual(pendingAnswers(), []);
-    const invoices = await call(driver, 'get_invoices');
-    assert.deepEqual([invoices.length, invoices.find((i) => i.invoice_number === `INV-${year}-0002`).subtotal], [count, 2000]);
-  });
-
-  test('a date typed with a two-digit year is 20yy; one before 1900 is refused', async () => {
-    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
-    await waitForText(driver, 'Nieuwe Factuur');
-    await choose(await byLabel(driver, 'Klant *'), 'Van Dijk Installaties');
-    await type(await byAria(driver, 'Omschrijving regel 1'), 'Onderhoud');
-    await type(await byAria(driver, 'Prijs per stuk regel 1'), '50');
-    const date = await byLabel(driver, 'Factuurdatum *');
-    const value = (field) => driver.executeScript('return arguments[0].value', field);
-    const known = new Set((await call(driver, 'get_invoices')).map((i) => i.id));
-    const added = async () => (await call(driver, 'get_invoices')).filter((i) => !known.has(i.id));
-
-    await date.click();
-    await date.sendKeys(Key.HOME, '15-12-1899', Key.TAB);
-    assert.equal(await value(date), '1899-12-15');
-    await clickWhenEnabled(driver, 'Opslaan');
-    await waitForText(driver, 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.');
-    assert.deepEqual(await added(), []);
-
-    await date.click();
-    await date.sendKeys(Key.HOME, '15-12-26', Key.TAB);
-    assert.equal(await value(date), '2026-12-15');
-    assert.equal(await value(await byLabel(driver, 'Vervaldatum *')), '2027-01-15');
-    await waitForText(driver, '31 dagen');
-    await clickWhenEnabled(driver, 'Opslaan');
-    const [made] = await waitFor('the new invoice', async () => {
-      const fresh = await added();
-      return fresh.length > 0 && fresh;
+      // By number first: the paid one (dated today) may already be last by date, in the year's first days.
+      await (await buttonNamed(driver, 'Factuurnummer')).click();
+      await waitFor('sorted by number', async () => (await rows()).join() === [1, 2, 3].map((n) => `INV-${year}-000${n}`).join());
+      await (await buttonNamed(driver, 'Status')).click();
+      await waitFor('sorted by status', async () => (await rows()).at(-1) === `INV-${year}-0001`);
     });
-    assert.deepEqual([made.invoice_date, made.due_date], ['2026-12-15', '2027-01-15']);
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
-  });
 
-  // The lines are written after the header: a refused line takes the header
-  // back with it, and the next save stores the edit whole.
-  async function refusedOnceThenStoredWhole(table, stored, whole) {
-    const database = path.join(user.home, 'Administratie', 'ledgrin.db');
-    const before = await stored();
-    execFileSync('sqlite3', [database, `CREATE TRIGGER refuse_line BEFORE INSERT ON ${table} BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;`]);
-    await clickWhenEnabled(driver, 'Opslaan');
-    await waitForText(driver, 'Fout bij opslaan: regel geweigerd');
-    assert.deepEqual(await stored(), before);
+    test('an invoice made from a quote links back to it, and "Opmaak" opens the design', async () => {
+      const offerte = await call(driver, 'create_offerte_with_lines', {
+        request: {
+          offerte: {
+            company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: invoice.invoice_date,
+            valid_until: '2099-12-31', subject: 'Nieuwe huisstijl', intro_text: null, outro_text: null, notes: null,
+          },
+          lines: [{ description: 'Huisstijl', quantity: 1, unit_price: 50000, vat_rate: 21, total: 50000 }],
+        },
+      });
+      await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'verstuurd' });
+      await call(driver, 'update_offerte_status', { offerteId: offerte.id, newStatus: 'geaccepteerd' });
+      const converted = await call(driver, 'convert_offerte_to_invoice', { offerteId: offerte.id, dueDate: null });
 
-    execFileSync('sqlite3', [database, 'DROP TRIGGER refuse_line;']);
-    await clickWhenEnabled(driver, 'Opslaan');
-    await waitFor('saved', async () => !(await enabled(driver, 'Opslaan')));
-    assert.deepEqual(await stored(), whole);
-  }
+      await (await byTestId(driver, 'nav-dashboard')).click();
+      await (await byTestId(driver, 'nav-invoices')).click();
+      await clickInRow(driver, converted.invoice_number);
+      await editorTitled(driver, 'invoice_editor', `Factuur ${converted.invoice_number}`);
+      await waitForText(driver, `Omgezet van offerte ${offerte.offerte_number}`);
+      await (await buttonNamed(driver, 'Offerte openen')).click();
+      await byTestId(driver, 'front-offerte_editor');
+      assert.equal((await driver.findElements(By.css('[data-testid="front-invoice_editor"]'))).length, 0);
+      await (await buttonNamed(driver, 'Terug')).click();
 
-  test('an edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
-    const stored = async () => {
-      const found = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
-      const lines = await call(driver, 'get_invoice_lines', { invoiceId: found.id });
-      return [found.total, found.notes, lines.map((l) => [l.description, l.unit_price, l.total])];
-    };
-    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
-    await waitForText(driver, `Factuur INV-${year}-0002`);
-    await (await byLabel(driver, 'Notities')).sendKeys('Nieuwe prijs');
-    await type(await byAria(driver, 'Prijs per stuk regel 1'), '30,00');
-    await waitForText(driver, 'Totaal € 36,30');
-    await refusedOnceThenStoredWhole('invoice_lines', stored, [3630, 'Nieuwe prijs', [['Onderhoud 2', 3000, 3000]]]);
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
-  });
-
-  test('a credit-note edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
-    const draft = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
-    const note = await call(driver, 'create_credit_note_with_lines', {
-      request: {
-        original_invoice_id: draft.id,
-        credit_note_date: draft.invoice_date,
-        notes: null,
-        lines: [{ description: 'Onderhoud 2', quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
-      },
+      await (await byTestId(driver, 'nav-invoices')).click();
+      await (await buttonNamed(driver, 'Opmaak')).click();
+      await byTestId(driver, 'front-invoice_customization');
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
     });
-    const stored = async () => {
-      const found = (await call(driver, 'get_credit_notes')).find((c) => c.id === note.id);
-      const lines = await call(driver, 'get_credit_note_lines', { creditNoteId: note.id });
-      return [found.total, found.notes, lines.map((l) => [l.description, l.quantity, l.total])];
-    };
-    await (await driver.findElement(By.xpath(`//tr/td[contains(., "INV-${year}-0002")]`))).click();
-    await waitForText(driver, `Factuur INV-${year}-0002`);
-    await (await driver.wait(until.elementLocated(By.xpath(`//button[contains(., ${xpathText(note.credit_note_number)})]`)), waitLimitMs)).click();
-    await waitForText(driver, `Creditnota ${note.credit_note_number}`);
-    await type(await byAria(driver, 'Aantal regel 1'), '2');
-    await (await byLabel(driver, 'Notities')).sendKeys('Twee beurten');
-    await waitForText(driver, 'Totaal te crediteren € 24,20');
-    // The date and notes are written first, the lines after them.
-    await refusedOnceThenStoredWhole('credit_note_lines', stored, [2420, 'Twee beurten', [['Onderhoud 2', 2, 2000]]]);
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'front-invoice_editor');
-    await (await buttonNamed(driver, 'Terug')).click();
-    await byTestId(driver, 'page-invoices');
+
+    test('a menu "new invoice" asks before it lets unsaved input go', async () => {
+      await clickInRow(driver, `INV-${year}-0002`);
+      await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0002`);
+      const notes = await byLabel(driver, 'Notities');
+      await notes.sendKeys('Graag binnen 14 dagen betalen.');
+
+      answer(false);
+      await pressKeys(session.pid, 'ctrl+shift+i');
+      await waitFor('the question', async () => pendingAnswers().length === 0);
+      // What the answer sets off has come through.
+      await pageAtRest(driver);
+      assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), 'Graag binnen 14 dagen betalen.');
+      await waitForText(driver, `Factuur INV-${year}-0002`);
+
+      answer(true);
+      await pressKeys(session.pid, 'ctrl+shift+i');
+      await editorTitled(driver, 'invoice_editor', 'Nieuwe Factuur');
+      assert.equal(await (await byLabel(driver, 'Notities')).getAttribute('value'), '');
+      assert.equal((await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`).notes, null);
+
+      // Nothing typed in the new one: a second "new invoice" asks nothing.
+      answer(false);
+      await menuKeyHandled(driver, session.pid, 'ctrl+shift+i');
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+      assert.deepEqual(pendingAnswers(), [false]);
+    });
+
+    test('a price typed and not yet left counts as typed when the menu makes a new invoice', async () => {
+      const price = () => byAria(driver, 'Prijs per stuk regel 1');
+      const value = async (element) => (await element).getAttribute('value');
+      // Typed over the field's text, the focus left in it.
+      const typeAndStay = async (element, text) => {
+        await element.click();
+        await driver.executeScript('arguments[0].select()', element);
+        await element.sendKeys(text);
+      };
+
+      const count = (await call(driver, 'get_invoices')).length;
+      await clickInRow(driver, `INV-${year}-0002`);
+      await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0002`);
+      await typeAndStay(await price(), '250');
+      answer(false);
+      await pressKeys(session.pid, 'ctrl+shift+i');
+      await waitFor('the question', async () => pendingAnswers().length === 0);
+      await pageAtRest(driver);
+      await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0002`);
+      assert.equal(await value(price()), '250,00');
+      await waitForText(driver, 'Totaal € 302,50');
+      answer(true);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+      assert.deepEqual(pendingAnswers(), []);
+
+      // A new one with a customer, a description and a price still being typed.
+      await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+      await editorTitled(driver, 'invoice_editor', 'Nieuwe Factuur');
+      await choose(await byLabel(driver, 'Klant *'), 'Van Dijk Installaties');
+      await type(await byAria(driver, 'Omschrijving regel 1'), 'Onderhoud');
+      await typeAndStay(await price(), '40');
+      answer(false);
+      await pressKeys(session.pid, 'ctrl+shift+i');
+      await waitFor('the question', async () => pendingAnswers().length === 0);
+      await pageAtRest(driver);
+      assert.deepEqual(
+        [await value(byLabel(driver, 'Klant *')), await value(byAria(driver, 'Omschrijving regel 1')), await value(price())],
+        [customer.id, 'Onderhoud', '40,00'],
+      );
+      answer(true);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+      assert.deepEqual(pendingAnswers(), []);
+      const invoices = await call(driver, 'get_invoices');
+      assert.deepEqual([invoices.length, invoices.find((i) => i.invoice_number === `INV-${year}-0002`).subtotal], [count, 2000]);
+    });
+
+    test('a date typed with a two-digit year is 20yy; one before 1900 is refused', async () => {
+      await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+      await editorTitled(driver, 'invoice_editor', 'Nieuwe Factuur');
+      await choose(await byLabel(driver, 'Klant *'), 'Van Dijk Installaties');
+      await type(await byAria(driver, 'Omschrijving regel 1'), 'Onderhoud');
+      await type(await byAria(driver, 'Prijs per stuk regel 1'), '50');
+      const date = await byLabel(driver, 'Factuurdatum *');
+      const value = (field) => driver.executeScript('return arguments[0].value', field);
+      const known = new Set((await call(driver, 'get_invoices')).map((i) => i.id));
+      const added = async () => (await call(driver, 'get_invoices')).filter((i) => !known.has(i.id));
+
+      await date.click();
+      await date.sendKeys(Key.HOME, '15-12-1899', Key.TAB);
+      assert.equal(await value(date), '1899-12-15');
+      await clickWhenEnabled(driver, 'Opslaan');
+      await waitForText(driver, 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.');
+      assert.deepEqual(await added(), []);
+
+      await date.click();
+      await date.sendKeys(Key.HOME, '15-12-26', Key.TAB);
+      assert.equal(await value(date), '2026-12-15');
+      assert.equal(await value(await byLabel(driver, 'Vervaldatum *')), '2027-01-15');
+      await waitForText(driver, '31 dagen');
+      await clickWhenEnabled(driver, 'Opslaan');
+      const [made] = await waitFor('the new invoice', async () => {
+        const fresh = await added();
+        return fresh.length > 0 && fresh;
+      });
+      assert.deepEqual([made.invoice_date, made.due_date], ['2026-12-15', '2027-01-15']);
+      // Left once the save has come through, not while it still reads the invoice back.
+      await editorTitled(driver, 'invoice_editor', `Factuur ${made.invoice_number}`);
+      await nothingToSave(driver);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+    });
+
+    // The lines are written after the header: a refused line takes the header
+    // back with it, and the next save stores the edit whole.
+    async function refusedOnceThenStoredWhole(table, stored, whole) {
+      const database = path.join(user.home, 'Administratie', 'ledgrin.db');
+      const before = await stored();
+      execFileSync('sqlite3', [database, `CREATE TRIGGER refuse_line BEFORE INSERT ON ${table} BEGIN SELECT RAISE(ABORT, 'regel geweigerd'); END;`]);
+      try {
+        await clickWhenEnabled(driver, 'Opslaan');
+        await waitForText(driver, 'Fout bij opslaan: regel geweigerd');
+        assert.deepEqual(await stored(), before);
+      } finally {
+        // Also when the refusal failed to show: no later line may be refused.
+        execFileSync('sqlite3', [database, 'DROP TRIGGER IF EXISTS refuse_line;']);
+      }
+      await clickWhenEnabled(driver, 'Opslaan');
+      // Not the button's "Opslaan..." while it saves: the save come through.
+      await nothingToSave(driver);
+      assert.deepEqual(await stored(), whole);
+    }
+
+    test('an edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
+      const stored = async () => {
+        const found = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
+        const lines = await call(driver, 'get_invoice_lines', { invoiceId: found.id });
+        return [found.total, found.notes, lines.map((l) => [l.description, l.unit_price, l.total])];
+      };
+      await clickInRow(driver, `INV-${year}-0002`);
+      await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0002`);
+      await (await byLabel(driver, 'Notities')).sendKeys('Nieuwe prijs');
+      await type(await byAria(driver, 'Prijs per stuk regel 1'), '30,00');
+      await waitForText(driver, 'Totaal € 36,30');
+      await refusedOnceThenStoredWhole('invoice_lines', stored, [3630, 'Nieuwe prijs', [['Onderhoud 2', 3000, 3000]]]);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+    });
+
+    test('a credit-note edit whose lines cannot be stored stores nothing, and the next save stores it whole', async () => {
+      const draft = (await call(driver, 'get_invoices')).find((i) => i.invoice_number === `INV-${year}-0002`);
+      const note = await call(driver, 'create_credit_note_with_lines', {
+        request: {
+          original_invoice_id: draft.id,
+          credit_note_date: draft.invoice_date,
+          notes: null,
+          lines: [{ description: 'Onderhoud 2', quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+        },
+      });
+      const stored = async () => {
+        const found = (await call(driver, 'get_credit_notes')).find((c) => c.id === note.id);
+        const lines = await call(driver, 'get_credit_note_lines', { creditNoteId: note.id });
+        return [found.total, found.notes, lines.map((l) => [l.description, l.quantity, l.total])];
+      };
+      await clickInRow(driver, `INV-${year}-0002`);
+      await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0002`);
+      await (await shown(driver, By.xpath(`//button[contains(., ${xpathText(note.credit_note_number)})]`), note.credit_note_number)).click();
+      await editorTitled(driver, 'credit_note_editor', `Creditnota ${note.credit_note_number}`);
+      await type(await byAria(driver, 'Aantal regel 1'), '2');
+      await (await byLabel(driver, 'Notities')).sendKeys('Twee beurten');
+      await waitForText(driver, 'Totaal te crediteren € 24,20');
+      // The date and notes are written first, the lines after them.
+      await refusedOnceThenStoredWhole('credit_note_lines', stored, [2420, 'Twee beurten', [['Onderhoud 2', 2, 2000]]]);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'front-invoice_editor');
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+    });
   });
 });
 
@@ -495,7 +561,6 @@ describe('invoices on a fresh start', () => {
   const year = String(new Date().getFullYear());
   const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
   const pendingAnswers = () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8'));
-  const rowOf = (number) => driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${xpathText(number)})]]`)), waitLimitMs, number);
   const failure = By.css('[data-testid="page-invoices"] [role="alert"]');
 
   // Two invoices, a draft and a sent one, and the program started again on
@@ -527,7 +592,7 @@ describe('invoices on a fresh start', () => {
     session = await startDriven(user);
     driver = session.driver;
     await (await byTestId(driver, 'nav-invoices')).click();
-    await rowOf(`INV-${year}-0002`);
+    await rowOf(driver, `INV-${year}-0002`);
   }
   before(freshStart);
 
@@ -539,8 +604,8 @@ describe('invoices on a fresh start', () => {
   test('a double click on the editor\'s "Verwijderen" asks once and deletes the draft', async () => {
     // Tried again on a fresh start when the page saw two clicks.
     await withDoubleClick('"Verwijderen"', async () => {
-      await (await (await rowOf(`INV-${year}-0001`)).findElement(By.css('td'))).click();
-      await waitForText(driver, `Factuur INV-${year}-0001`);
+      await clickInRow(driver, `INV-${year}-0001`);
+      await editorTitled(driver, 'invoice_editor', `Factuur INV-${year}-0001`);
       // Two yeses ready: the first question is answered at once.
       answer(true, true);
       if (await doubleClickAt(driver, session.pid, await waitFor('Verwijderen enabled', () => enabled(driver, 'Verwijderen')))) return true;
@@ -554,17 +619,27 @@ describe('invoices on a fresh start', () => {
   });
 
   test('marking paid refused while another program holds the database, then done, leaves no failure shown', async () => {
-    const markPaid = async () => (await (await rowOf(`INV-${year}-0002`)).findElement(By.css('[aria-label="Markeer als betaald"]'))).click();
+    // On the list, whatever the test before left open, loaded before the
+    // database is held (a list that cannot load keeps what it had).
+    await startOnDashboard(driver);
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await rowOf(driver, `INV-${year}-0002`);
+    const markPaid = () => clickInRow(driver, `INV-${year}-0002`, By.css('[aria-label="Markeer als betaald"]'));
     const held = await holdDatabase(path.join(user.home, 'Administratie', 'ledgrin.db'));
-    answer(true);
-    await markPaid();
-    assert.match(await (await driver.wait(until.elementLocated(failure), waitLimitMs, 'the failure')).getText(), /database is locked/);
-    await held.release();
+    try {
+      answer(true);
+      await markPaid();
+      assert.match(await (await shown(driver, failure, 'the failure')).getText(), /database is locked/);
+    } finally {
+      await held.release();
+    }
 
     answer(true);
     await markPaid();
     await waitFor('paid', async () => (await call(driver, 'get_invoices'))[0].status === 'paid');
-    await waitFor('the failure gone', async () => (await driver.findElements(failure)).length === 0);
-    assert.ok(has(await (await rowOf(`INV-${year}-0002`)).getText(), 'Betaald'));
+    // The list loaded again after it, and the page at rest: nothing more to come.
+    await waitFor('the row paid', async () => has(await (await rowOf(driver, `INV-${year}-0002`)).getText(), 'Betaald'));
+    await pageAtRest(driver);
+    assert.equal((await driver.findElements(failure)).length, 0, 'the failure gone');
   });
 });

@@ -30,7 +30,7 @@ test('a close request hides the window and ends the process with status 0', asyn
   const run = startPlain(user);
   try {
     await started(user);
-    pressKeys(run.child.pid, 'ctrl+w');
+    await pressKeys(run.child.pid, 'ctrl+w');
     const status = await exitStatus(run, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
   } finally {
@@ -44,7 +44,7 @@ test('Quit ends the program directly', async () => {
   const run = startPlain(user);
   try {
     await started(user);
-    pressKeys(run.child.pid, 'ctrl+q');
+    await pressKeys(run.child.pid, 'ctrl+q');
     const status = await exitStatus(run, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
   } finally {
@@ -80,7 +80,7 @@ for (const [keys, what] of [
       await waitFor('the page', () => site.requests.length > 0);
       page = await waitFor("the page's process", () => pageProcess(run.child.pid));
       process.kill(page, 'SIGSTOP');
-      pressKeys(run.child.pid, keys);
+      await pressKeys(run.child.pid, keys);
       const status = await exitStatus(run, waitLimitMs);
       assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
     } finally {

@@ -1,11 +1,14 @@
 // The line buttons of the document editors on a fresh start, as a person
 // uses them: a quick double click with the pointer, a key held down, and a
 // line removed by keyboard, after which the focus stays with the lines.
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, doubleClickAt, focusSettles, holdKey, makeUser, onboard, pressKeys, scrolls, startDriven, waitFor, withDoubleClick } from '../lib/harness.mjs';
+import {
+  buttonNamed, byTestId, call, doubleClickAt, focusSettles, holdKey, inScreen, makeUser, onboard, pageAtRest, pressKeys, scrolls, startDriven,
+  startOnDashboard, waitFor, withDoubleClick,
+} from '../lib/harness.mjs';
 
 const EDITORS = [
   { name: 'invoice editor', menu: 'ctrl+shift+i', front: 'front-invoice_editor', remove: (n) => `Verwijder regel ${n}` },
@@ -74,6 +77,13 @@ describe('the line buttons on a fresh start', () => {
     user?.remove();
   });
 
+  // Each test on a page loaded anew: no editor's code is there before it
+  // opens one, and an editor a failed test left open is given up.
+  beforeEach(async () => {
+    answer();
+    await startOnDashboard(driver);
+  });
+
   const descriptions = async (front) =>
     Promise.all((await (await byTestId(driver, front)).findElements(By.css('[aria-label^="Omschrijving regel"]'))).map((d) => d.getAttribute('value')));
   const linesAre = (front, count) => waitFor(`${count} lines`, async () => (await descriptions(front)).length === count);
@@ -84,19 +94,21 @@ describe('the line buttons on a fresh start', () => {
     return element;
   };
 
-  // Opens the editor on a new document for `use`, and leaves it after, giving up what was typed.
+  // The shown element of the editor's screen.
+  const inFront = (editor, locator) => inScreen(driver, editor.front, locator);
+
+  // Opens the editor on a new document for `use`, and leaves it after, giving
+  // up what was typed. A test that fails leaves it to the next one's start.
   async function inEditor(editor, use) {
     answer();
     if (editor.open) await editor.open();
-    else pressKeys(session.pid, editor.menu);
+    else await pressKeys(session.pid, editor.menu);
     await linesAre(editor.front, editor.lines?.length ?? 1);
-    try {
-      return await use();
-    } finally {
-      answer(true);
-      await (await buttonNamed(driver, 'Terug')).click();
-      await waitFor(`${editor.front} to close`, async () => (await driver.findElements(By.css(`[data-testid="${editor.front}"]`))).length === 0);
-    }
+    const result = await use();
+    answer(true);
+    await (await buttonNamed(driver, 'Terug')).click();
+    await waitFor(`${editor.front} to close`, async () => (await driver.findElements(By.css(`[data-testid="${editor.front}"]`))).length === 0);
+    return result;
   }
 
   for (const editor of EDITORS) {
@@ -106,14 +118,17 @@ describe('the line buttons on a fresh start', () => {
         inEditor(editor, async () => {
           // Both presses are handled once the page has had them: a second new line would be there now.
           if (!(await doubleClickAt(driver, session.pid, await inView(await buttonNamed(driver, 'Regel toevoegen'))))) return false;
+          // Read once what the presses set off is drawn.
+          await pageAtRest(driver);
           assert.equal((await descriptions(editor.front)).length, 2);
           await (await buttonNamed(driver, 'Regel toevoegen')).click();
           await linesAre(editor.front, 3);
           const fields = await (await byTestId(driver, editor.front)).findElements(By.css('[aria-label^="Omschrijving regel"]'));
           for (const [i, text] of ['een', 'twee', 'drie'].entries()) await fields[i].sendKeys(text);
 
-          const remove = await inView(await driver.findElement(By.css(`[aria-label="${editor.remove(1)}"]`)));
+          const remove = await inView(await inFront(editor, By.css(`[aria-label="${editor.remove(1)}"]`)));
           if (!(await doubleClickAt(driver, session.pid, remove))) return false;
+          await pageAtRest(driver);
           assert.deepEqual(await descriptions(editor.front), ['twee', 'drie']);
           return true;
         }),
@@ -141,12 +156,14 @@ describe('the line buttons on a fresh start', () => {
             await (await inView(await buttonNamed(driver, 'Regel toevoegen'))).click();
             await linesAre(editor.front, 2);
           }
-          const remove = await inView(await driver.findElement(By.css(`[aria-label="${editor.remove(n)}"]`)));
+          const remove = await inView(await inFront(editor, By.css(`[aria-label="${editor.remove(n)}"]`)));
           await driver.executeScript('arguments[0].focus()', remove);
           const before = await scrolls(driver);
-          pressKeys(session.pid, 'Return');
+          await pressKeys(session.pid, 'Return');
           await linesAre(editor.front, 1);
           await focusSettles(driver, editor.front, `the focus in the line of ${second}`, (f) => f.outlined && f.line === second);
+          // Read once the page is at rest: a scroll a frame later counts too.
+          await pageAtRest(driver);
           assert.deepEqual(await scrolls(driver), before);
         }
       });
@@ -156,7 +173,7 @@ describe('the line buttons on a fresh start', () => {
   test('a held key types on in a line\'s description, and presses "Regel toevoegen" once', async () => {
     const [editor] = EDITORS;
     await inEditor(editor, async () => {
-      const description = await driver.findElement(By.css('[aria-label="Omschrijving regel 1"]'));
+      const description = await inFront(editor, By.css('[aria-label="Omschrijving regel 1"]'));
       await driver.executeScript('arguments[0].focus()', description);
       await holdKey(session.pid, 'x', 1500);
       await waitFor('the held key typed again and again', async () => /^xxx+$/.test(await description.getAttribute('value')));
@@ -165,7 +182,7 @@ describe('the line buttons on a fresh start', () => {
       await holdKey(session.pid, 'Return', 1500);
       await linesAre(editor.front, 2);
       // A line more for each repeat would be there by now: a press of its own comes after them.
-      pressKeys(session.pid, 'Return');
+      await pressKeys(session.pid, 'Return');
       await linesAre(editor.front, 3);
     });
   });

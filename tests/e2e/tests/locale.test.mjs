@@ -8,15 +8,14 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, startDriven, startPlain, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, makeUser, onboard, shown, startDriven, startPlain, waitFor } from '../lib/harness.mjs';
 
 const bodyText = (driver) => driver.executeScript('return document.body.innerText');
 const waitText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
 
-async function field(driver, label) {
-  const id = await driver.findElement(By.xpath(`//label[normalize-space(.)=${JSON.stringify(label)}]`)).getAttribute('for');
-  return driver.findElement(By.id(id));
-}
+// The shown form control of this visible label (label[for]), once it is drawn.
+const field = (driver, label) =>
+  shown(driver, By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`), `the field ${label}`);
 
 describe('an English system', () => {
   let user;
@@ -47,8 +46,8 @@ describe('an English system', () => {
     await date.sendKeys(Key.HOME, '01/12/2026');
     assert.equal(await driver.executeScript('return arguments[0].value', date), '2026-12-01');
 
-    await driver.findElement(By.css('[aria-label="Omschrijving regel 1"]')).sendKeys('Lunch met klant');
-    await driver.findElement(By.css('[aria-label="Prijs per stuk regel 1"]')).sendKeys('12,50', Key.TAB);
+    await (await shown(driver, By.css('[aria-label="Omschrijving regel 1"]'))).sendKeys('Lunch met klant');
+    await (await shown(driver, By.css('[aria-label="Prijs per stuk regel 1"]'))).sendKeys('12,50', Key.TAB);
     await (await buttonNamed(driver, 'Opslaan')).click();
     const stored = await waitFor('the stored expense', async () => (await call(driver, 'get_expenses'))[0]);
     assert.equal(stored.date, '2026-12-01');

@@ -2,11 +2,11 @@
 // window, while the page is busy for a moment: every key typed before the
 // shortcut reaches its field first, in the order typed, and a shortcut that
 // leaves the screen as it was leaves the focus in the field.
-import { before, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, onboardedProgram, pressKeys, typeKeys, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, inScreen, onboardedProgram, pressAtOnce, startOnDashboard, waitFor } from '../lib/harness.mjs';
 import { field } from '../lib/settings.mjs';
 
 describe('menu keys right after typing', () => {
@@ -14,7 +14,7 @@ describe('menu keys right after typing', () => {
   let invoice;
 
   const driver = () => program.session.driver;
-  const price = () => driver().findElement(By.css('[aria-label="Prijs per stuk regel 1"]'));
+  const price = () => inScreen(driver(), 'front-invoice_editor', By.css('[aria-label="Prijs per stuk regel 1"]'));
 
   before(async () => {
     const company = await call(driver(), 'get_company');
@@ -36,6 +36,9 @@ describe('menu keys right after typing', () => {
       },
     });
   });
+
+  // Each test starts on the Dashboard, whatever the one before left open.
+  beforeEach(() => startOnDashboard(driver()));
 
   // The field focused with its text selected, so typing replaces it.
   const selectField = async (element) => {
@@ -69,9 +72,7 @@ describe('menu keys right after typing', () => {
     await selectField(element);
     await noteEvent(event);
     await busyFromFirstKey();
-    typeKeys(program.session.pid, start);
-    pressKeys(program.session.pid, keys);
-    typeKeys(program.session.pid, rest);
+    await pressAtOnce(program.session.pid, [{ type: start }, { keys: [keys] }, { type: rest }]);
     await eventHandled();
   }
 
@@ -94,13 +95,14 @@ describe('menu keys right after typing', () => {
     const theme = await rootTheme();
 
     // Shortcuts that leave the editor as it was: the typing goes on in the field.
-    for (const [keys, event] of [
-      ['ctrl+shift+d', 'menu:toggle_theme'],
-      ['ctrl+f', 'menu:focus_search'],
-      ['ctrl+r', 'menu:refresh'],
+    // Each types another price, so the field shows what this round typed.
+    for (const [keys, event, typed] of [
+      ['ctrl+shift+d', 'menu:toggle_theme', ['125', '0']],
+      ['ctrl+f', 'menu:focus_search', ['12', '34']],
+      ['ctrl+r', 'menu:refresh', ['9', '87']],
     ]) {
-      await typeAroundShortcut(await price(), ['125', '0'], keys, event);
-      await waitFor(`the typing around ${keys}`, async () => (await (await price()).getAttribute('value')) === '1250');
+      await typeAroundShortcut(await price(), typed, keys, event);
+      await waitFor(`the typing around ${keys}`, async () => (await (await price()).getAttribute('value')) === typed.join(''));
       assert.equal(await (await focused()).getAttribute('aria-label'), 'Prijs per stuk regel 1', keys);
     }
     assert.notEqual(await rootTheme(), theme);
@@ -109,8 +111,7 @@ describe('menu keys right after typing', () => {
     fs.writeFileSync(program.user.answersFile, JSON.stringify([false]));
     await selectField(await price());
     await busyFromFirstKey();
-    typeKeys(program.session.pid, '2500');
-    pressKeys(program.session.pid, 'ctrl+shift+i');
+    await pressAtOnce(program.session.pid, [{ type: '2500' }, { keys: ['ctrl+shift+i'] }]);
     await waitFor('the question', () => JSON.parse(fs.readFileSync(program.user.answersFile, 'utf8')).length === 0);
     await waitFor('the price left', async () => (await (await price()).getAttribute('value')) === '2.500,00');
     await (await buttonNamed(driver(), 'Opslaan')).click();

@@ -2,13 +2,35 @@
 // totals, saving, sending and accepting, the PDF, the conversion into an
 // invoice, archiving from the list, and the question before the menu's
 // "new quote" lets unsaved input go.
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, clickAt, doubleClickAt, holdDatabase, holdKey, keyboardIn, makeUser, menuKeyHandled, onboard, pageAtRest, pointAt, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs, withDoubleClick } from '../lib/harness.mjs';
+import {
+  buttonNamed,
+  byTestId,
+  call,
+  clickAt,
+  doubleClickAt,
+  holdDatabase,
+  holdKey,
+  keyboardIn,
+  makeUser,
+  menuKeyHandled,
+  onboard,
+  pageAtRest,
+  pointAt,
+  pressKeys,
+  saveScreenshot,
+  shown,
+  startDriven,
+  startOnDashboard,
+  waitFor,
+  waitLimitMs,
+  withDoubleClick,
+} from '../lib/harness.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -21,9 +43,9 @@ function dueDates() {
   return { weekLater: iso(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7)), monthLater: iso(later) };
 }
 
-const fieldLabelled = (driver, label) =>
-  driver.wait(until.elementLocated(By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`)), waitLimitMs, label);
-const byLabel = (driver, label) => driver.wait(until.elementLocated(By.css(`[aria-label="${label}"]`)), waitLimitMs, label);
+// Shown fields only: a covered screen keeps its own, hidden.
+const fieldLabelled = (driver, label) => shown(driver, By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`), label);
+const byLabel = (driver, label) => shown(driver, By.css(`[aria-label="${label}"]`), label);
 const bodyText = (driver) => driver.findElement(By.css('body')).getText();
 const waitForText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
 
@@ -45,11 +67,15 @@ async function typeNumber(driver, label, text) {
 }
 
 // The row of the quotes list that holds this text, once the list has loaded.
-async function listRow(driver, text) {
-  const row = await driver.wait(until.elementLocated(By.xpath(`//tbody/tr[contains(., ${JSON.stringify(text)})]`)), waitLimitMs, `row ${text}`);
-  await driver.wait(until.elementIsVisible(row), waitLimitMs, `row ${text} visible`);
-  return row;
-}
+const listRow = (driver, text) => shown(driver, By.xpath(`//tbody/tr[contains(., ${JSON.stringify(text)})]`), `row ${text}`);
+
+// A click on a row's button (by its title): the list draws its rows anew
+// after each action, and a row gone meanwhile is looked up again.
+const clickInRow = (driver, text, title) =>
+  waitFor(`a click on ${title} in row ${text}`, async () => {
+    await (await (await listRow(driver, text)).findElement(By.css(`[title=${JSON.stringify(title)}]`))).click();
+    return true;
+  });
 
 // Waits until the row of this quote reads as the pattern says.
 async function rowReads(driver, text, pattern) {
@@ -74,6 +100,13 @@ async function openRow(driver, text) {
     }
   });
   await byTestId(driver, 'front-offerte_editor');
+}
+
+// The quotes list, the page loaded anew: what a test before left open is let go unsaved.
+async function startOnQuotes(driver) {
+  await startOnDashboard(driver);
+  await (await byTestId(driver, 'nav-offertes')).click();
+  await byTestId(driver, 'page-offertes');
 }
 
 // One quote, given each status in turn, in a new administration, and the
@@ -120,6 +153,7 @@ describe('quotes from concept to invoice', () => {
     await call(driver, 'create_business', { business: { ...relation, name: 'Leverancier Plint', is_customer: false, is_supplier: true } });
     pdfPath = path.join(user.home, 'offerte.pdf');
   });
+  beforeEach(() => startOnQuotes(driver));
 
   after(async () => {
     await session?.stop();
@@ -127,7 +161,6 @@ describe('quotes from concept to invoice', () => {
   });
 
   test('a new quote shows the totals of its lines and is saved as a numbered concept', async () => {
-    await (await byTestId(driver, 'nav-offertes')).click();
     await (await buttonNamed(driver, 'Nieuwe Offerte')).click();
     await byTestId(driver, 'front-offerte_editor');
     await waitForText(driver, 'Nieuwe offerte');
@@ -157,8 +190,7 @@ describe('quotes from concept to invoice', () => {
     await typeNumber(driver, 'Prijs regel 3', '10');
 
     // VAT per line: 21 % of 1,02 is 0,21; 9 % of 50,00 is 4,50.
-    const totals = await byTestId(driver, 'offerte-totals');
-    const totalsText = async () => (await totals.getText()).replace(/\s+/g, '');
+    const totalsText = async () => (await (await byTestId(driver, 'offerte-totals')).getText()).replace(/\s+/g, '');
     const expected = 'Subtotaal€61,02BTW€6,81Totaal€67,83';
     await waitFor('the totals', async () => (await totalsText()) === expected).catch(() => {});
     assert.equal(await totalsText(), expected);
@@ -193,6 +225,8 @@ describe('quotes from concept to invoice', () => {
     await (await buttonNamed(driver, 'PDF')).click();
     await waitFor('the save dialog', () => answersLeft().length === 0);
     await waitFor('the quote stored again', async () => (await lineIds()) !== before);
+    // What the cancelled dialog sets off has come through.
+    await pageAtRest(driver);
     await byTestId(driver, 'front-offerte_editor');
     assert.ok(!fs.existsSync(pdfPath));
     assert.ok(!(await bodyText(driver)).includes('PDF export mislukt.'));
@@ -201,6 +235,7 @@ describe('quotes from concept to invoice', () => {
     answer(false);
     await (await buttonNamed(driver, 'Markeer als verzonden')).click();
     await waitFor('the question', () => answersLeft().length === 0);
+    await pageAtRest(driver);
     assert.equal((await call(driver, 'get_offertes'))[0].status, 'concept');
 
     answer(true);
@@ -234,6 +269,7 @@ describe('quotes from concept to invoice', () => {
 
   test('an accepted quote becomes an invoice once, opened in the invoice editor', async () => {
     const { weekLater, monthLater } = dueDates();
+    await openRow(driver, number);
     const convert = await buttonNamed(driver, 'Naar factuur');
     assert.match(await convert.getAttribute('class'), /btn-primary/);
     // Escape closes the dialog and gives the focus back.
@@ -289,20 +325,20 @@ describe('quotes from concept to invoice', () => {
     await total('1');
 
     answer(true);
-    await (await (await listRow(driver, number)).findElement(By.css('[title="Archiveren"]'))).click();
+    await clickInRow(driver, number, 'Archiveren');
     await waitForText(driver, 'Geen offertes gevonden');
     assert.ok((await call(driver, 'get_offertes'))[0].archived_at);
     await total('0');
 
     await choose(await byLabel(driver, 'Status'), 'Gearchiveerd');
-    await (await (await listRow(driver, number)).findElement(By.css('[title="Terugzetten uit archief"]'))).click();
+    await clickInRow(driver, number, 'Terugzetten uit archief');
     await waitForText(driver, 'Geen offertes gevonden');
     await choose(await byLabel(driver, 'Status'), 'Alle statussen');
     await listRow(driver, number);
     assert.equal((await call(driver, 'get_offertes'))[0].archived_at, null);
 
     // A second quote through the list's copy, which opens the copy in the editor.
-    await (await (await listRow(driver, number)).findElement(By.css('[title="Dupliceren"]'))).click();
+    await clickInRow(driver, number, 'Dupliceren');
     await waitForText(driver, number.replace(/001$/, '002'));
     await (await buttonNamed(driver, 'Terug')).click();
     await waitForText(driver, 'Toont 1–2 van 2 offertes');
@@ -328,7 +364,7 @@ describe('quotes from concept to invoice', () => {
 
     // "Yes": a fresh new quote.
     answer(true);
-    pressKeys(session.pid, 'ctrl+shift+o');
+    await pressKeys(session.pid, 'ctrl+shift+o');
     await waitFor('a fresh form', async () => (await (await fieldLabelled(driver, 'Onderwerp')).getAttribute('value')) === '');
     assert.equal(answersLeft().length, 0);
     assert.equal(await (await fieldLabelled(driver, 'Relatie *')).getAttribute('value'), '');
@@ -345,10 +381,16 @@ describe('quotes from concept to invoice', () => {
   test("a double click on a list row's action runs it once", async () => {
     // Both clicks land before the page has drawn anything anew, as those of a
     // quick double click can; the driver's own double click waits in between.
-    const doubleClick = (element) => driver.executeScript('arguments[0].click(); arguments[0].click();', element);
+    // A row drawn anew meanwhile is looked up again: a script given a stale element does not run.
+    const doubleClick = (text, title) =>
+      waitFor(`a double click on ${title} in row ${text}`, async () => {
+        const button = await (await listRow(driver, text)).findElement(By.css(`[title=${JSON.stringify(title)}]`));
+        await driver.executeScript('arguments[0].click(); arguments[0].click();', button);
+        return true;
+      });
     const copyOf = number.replace(/001$/, '002');
     const third = number.replace(/001$/, '003');
-    await doubleClick(await (await listRow(driver, copyOf)).findElement(By.css('[title="Dupliceren"]')));
+    await doubleClick(copyOf, 'Dupliceren');
     await byTestId(driver, 'front-offerte_editor');
     await waitForText(driver, third);
     await pageAtRest(driver);
@@ -358,7 +400,7 @@ describe('quotes from concept to invoice', () => {
 
     // Two yeses ready: the question is asked once, and the deletion that worked is all that shows.
     answer(true, true);
-    await doubleClick(await (await listRow(driver, third)).findElement(By.css('[title="Verwijderen"]')));
+    await doubleClick(third, 'Verwijderen');
     await waitForText(driver, 'Toont 1–2 van 2 offertes');
     await pageAtRest(driver);
     assert.deepEqual(answersLeft(), [true]);
@@ -406,34 +448,48 @@ describe('the quotes list on a fresh start', () => {
   });
 
   test('an archiving refused while another program holds the database, then done, leaves no failure shown', async () => {
+    // On the list, whatever the test before left open, loaded before the
+    // database is held (a list that cannot load keeps what it had).
+    await startOnQuotes(driver);
+    await listRow(driver, number);
     const failure = By.css('[data-testid="page-offertes"] [role="alert"]');
-    const archive = async () => (await (await listRow(driver, number)).findElement(By.css('[title="Archiveren"]'))).click();
+    const archive = () => clickInRow(driver, number, 'Archiveren');
     const held = await holdDatabase(path.join(user.home, 'Administratie', 'ledgrin.db'));
-    answer(true);
-    await archive();
-    assert.match(await (await driver.wait(until.elementLocated(failure), waitLimitMs, 'the failure')).getText(), /database is locked/);
-    await held.release();
+    try {
+      answer(true);
+      await archive();
+      assert.match(await (await shown(driver, failure, 'the failure')).getText(), /database is locked/);
+    } finally {
+      await held.release();
+    }
 
     answer(true);
     await archive();
     await waitForText(driver, 'Toont 1–1 van 1 offertes');
     assert.ok((await call(driver, 'get_offertes')).find((o) => o.offerte_number === number).archived_at);
+    // Nothing more to come of the action.
+    await pageAtRest(driver);
     assert.equal((await driver.findElements(failure)).length, 0);
     // Still the one copy of the double click.
     assert.equal((await call(driver, 'get_offertes')).length, 2);
   });
 
   test('Enter held on a focused "Dupliceren" makes one copy, whose editor takes the keyboard', async () => {
+    await startOnQuotes(driver);
     const copyOf = number.replace(/001$/, '002');
     const before = (await call(driver, 'get_offertes')).length;
-    // Reached from the keyboard, not the pointer.
-    await driver.executeScript('arguments[0].focus()', await (await listRow(driver, copyOf)).findElement(By.css('[title="Dupliceren"]')));
+    // Reached from the keyboard, not the pointer; a row drawn anew meanwhile is looked up again.
+    await waitFor('"Dupliceren" focused', async () => {
+      const duplicate = await (await listRow(driver, copyOf)).findElement(By.css('[title="Dupliceren"]'));
+      await driver.executeScript('arguments[0].focus()', duplicate);
+      return driver.executeScript('return document.activeElement === arguments[0]', duplicate);
+    });
     await holdKey(session.pid, 'Return', 1500);
     await byTestId(driver, 'front-offerte_editor');
     await waitForText(driver, number.replace(/001$/, '003'));
     await waitFor('the keyboard focus in the editor', () => keyboardIn(driver, 'front-offerte_editor'));
     // A press of its own, after the held key's, reaches the editor only.
-    pressKeys(session.pid, 'Return');
+    await pressKeys(session.pid, 'Return');
     await (await buttonNamed(driver, 'Terug')).click();
     await waitForText(driver, 'Toont 1–2 van 2 offertes');
     assert.equal((await call(driver, 'get_offertes')).length, before + 1);
@@ -465,12 +521,28 @@ describe("an accepted quote's conversion dialog", () => {
     await dialogFocused();
   };
 
+  let number;
   before(async () => {
     user = makeUser();
     let quote;
     ({ session, quote } = await quoteOnFreshStart(user, ['verstuurd', 'geaccepteerd']));
     driver = session.driver;
-    await openRow(driver, quote.offerte_number);
+    number = quote.offerte_number;
+    await openRow(driver, number);
+  });
+
+  // Each test starts in the quote's editor with nothing over it. Where the
+  // test before left more (a dialog, a toast, another screen), the page is
+  // loaded anew and the quote opened again.
+  beforeEach(async () => {
+    const clear = await driver.executeScript(
+      `const editor = [...document.querySelectorAll('[data-testid="front-offerte_editor"]')].find((e) => !e.closest('[hidden]'));
+       return !!editor && editor.querySelector('h1')?.textContent === arguments[0] && !document.querySelector('[role="dialog"], [aria-live] > *');`,
+      number,
+    );
+    if (clear) return;
+    await startOnQuotes(driver);
+    await openRow(driver, number);
   });
 
   after(async () => {
@@ -508,6 +580,8 @@ describe("an accepted quote's conversion dialog", () => {
       await dialogClosed();
       assert.equal(await focusedLabel(), 'Naar factuur');
       assert.equal(await focusOutlined(), outlined, 'the outline');
+      // Nothing more to come of the press (a click through to "Terug" would have closed the editor).
+      await pageAtRest(driver);
       await byTestId(driver, 'front-offerte_editor');
     });
   }
@@ -520,48 +594,51 @@ describe("an accepted quote's conversion dialog", () => {
     // Under the pointer its timer waits; the dialog opens by keyboard meanwhile.
     await pointAt(driver, session.pid, toast);
     await driver.executeScript('arguments[0].focus()', await buttonNamed(driver, 'Naar factuur'));
-    pressKeys(session.pid, 'Return');
+    await pressKeys(session.pid, 'Return');
     await dialog();
     await dialogFocused();
-    pressKeys(session.pid, 'Tab');
+    await pressKeys(session.pid, 'Tab');
     await focusOn('Sluiten');
     await saveScreenshot(driver, 'quotes-toast-over-dialog');
 
     await clickAt(driver, session.pid, await toast.findElement(By.css('p')));
     await clickAt(driver, session.pid, await toast.findElement(By.css('[aria-label="Sluiten"]')));
     await waitFor('the toast closed', async () => (await driver.findElements(toastShown)).length === 0);
+    await pageAtRest(driver);
     assert.equal((await driver.findElements(By.css('[role="dialog"]'))).length, 1, 'the dialog still open');
     assert.equal(await focusedInDialog(), 'Sluiten', 'the focus where it was in the dialog');
-    pressKeys(session.pid, 'shift+Tab');
+    await pressKeys(session.pid, 'shift+Tab');
     await focusOn('Omzetten naar factuur');
-    pressKeys(session.pid, 'Tab');
+    await pressKeys(session.pid, 'Tab');
     await focusOn('Sluiten');
     assert.equal(await focusOutlined(), true, 'the outline');
-    pressKeys(session.pid, 'Escape');
+    await pressKeys(session.pid, 'Escape');
     await dialogClosed();
   });
 
   test('Tab and Shift+Tab go round inside it, and Enter presses the button they reach there', async () => {
     await openDialog();
-    pressKeys(session.pid, 'Tab', 'Tab', 'Tab', 'Tab');
+    await pressKeys(session.pid, 'Tab', 'Tab', 'Tab', 'Tab');
     await focusOn('Omzetten naar factuur');
-    pressKeys(session.pid, 'Tab');
+    await pressKeys(session.pid, 'Tab');
     await focusOn('Sluiten');
     assert.equal(await focusOutlined(), true, 'the outline after going round');
-    pressKeys(session.pid, 'shift+Tab');
+    await pressKeys(session.pid, 'shift+Tab');
     await focusOn('Omzetten naar factuur');
     assert.equal(await focusOutlined(), true, 'the outline after going back round');
     await saveScreenshot(driver, 'quotes-conversion-dialog-tabbed');
-    pressKeys(session.pid, 'Escape');
+    await pressKeys(session.pid, 'Escape');
     await dialogClosed();
 
     // The first Shift+Tab, then Enter: the quote becomes an invoice, and nothing under the dialog asks or archives.
     await openDialog();
-    pressKeys(session.pid, 'shift+Tab');
+    await pressKeys(session.pid, 'shift+Tab');
     await focusOn('Omzetten naar factuur');
     answer(true);
-    pressKeys(session.pid, 'Return');
+    await pressKeys(session.pid, 'Return');
     await byTestId(driver, 'front-invoice_editor');
+    // Nothing more to come of the key: a question it set off would have been asked.
+    await pageAtRest(driver);
     assert.deepEqual(answersLeft(), [true]);
     const [quote] = await call(driver, 'get_offertes');
     assert.equal(quote.archived_at, null);

@@ -2,28 +2,17 @@
 // its detail with an invoice, contact persons with one primary, and deletions
 // that the program allows or refuses.
 import fs from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { By, Key, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { By, Key } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, makeUser, onboard, pressKeys, saveScreenshot, shown, startDriven, startOnDashboard, waitFor } from '../lib/harness.mjs';
+import { field, typeInto as type } from '../lib/settings.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
-// The field that a visible label names.
-async function field(driver, label) {
-  const l = await driver.wait(until.elementLocated(By.xpath(`//label[normalize-space(.)=${xpathText(label)}]`)), waitLimitMs, label);
-  return driver.findElement(By.id(await l.getAttribute('for')));
-}
-
-// Replaces what the field holds with key presses, as a person does.
+// Empties the field with key presses, as a person does.
 async function emptyField(input) {
   await input.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE);
-}
-
-async function type(driver, label, text) {
-  const input = await field(driver, label);
-  await emptyField(input);
-  await input.sendKeys(text);
 }
 
 const click = async (driver, label) => (await buttonNamed(driver, label)).click();
@@ -61,8 +50,17 @@ async function assertShows(driver, id, parts) {
   });
 }
 
-// The table row that shows this relation.
-const row = (driver, name) => driver.findElement(By.xpath(`//tr[td[normalize-space(.)=${xpathText(name)}]]`));
+// The table row that shows this relation, once the list has drawn it.
+const row = (driver, name) => shown(driver, By.xpath(`//tr[td[normalize-space(.)=${xpathText(name)}]]`), `the row of ${name}`);
+
+// Clicks the cell of this relation's row, opening its detail; a list that
+// redraws meanwhile is searched again.
+const openRow = (driver, name) =>
+  waitFor(`the row of ${name} clicked`, async () => {
+    const cell = await (await row(driver, name)).findElement(By.xpath(`.//td[normalize-space(.)=${xpathText(name)}]`));
+    await cell.click();
+    return true;
+  });
 
 function localToday() {
   const d = new Date();
@@ -83,8 +81,22 @@ describe('relations', () => {
     session = await startDriven(user);
     driver = session.driver;
     company = await onboard(driver, user);
+  });
+
+  // Each test from a Dashboard loaded anew (no screen a test before left, no
+  // answer it left unused), its message boxes kept.
+  beforeEach(async () => {
+    answer();
+    await startOnDashboard(driver);
     await driver.executeScript(ALERT_SPY);
   });
+
+  // The relations list, drawn with the relation of the first test.
+  async function openList() {
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await byTestId(driver, 'page-businesses');
+    await waitForText(driver, 'Bakkerij Zoet');
+  }
 
   after(async () => {
     await session?.stop();
@@ -129,11 +141,16 @@ describe('relations', () => {
     await (await byTestId(driver, 'nav-businesses')).click();
     await waitForText(driver, 'Drukkerij Noord');
     // The menu's search shortcut focuses the search field and selects what it holds.
-    const search = await driver.findElement(By.css('input[placeholder="Zoek op naam of KVK..."]'));
+    const search = await shown(driver, By.css('input[placeholder="Zoek op naam of KVK..."]'), 'the search field');
+    // Focused with all it holds selected: the caret at the end of what was
+    // typed before is not that, unless nothing was.
     const focusSearch = async () => {
-      pressKeys(session.pid, 'ctrl+f');
-      await waitFor('the search field focused', () =>
-        driver.executeScript('return document.activeElement === arguments[0]', search),
+      await pressKeys(session.pid, 'ctrl+f');
+      await waitFor('the search field focused with its text selected', () =>
+        driver.executeScript(
+          'const s = arguments[0]; return document.activeElement === s && s.selectionStart === 0 && s.selectionEnd === s.value.length',
+          search,
+        ),
       );
     };
     await focusSearch();
@@ -148,7 +165,12 @@ describe('relations', () => {
     await driver.switchTo().activeElement().sendKeys('noord');
     await waitFor('the other relation', async () => !(await bodyText(driver)).includes('Bakkerij Zoet'));
     await emptyField(search);
-    await waitForText(driver, 'Drukkerij Noord');
+    // Both again: "noord" showed Drukkerij Noord already.
+    await waitFor('both relations again', async () => {
+      const text = await bodyText(driver);
+      return text.includes('Bakkerij Zoet') && text.includes('Drukkerij Noord');
+    });
+    assert.equal(await search.getAttribute('value'), '');
     await assertShows(driver, 'relation-counts', ['Nieuw deze maand', '2 Relaties', '1 Klanten', '1 Leveranciers']);
     await saveScreenshot(driver, 'relations-list');
 
@@ -178,7 +200,8 @@ describe('relations', () => {
     if (!invoice) return t.skip('this build has no invoice commands yet');
     await call(driver, 'update_invoice_status', { invoiceId: invoice.id, status: 'sent' });
 
-    await (await row(driver, 'Bakkerij Zoet')).findElement(By.xpath(`.//td[normalize-space(.)="Bakkerij Zoet"]`)).click();
+    await openList();
+    await openRow(driver, 'Bakkerij Zoet');
     await waitForText(driver, invoice.invoice_number);
     await assertShows(driver, 'front-business_detail', [
       'Bakkerij Zoet',
@@ -198,6 +221,8 @@ describe('relations', () => {
   });
 
   test('of two contacts saved as primary only the last stays primary; a contact can be deleted', async () => {
+    await openList();
+    await openRow(driver, 'Bakkerij Zoet');
     await byTestId(driver, 'front-business_detail');
     await click(driver, 'Voeg eerste contact toe');
     await byTestId(driver, 'front-contact_editor');
@@ -234,9 +259,8 @@ describe('relations', () => {
     assert.equal(primaryRows.length, 1);
     assert.ok((await primaryRows[0].getText()).includes('Piet de Vries'));
 
-    await driver.findElement(By.xpath('//li//p[contains(., "Anna Jansen")]')).click();
-    await waitForText(driver, 'anna@bakkerijzoet.nl');
-    await assertShows(driver, 'front-contact_detail', ['VOORNAAM', 'Anna', 'ACHTERNAAM', 'Jansen', 'E-MAILADRES']);
+    await (await shown(driver, By.xpath('//li//p[contains(., "Anna Jansen")]'), 'Anna Jansen in the contacts')).click();
+    await assertShows(driver, 'front-contact_detail', ['VOORNAAM', 'Anna', 'ACHTERNAAM', 'Jansen', 'E-MAILADRES', 'anna@bakkerijzoet.nl']);
     answer(true);
     await click(driver, 'Verwijderen');
     await byTestId(driver, 'front-business_detail');
@@ -247,6 +271,7 @@ describe('relations', () => {
   });
 
   test('a relation without documents is deleted; one with an invoice is refused and stays', async () => {
+    await openList();
     await waitForText(driver, 'Drukkerij Noord');
     answer(true);
     await (await row(driver, 'Drukkerij Noord')).findElement(By.css('button[aria-label="Verwijderen"]')).click();

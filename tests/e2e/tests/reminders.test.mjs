@@ -3,8 +3,8 @@
 import fs from 'node:fs';
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { By, until } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, invoke, makeUser, onboard, saveScreenshot, startDriven, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { By } from 'selenium-webdriver';
+import { buttonNamed, byTestId, call, inScreen, invoke, makeUser, onboard, saveScreenshot, shown, startDriven, waitFor } from '../lib/harness.mjs';
 
 // A local calendar date, as the program counts due days.
 function localDate(daysFromToday) {
@@ -58,7 +58,7 @@ test('a sent invoice due tomorrow is in the bell, and opening it marks it read',
     assert.equal(await bell.getAttribute('aria-label'), 'Notificaties (1 ongelezen)');
     await saveScreenshot(driver, 'notification-bell');
 
-    await (await panel.findElement({ xpath: `.//button[contains(., ${JSON.stringify(invoice.invoice_number)})]` })).click();
+    await (await inScreen(driver, 'notification-panel', By.xpath(`.//button[contains(., ${JSON.stringify(invoice.invoice_number)})]`))).click();
     await byTestId(driver, 'front-invoice_editor');
     // The editor loads the invoice first; its bar comes with the form.
     await (await buttonNamed(driver, 'Terug')).click();
@@ -109,12 +109,12 @@ test('the bell follows invoices marked paid, from the list and from the editor',
     await (await byTestId(driver, 'nav-invoices')).click();
     await byTestId(driver, 'page-invoices');
     answer(true);
-    const row = await driver.wait(until.elementLocated(By.xpath(`//tr[td[contains(., ${JSON.stringify(first.invoice_number)})]]`)), waitLimitMs);
-    await (await row.findElement(By.css('[aria-label="Markeer als betaald"]'))).click();
+    const inRow = `//tr[td[contains(., ${JSON.stringify(first.invoice_number)})]]//*[@aria-label="Markeer als betaald"]`;
+    await (await shown(driver, By.xpath(inRow), `"Markeer als betaald" of ${first.invoice_number}`)).click();
     await waitFor('one due', async () => (await label()) === 'Notificaties (1 ongelezen)');
 
     await (await byTestId(driver, 'nav-dashboard')).click();
-    await (await driver.wait(until.elementLocated(By.xpath(`//button[.//span[normalize-space(.)=${JSON.stringify(second.invoice_number)}]]`)), waitLimitMs)).click();
+    await (await shown(driver, By.xpath(`//button[.//span[normalize-space(.)=${JSON.stringify(second.invoice_number)}]]`), `${second.invoice_number} on the dashboard`)).click();
     await byTestId(driver, 'front-invoice_editor');
     answer(true);
     await (await buttonNamed(driver, 'Markeer betaald')).click();

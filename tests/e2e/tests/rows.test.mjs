@@ -7,7 +7,7 @@ import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, onboardedProgram, pressKeys, saveScreenshot, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, inScreen, menuKeyHandled, onboardedProgram, pageAtRest, pressKeys, saveScreenshot, startOnDashboard, waitFor } from '../lib/harness.mjs';
 
 // The style sheet's outline of a control focused from the keyboard.
 const OUTLINE = 'solid 2px';
@@ -88,7 +88,7 @@ describe('list rows from the keyboard', () => {
       const now = await focused();
       if (is(now)) return now;
       await driver().executeScript('window.__focusedBefore = document.activeElement');
-      keys(key);
+      await keys(key);
       await waitFor(`the focus moved by ${key}`, () => driver().executeScript('return document.activeElement !== window.__focusedBefore'));
     }
     throw new Error(`${what}: not reached with ${key}`);
@@ -96,12 +96,20 @@ describe('list rows from the keyboard', () => {
   const rowOf = (text) => (f) => f.tag === 'tr' && f.text.includes(text);
   const buttonLabelled = (label) => (f) => f.tag === 'button' && f.label === label;
 
-  // The page by its menu shortcut, its list loaded, and the keyboard in its search field.
+  // A test that starts anew: on the Dashboard, with no answer left over from
+  // one that failed, whatever screen that left in front.
+  async function onTheDashboard() {
+    answer();
+    await startOnDashboard(driver());
+  }
+
+  // The page by its menu shortcut, its list loaded, and the keyboard in its
+  // search field. Each key is read once the page has handled it: the page may
+  // be shown already, and its first field holds the focus after a page key.
   async function openPage(shortcut, page, shows) {
-    keys(shortcut);
-    const shown = await byTestId(driver(), page);
-    await waitFor(JSON.stringify(shows), async () => (await shown.getText()).includes(shows));
-    keys('ctrl+f');
+    await menuKeyHandled(driver(), program.session.pid, shortcut);
+    await waitFor(JSON.stringify(shows), async () => (await (await byTestId(driver(), page)).getText()).includes(shows));
+    await menuKeyHandled(driver(), program.session.pid, 'ctrl+f');
     await waitFor('the search field focused', async () => (await focused()).tag === 'input');
   }
 
@@ -119,7 +127,7 @@ describe('list rows from the keyboard', () => {
     const row = await tabTo(`the row of ${text}`, rowOf(text));
     assert.equal(row.outline, OUTLINE, `the outline of the row of ${text}`);
     await saveScreenshot(driver(), `rows-${page}-row-focused`);
-    keys(key);
+    await keys(key);
     return byTestId(driver(), front);
   }
 
@@ -127,8 +135,10 @@ describe('list rows from the keyboard', () => {
   async function onlyAsks(label, front, key = 'Tab') {
     await tabTo(`"${label}"`, buttonLabelled(label), key);
     answer(false);
-    keys('Return');
+    await keys('Return');
     await answered();
+    // All the key set off is done: a row opened by it would be in front by now.
+    await pageAtRest(driver());
     assert.equal(await frontShown(front), false, `"${label}" leaves the row closed`);
   }
 
@@ -137,17 +147,21 @@ describe('list rows from the keyboard', () => {
   const EXPENSES = ['ctrl+5', 'page-expenses'];
 
   test('a relation: its row, reached with Tab, opens its detail on Enter; there "Contact Toevoegen" opens the contact editor', async () => {
+    await onTheDashboard();
     await openRow(['ctrl+2', 'page-businesses'], 'Bakkerij Zoet', 'Return', 'front-business_detail');
+    // Tabbed to once the detail is drawn.
+    await buttonNamed(driver(), 'Contact Toevoegen');
     await tabTo('"Contact Toevoegen"', (f) => f.tag === 'button' && f.text === 'Contact Toevoegen');
-    keys('Return');
+    await keys('Return');
     await byTestId(driver(), 'front-contact_editor');
   });
 
   test('a "Geslacht" radio moved to with the arrow keys shows the outline', async () => {
-    // In the contact editor the test before opened.
+    // In the contact editor the test before opened, once it is drawn.
+    await inScreen(driver(), 'front-contact_editor', By.xpath('.//label[normalize-space(.)="Geen voorkeur"]'));
     await tabTo('the radio "Geen voorkeur"', (f) => f.tag === 'input' && f.text === 'Geen voorkeur');
     for (const [key, choice] of [['Right', 'Man'], ['Right', 'Vrouw'], ['Left', 'Man']]) {
-      keys(key);
+      await keys(key);
       const now = await waitFor(`"${choice}" focused`, async () => {
         const f = await focused();
         return f.text === choice && f;
@@ -169,37 +183,44 @@ describe('list rows from the keyboard', () => {
         email: null, phone: null, is_primary: true, receives_invoices: false, notes: null, created_at: null,
       },
     });
+    await onTheDashboard();
     await openRow(['ctrl+2', 'page-businesses'], 'Bakkerij Zoet', 'Return', 'front-business_detail');
+    // The contacts are read after the relation: tabbed to once shown.
+    await inScreen(driver(), 'front-business_detail', By.xpath('.//li[contains(., "Anna Bakker")]'));
     const row = await tabTo('the row of Anna Bakker', (f) => f.tag === 'li' && f.text.includes('Anna Bakker'));
     assert.equal(row.outline, OUTLINE);
     await saveScreenshot(driver(), 'rows-contact-row-focused');
-    keys('Return');
+    await keys('Return');
     await byTestId(driver(), 'front-contact_detail');
     await back('front-contact_detail');
     await back('front-business_detail');
   });
 
   test('a quote: Enter on its row reopens it; Enter on "Archiveren" only asks, and on "Dupliceren" only copies', async () => {
-    const editor = await openRow(QUOTES, quote.offerte_number, 'Return', 'front-offerte_editor');
-    await waitFor('the quote in the editor', async () => (await editor.getText()).includes(quote.offerte_number));
+    await onTheDashboard();
+    await openRow(QUOTES, quote.offerte_number, 'Return', 'front-offerte_editor');
+    // Found anew each time: "Laden..." gives way to the form.
+    const editorShows = (text) => async () => (await (await byTestId(driver(), 'front-offerte_editor')).getText()).includes(text);
+    await waitFor('the quote in the editor', editorShows(quote.offerte_number));
     await back('front-offerte_editor');
 
     await openPage(...QUOTES, quote.offerte_number);
     await onlyAsks('Archiveren', 'front-offerte_editor');
     await tabTo('"Dupliceren"', buttonLabelled('Dupliceren'), 'shift+Tab');
-    keys('Return');
-    const copyEditor = await byTestId(driver(), 'front-offerte_editor');
+    await keys('Return');
+    await byTestId(driver(), 'front-offerte_editor');
     const quotes = await waitFor('the copy', async () => {
       const all = await call(driver(), 'get_offertes');
       return all.length > 1 && all;
     });
     assert.equal(quotes.length, 2);
     const copy = quotes.find((o) => o.id !== quote.id);
-    await waitFor('the copy in the editor', async () => (await copyEditor.getText()).includes(copy.offerte_number));
+    await waitFor('the copy in the editor', editorShows(copy.offerte_number));
     await back('front-offerte_editor');
   });
 
   test('an invoice and a credit note: Enter opens each from its row; Enter on "Markeer als betaald" only asks', async () => {
+    await onTheDashboard();
     const [invoice] = await call(driver(), 'get_invoices');
     const [note] = await call(driver(), 'get_credit_notes');
     await openRow(INVOICES, invoice.invoice_number, 'Return', 'front-invoice_editor');
@@ -208,16 +229,18 @@ describe('list rows from the keyboard', () => {
     await openPage(...INVOICES, invoice.invoice_number);
     await onlyAsks('Markeer als betaald', 'front-invoice_editor');
     await tabTo('the tab "Creditnota\'s"', (f) => f.role === 'tab' && f.text.startsWith("Creditnota's"), 'shift+Tab');
-    keys('Return');
+    await keys('Return');
     await waitFor('the credit notes', async () => (await (await byTestId(driver(), 'page-invoices')).getText()).includes(note.credit_note_number));
     await tabTo('the credit-note row', rowOf(note.credit_note_number));
-    keys('Return');
+    await keys('Return');
     await byTestId(driver(), 'front-credit_note_editor');
     await back('front-credit_note_editor');
   });
 
   test('an expense: Space on its row opens its editor, whose date field shows the outline; Enter on its "Verwijderen" only asks', async () => {
+    await onTheDashboard();
     await openRow(EXPENSES, 'Bloem', 'space', 'front-expense_editor');
+    await inScreen(driver(), 'front-expense_editor', By.css('input[type="date"]'));
     // The web view keeps a date field's focus in its day, month and year parts.
     const date = await tabTo('the date field', (f) => f.tag === 'input' && f.type === 'date');
     assert.equal(date.outline, OUTLINE, 'the outline of the date field');

@@ -4,14 +4,28 @@
 // colour and logo in the exported PDF, and a font that cannot be downloaded.
 // Last, the settings page and the design screen, each saving the whole
 // company record, never undo one another.
-import { after, before, describe, test } from 'node:test';
+import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, invoke, makeUser, onboard, pressKeys, saveScreenshot, startDriven, waitFor } from '../lib/harness.mjs';
 import {
-  alertText,
+  buttonNamed,
+  byTestId,
+  call,
+  inScreen,
+  invoke,
+  makeUser,
+  onboard,
+  pressKeys,
+  saveScreenshot,
+  shown,
+  startDriven,
+  startOnDashboard,
+  waitFor,
+} from '../lib/harness.mjs';
+import {
+  alertSays,
   choose,
   colourShare,
   field,
@@ -37,11 +51,24 @@ function localDate(daysFromToday) {
   return [d.getFullYear(), String(d.getMonth() + 1).padStart(2, '0'), String(d.getDate()).padStart(2, '0')];
 }
 
-// The lines of the sample box.
+// The lines of the sample box; null while the tab has not drawn it.
 const sampleText = (driver) =>
   driver.executeScript(`
     const heading = [...document.querySelectorAll('p')].find((p) => p.textContent === 'Voorbeeld:');
-    return [...heading.parentElement.children].map((p) => p.textContent).join('\\n');`);
+    return heading ? [...heading.parentElement.children].map((p) => p.textContent).join('\\n') : null;`);
+
+// Waits until the sample box shows these lines; fails with what it showed.
+async function sampleShows(driver, expected) {
+  let seen;
+  await waitFor('the sample', async () => (seen = await sampleText(driver)) === expected).catch(() => assert.equal(seen, expected));
+}
+
+// The settings page, loaded anew: what a test before typed there is gone.
+async function freshSettings(driver) {
+  await startOnDashboard(driver);
+  await (await byTestId(driver, 'nav-settings')).click();
+  await byTestId(driver, 'page-settings');
+}
 
 describe('the settings page', () => {
   let user;
@@ -53,14 +80,14 @@ describe('the settings page', () => {
     session = await startDriven(user);
     driver = session.driver;
     await onboard(driver, user, { address: 'Dorpsstraat 1' });
-    await (await byTestId(driver, 'nav-settings')).click();
-    await byTestId(driver, 'page-settings');
   });
 
   after(async () => {
     await session?.stop();
     user?.remove();
   });
+
+  beforeEach(() => freshSettings(driver));
 
   test('company fields, term, KOR and formats are saved and read back', async () => {
     await typeInto(driver, 'Bedrijfsnaam *', 'Bakkerij De Korrel');
@@ -76,16 +103,16 @@ describe('the settings page', () => {
 
     await openTab(driver, 'Facturatie');
     await typeInto(driver, 'Standaard betaaltermijn (dagen)', '14');
-    await (await driver.findElement(By.id('settings-kor'))).click();
+    await (await shown(driver, By.xpath('//input[@type="checkbox"][@id=//label[span[normalize-space(.)="KOR-regeling"]]/@for]'), 'the KOR box')).click();
 
     await openTab(driver, 'Opmaak');
-    assert.equal(await sampleText(driver), 'Voorbeeld:\n€ 1.234,56\nDatum: 31-12-2024');
+    await sampleShows(driver, 'Voorbeeld:\n€ 1.234,56\nDatum: 31-12-2024');
     await choose(driver, 'Valuta', 'USD ($)');
     await choose(driver, 'Decimaalscheidingsteken', 'Punt (.) — 1,234.56');
     await choose(driver, 'Duizendtalscheidingsteken', 'Komma (,) — 1,234.56');
     await choose(driver, 'Datumformaat', 'MM/DD/YYYY (12/31/2024)');
-    // The sample follows the unsaved choices at once.
-    assert.equal(await sampleText(driver), 'Voorbeeld:\n$ 1,234.56\nDatum: 12/31/2024');
+    // The sample follows the unsaved choices, before any save.
+    await sampleShows(driver, 'Voorbeeld:\n$ 1,234.56\nDatum: 12/31/2024');
     await saveScreenshot(driver, 'settings-formatting');
 
     await pressSave(driver);
@@ -114,7 +141,7 @@ describe('the settings page', () => {
     await choose(driver, 'Duizendtalscheidingsteken', 'Punt (.) — 1.234,56');
     await openTab(driver, 'Bedrijf');
     await pressSave(driver);
-    assert.equal(await alertText(driver), EQUAL_SEPARATORS);
+    await alertSays(driver, EQUAL_SEPARATORS);
     assert.equal(await selectedTab(driver), 'Opmaak');
     assert.deepEqual(await call(driver, 'get_company'), before);
     // The native side refuses the same record by itself.
@@ -125,7 +152,7 @@ describe('the settings page', () => {
     await openTab(driver, 'Facturatie');
     await typeInto(driver, 'Standaard betaaltermijn (dagen)', '-5');
     await pressSave(driver);
-    assert.equal(await alertText(driver), NEGATIVE_TERM);
+    await alertSays(driver, NEGATIVE_TERM);
     assert.equal(await selectedTab(driver), 'Facturatie');
     await typeInto(driver, 'Standaard betaaltermijn (dagen)', '14');
 
@@ -133,7 +160,7 @@ describe('the settings page', () => {
     await typeInto(driver, 'Bedrijfsnaam *', '   ');
     await openTab(driver, 'Privacy');
     await pressSave(driver);
-    assert.equal(await alertText(driver), NAME_ADDRESS);
+    await alertSays(driver, NAME_ADDRESS);
     assert.equal(await selectedTab(driver), 'Bedrijf');
     assert.deepEqual(await call(driver, 'get_company'), before);
 
@@ -145,18 +172,20 @@ describe('the settings page', () => {
 
   test('an own quote introduction is stored, and the built-in text comes back', async () => {
     await openTab(driver, 'Facturatie');
-    const restore = await driver.findElement(
+    const restore = await shown(
+      driver,
       By.xpath('//label[normalize-space(.)="Inleiding"]/following-sibling::button[normalize-space(.)="Herstel standaardtekst"]'),
+      'the restore button of the introduction',
     );
     assert.equal(await restore.isEnabled(), false);
     await typeInto(driver, 'Inleiding', 'Beste klant, hierbij onze offerte.');
-    assert.equal(await restore.isEnabled(), true);
+    await waitFor('"Herstel standaardtekst" enabled by the typed text', () => restore.isEnabled());
     await pressSave(driver);
     assert.equal(await saveStatus(driver), 'Opgeslagen');
     assert.equal((await call(driver, 'get_offerte_defaults')).intro_text, 'Beste klant, hierbij onze offerte.');
 
     await restore.click();
-    assert.equal(await restore.isEnabled(), false);
+    await waitFor('"Herstel standaardtekst" disabled by the built-in text', async () => !(await restore.isEnabled()));
     await pressSave(driver);
     assert.equal(await saveStatus(driver), 'Opgeslagen');
     assert.match((await call(driver, 'get_offerte_defaults')).intro_text, /^Hartelijk dank voor uw interesse/);
@@ -266,12 +295,15 @@ describe('the settings page and the design screen', () => {
 
   const valueOf = async (label) => (await field(driver, label)).getAttribute('value');
 
+  // Each test from the Dashboard loaded anew: input a test before left typed is gone.
+  beforeEach(() => startOnDashboard(driver));
+
   test('a design saved over the settings page is kept by the settings saved next', async () => {
     await (await byTestId(driver, 'nav-invoices')).click();
-    await (await (await byTestId(driver, 'page-invoices')).findElement(By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+    await (await inScreen(driver, 'page-invoices', By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
     await byTestId(driver, 'front-invoice_customization');
     // The settings page opens beneath the design screen and reads the company now.
-    pressKeys(session.pid, 'ctrl+comma');
+    await pressKeys(session.pid, 'ctrl+comma');
     await waitFor('the settings page beneath', async () => (await driver.findElements(By.css('[data-testid="page-settings"]'))).length === 1);
     await choose(driver, 'Selecteer Template', 'Klassiek');
     await pressSave(driver);
@@ -290,10 +322,12 @@ describe('the settings page and the design screen', () => {
   });
 
   test('typed settings saved after another screen stored the company change only what was typed', async () => {
+    await (await byTestId(driver, 'nav-settings')).click();
+    await byTestId(driver, 'page-settings');
     await typeInto(driver, 'Bedrijfsnaam *', 'Bakkerij De Korrel');
     await openTab(driver, 'Opmaak');
     await choose(driver, 'Datumformaat', 'YYYY-MM-DD (2024-12-31)');
-    pressKeys(session.pid, 'ctrl+shift+i');
+    await pressKeys(session.pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     // Stored meanwhile, as the design screen stores it.
     const stored = await call(driver, 'get_company');
@@ -315,9 +349,13 @@ describe('the settings page and the design screen', () => {
   test('an untouched settings page shows the company as stored when it shows again', async () => {
     await (await byTestId(driver, 'nav-settings')).click();
     await byTestId(driver, 'page-settings');
-    pressKeys(session.pid, 'ctrl+shift+i');
-    await byTestId(driver, 'front-invoice_editor');
+    // The page has read the company before it is covered: the phone it shows
+    // is the one stored before.
     const stored = await call(driver, 'get_company');
+    assert.notEqual(stored.phone, '020 111 2222');
+    await waitFor('the phone stored before', async () => (await valueOf('Telefoon')) === stored.phone);
+    await pressKeys(session.pid, 'ctrl+shift+i');
+    await byTestId(driver, 'front-invoice_editor');
     await call(driver, 'update_company', { company: { ...stored, phone: '020 111 2222', logo_size: 90 } });
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-settings');
@@ -331,14 +369,16 @@ describe('the settings page and the design screen', () => {
   });
 
   test('typed settings stay beneath a quote the menu opens and a relation saved, and go when the sidebar leaves', async () => {
+    await (await byTestId(driver, 'nav-settings')).click();
+    await byTestId(driver, 'page-settings');
     await typeInto(driver, 'Telefoon', '030 999 8888');
-    pressKeys(session.pid, 'ctrl+shift+o');
+    await pressKeys(session.pid, 'ctrl+shift+o');
     await byTestId(driver, 'front-offerte_editor');
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-settings');
     assert.equal(await valueOf('Telefoon'), '030 999 8888');
 
-    pressKeys(session.pid, 'ctrl+shift+b');
+    await pressKeys(session.pid, 'ctrl+shift+b');
     await byTestId(driver, 'front-business_editor');
     await typeInto(driver, 'Bedrijfsnaam', 'Vrylo Studio');
     await (await buttonNamed(driver, 'Opslaan')).click();
@@ -347,6 +387,7 @@ describe('the settings page and the design screen', () => {
     assert.deepEqual((await call(driver, 'get_businesses')).map((b) => b.name), ['Vrylo Studio']);
 
     await (await byTestId(driver, 'nav-dashboard')).click();
+    await byTestId(driver, 'page-dashboard');
     await (await byTestId(driver, 'nav-settings')).click();
     await byTestId(driver, 'page-settings');
     await waitFor('the stored phone', async () => (await valueOf('Telefoon')) === '020 111 2222');

@@ -20,7 +20,7 @@ async function endAfterFirstBatch(keys) {
     await waitFor('the first batch', () => batches().length === 1, 2 * waitLimitMs).catch((e) => {
       throw new Error(`${e.message}; log:\n${user.log()}stderr:\n${run.stderr()}`);
     });
-    pressKeys(run.child.pid, keys);
+    await pressKeys(run.child.pid, keys);
     const status = await exitStatus(run, waitLimitMs);
     assert.deepEqual(status, { code: 0, signal: null }, run.stderr());
     return { batches: batches(), log: user.log() };

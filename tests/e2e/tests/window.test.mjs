@@ -196,7 +196,7 @@ describe('the window on a first start', () => {
         .then((unlisten) => { window.stopFocusSearch = unlisten[3]; done(); });`);
     await driver.executeScript('window.stopFocusSearch()');
     const logBefore = user.log().length;
-    pressKeys(session.pid, 'ctrl+2', 'ctrl+shift+i', 'ctrl+shift+d', 'ctrl+comma', 'ctrl+f');
+    await pressKeys(session.pid, 'ctrl+2', 'ctrl+shift+i', 'ctrl+shift+d', 'ctrl+comma', 'ctrl+f');
     // The last key's line is logged once each key before it is handled.
     await waitFor('the last menu line', () => user.log().slice(logBefore).includes('Emitting menu:focus_search event'));
     const received = await waitFor('the events', async () => {
@@ -236,10 +236,10 @@ describe('the window on a first start', () => {
       const from = document.getElementById('from');
       from.value = 'Factuur 2025-001';
       from.focus();`);
-    pressKeys(session.pid, 'ctrl+a', 'ctrl+x');
+    await pressKeys(session.pid, 'ctrl+a', 'ctrl+x');
     await waitFor('the cut', async () => (await driver.executeScript("return document.getElementById('from').value")) === '');
     await driver.executeScript("document.getElementById('to').focus()");
-    pressKeys(session.pid, 'ctrl+v', 'ctrl+v', 'ctrl+z');
+    await pressKeys(session.pid, 'ctrl+v', 'ctrl+v', 'ctrl+z');
     const value = await waitFor('the paste', async () => {
       const v = await driver.executeScript("return document.getElementById('to').value");
       return v === 'Factuur 2025-001' && v;
@@ -337,13 +337,13 @@ describe('the window on a machine without a GPU', () => {
     if (nodes.length > 0) return t.skip(`this machine has a render node (${nodes.join(', ')})`);
     const { driver, pid } = program.session;
     const dark = () => driver.executeScript('return document.documentElement.classList.contains("dark")');
-    pressKeys(pid, 'ctrl+4');
+    await pressKeys(pid, 'ctrl+4');
     await byTestId(driver, 'page-invoices');
     for (const theme of [true, false]) {
-      pressKeys(pid, 'ctrl+shift+d');
+      await pressKeys(pid, 'ctrl+shift+d');
       await waitFor(`the ${theme ? 'dark' : 'light'} theme`, async () => (await dark()) === theme);
     }
-    pressKeys(pid, 'ctrl+shift+i');
+    await pressKeys(pid, 'ctrl+shift+i');
     await byTestId(driver, 'front-invoice_editor');
     const threads = threadNames(await waitFor('the page process', () => pageProcessOf(pid)));
     assert.deepEqual(threads.filter((name) => /SkiaGPU|Compositor|llvmpipe/.test(name)), [], threads.join(', '));
