@@ -50,7 +50,7 @@ public:
     // Sends the kept events a new listener lets go; once the page has the
     // new listener's id, so its handler takes them.
     void send_kept();
-    // A new page has none.
+    // The page has gone: a new page is loaded, or its process has ended.
     void forget_listeners() { events_.forget_listeners(); }
 
     // Notes in the log the calls that have long waited for an answer; for
