@@ -232,10 +232,12 @@ void Bridge::log_unanswered() const {
 
 ledgrin::Status Bridge::emit(const std::string& event, const types::OJson& payload) {
     if (!is_own_uri(webkit_web_view_get_uri(view_))) return ledgrin::Err("the page is not loaded");
-    if (listeners_.find(event) == listeners_.end())
-        waiting_.emplace_back(event, payload);
-    else
-        send(event, payload);
+    const auto emitted = events_.emit(event, payload);
+    if (emitted.dropped)
+        logger::log(log_dir_, "WARN",
+                    "The page has not listened for the " + std::to_string(shell::PageEvents::kKeptLimit) +
+                        " events kept for it; dropping the oldest: " + emitted.dropped->name);
+    if (emitted.send_now) send(event, payload);
     return ledgrin::Ok();
 }
 
@@ -246,31 +248,8 @@ void Bridge::send(const std::string& event, const types::OJson& payload) {
                                         nullptr, nullptr, nullptr);
 }
 
-void Bridge::send_waiting(const std::string& event) {
-    std::vector<std::pair<std::string, types::OJson>> kept;
-    for (auto& [name, payload] : waiting_) {
-        if (name == event)
-            send(name, payload);
-        else
-            kept.emplace_back(std::move(name), std::move(payload));
-    }
-    waiting_ = std::move(kept);
-}
-
-int64_t Bridge::add_listener(const std::string& event) {
-    const int64_t id = next_listener_++;
-    listeners_.emplace(event, id);
-    return id;
-}
-
-void Bridge::remove_listener(const std::string& event, int64_t id) {
-    auto [from, to] = listeners_.equal_range(event);
-    for (auto it = from; it != to; ++it) {
-        if (it->second == id) {
-            listeners_.erase(it);
-            return;
-        }
-    }
+void Bridge::send_kept() {
+    for (const auto& event : events_.release()) send(event.name, event.payload);
 }
 
 }  // namespace platform

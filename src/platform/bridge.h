@@ -11,11 +11,10 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "logger/logger.h"
 #include "shell/dispatcher.h"
+#include "shell/page_events.h"
 #include "types/json.h"
 #include "util/result.h"
 
@@ -40,19 +39,19 @@ public:
     Bridge(const Bridge&) = delete;
     Bridge& operator=(const Bridge&) = delete;
 
-    // Sends an event to the page's listeners of that name. With none, it
-    // waits for the first: the page listens only once its script has run,
-    // and a menu key pressed at once must not be lost. Main thread only.
+    // Sends an event to the page's listeners of that name, or keeps it, in
+    // the order emitted, until the page listens (shell/page_events.h).
+    // Main thread only.
     ledgrin::Status emit(const std::string& event, const types::OJson& payload);
 
     // The listener registry behind `event_listen` / `event_unlisten`.
-    int64_t add_listener(const std::string& event);
-    void remove_listener(const std::string& event, int64_t id);
-    // Sends the events that waited for a listener of `event`; once the page
-    // has the new listener's id, so its handler takes them.
-    void send_waiting(const std::string& event);
-    // A new page has none.
-    void forget_listeners() { listeners_.clear(); }
+    int64_t add_listener(const std::string& event) { return events_.add_listener(event); }
+    void remove_listener(const std::string& event, int64_t id) { events_.remove_listener(event, id); }
+    // Sends the kept events a new listener lets go; once the page has the
+    // new listener's id, so its handler takes them.
+    void send_kept();
+    // The page has gone: a new page is loaded, or its process has ended.
+    void forget_listeners() { events_.forget_listeners(); }
 
     // Notes in the log the calls that have long waited for an answer; for
     // the end of the run. Main thread only.
@@ -77,13 +76,10 @@ private:
     CallHandler handler_;
     logger::LogDir log_dir_;
     gulong message_signal_ = 0;
-    std::multimap<std::string, int64_t> listeners_;
-    // Events sent while nothing listened for them, oldest first.
-    std::vector<std::pair<std::string, types::OJson>> waiting_;
+    shell::PageEvents events_;
     // The calls not answered yet, by serial; main thread only.
     std::map<uint64_t, Call> unanswered_;
     uint64_t next_serial_ = 1;
-    int64_t next_listener_ = 1;
 };
 
 }  // namespace platform

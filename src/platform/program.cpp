@@ -173,6 +173,9 @@ void Program::load_page() {
 // Everything the user stored lives on this side, so a new page loses nothing
 // but what was typed and not yet saved.
 void Program::page_process_ended(const char* reason) {
+    // Its listeners went with it: a menu key pressed from now on waits for
+    // the next page's, as one pressed at the start does.
+    bridge_->forget_listeners();
     if (closing_) return;
     if (page_restarts_.reload_at_once(shell::PageRestarts::Clock::now())) {
         logger::log(app_.log_dir(), "WARN", std::string("The page's process ended: ") + reason + "; loading the page again");

@@ -306,7 +306,7 @@ void Services::listen(const Json& args, const shell::Completion& done) {
     if (!event.ok()) return done(Err(event.error()));
     done(OJson(bridge_.add_listener(*event)));
     // After the answer, which is sent at once: the page's handler knows its id by then.
-    bridge_.send_waiting(*event);
+    bridge_.send_kept();
 }
 
 void Services::unlisten(const Json& args, const shell::Completion& done) {
