@@ -141,7 +141,8 @@ export const logLines = (text) =>
     .filter(Boolean)
     .map((l) => l.replace(/^\[[^\]]*\] /, ''));
 
-function freePort() {
+// A loopback port nothing listens on yet.
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
     server.listen(0, '127.0.0.1', () => {
@@ -166,6 +167,21 @@ export function childrenOf(pid) {
   }
   return kids;
 }
+
+// The program's WebKitWebProcess, found by its parent in /proc (below a
+// sandbox's own process, when the engine starts one).
+export const pageProcessOf = (parent) => {
+  for (const pid of childrenOf(parent)) {
+    try {
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess')) return pid;
+    } catch {
+      continue;
+    }
+    const below = pageProcessOf(pid);
+    if (below) return below;
+  }
+  return undefined;
+};
 
 export const isAlive = (pid) => {
   try {

@@ -5,14 +5,12 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import fs from 'node:fs';
-import net from 'node:net';
 import { WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { Capabilities } from 'selenium-webdriver/lib/capabilities.js';
 import {
-  binary, byTestId, childrenOf, focusSettles, isAlive, keyboardIn, makeUser, menuEventsHad, onboard, onboardedProgram, pageAtRest, pressKeysBeforeThePage,
-  sleep, startDriven, waitFor,
+  binary, byTestId, focusSettles, freePort, isAlive, keyboardIn, makeUser, menuEventsHad, onboard, onboardedProgram, pageAtRest, pageProcessOf,
+  pressKeysBeforeThePage, sleep, startDriven, waitFor,
 } from '../lib/harness.mjs';
 
 // The menu events the page shown has had since it started, oldest first.
@@ -63,32 +61,6 @@ describe('menu keys pressed at once after a start', () => {
     }
   });
 });
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
-
-// The program's WebKitWebProcess, found by its parent in /proc (below a
-// sandbox's own process, when the engine starts one).
-const pageProcessOf = (parent) => {
-  for (const pid of childrenOf(parent)) {
-    try {
-      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess')) return pid;
-    } catch {
-      continue;
-    }
-    const below = pageProcessOf(pid);
-    if (below) return below;
-  }
-  return undefined;
-};
 
 // WebKitWebDriver ends its session when the page's process dies, and a
 // program it started ends with it. So the program starts here, with

@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { childrenOf, exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startRecorder, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { exitStatus, isAlive, logLines, makeUser, pageProcessOf, pressKeys, startPlain, startRecorder, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const started = (user) => waitFor('the start', () => user.log().includes('Database not initialized - onboarding required'));
 
@@ -53,16 +53,6 @@ test('Quit ends the program directly', async () => {
   }
 });
 
-// The page's process, among the program's children.
-const pageProcess = (pid) =>
-  childrenOf(pid).find((kid) => {
-    try {
-      return fs.readFileSync(`/proc/${kid}/comm`, 'utf8').startsWith('WebKitWebProces');
-    } catch {
-      return false;
-    }
-  });
-
 // The window learns that the page has stopped answering only once a key sent
 // to it goes unanswered: that first press must still act.
 for (const [keys, what] of [
@@ -78,7 +68,7 @@ for (const [keys, what] of [
     try {
       // The page's first update check: its script runs.
       await waitFor('the page', () => site.requests.length > 0);
-      page = await waitFor("the page's process", () => pageProcess(run.child.pid));
+      page = await waitFor("the page's process", () => pageProcessOf(run.child.pid));
       process.kill(page, 'SIGSTOP');
       await pressKeys(run.child.pid, keys);
       const status = await exitStatus(run, waitLimitMs);

@@ -8,25 +8,10 @@ import http from 'node:http';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { By } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, childrenOf, clickAt, exitStatus, invoke, isAlive, logLines, makeUser, onboard, onboardedProgram, pressKeys, screenshot, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
+import { buttonNamed, byTestId, call, clickAt, exitStatus, invoke, isAlive, logLines, makeUser, onboard, onboardedProgram, pageProcessOf, pressKeys, screenshot, sleep, startDriven, startPlain, waitFor, waitLimitMs } from '../lib/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const artifacts = path.join(here, '..', 'artifacts');
-
-// The program's WebKitWebProcess, found by its parent in /proc (below a
-// sandbox's own process, when the engine starts one).
-const pageProcessOf = (parent) => {
-  for (const pid of childrenOf(parent)) {
-    try {
-      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess')) return pid;
-    } catch {
-      continue;
-    }
-    const below = pageProcessOf(pid);
-    if (below) return below;
-  }
-  return undefined;
-};
 
 const POLICY =
   "default-src 'self'; img-src 'self' asset: https://asset.localhost data: blob:; " +
