@@ -192,12 +192,11 @@ export const isAlive = (pid) => {
   }
 };
 
-// The program driven by WebKitWebDriver. stop() ends the session, and ends
-// the program should it outlive it. `program` replaces the binary started
-// (a wrapper that records the exit status, say).
-export async function startDriven(user, { program = binary } = {}) {
+// WebKitWebDriver on a loopback port of its own, once it answers: its
+// process and its address.
+export async function startWebDriver(args, env) {
   const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env: user.env, stdio: 'ignore' });
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`, ...args], { env, stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}`;
   await waitFor('WebKitWebDriver', async () => {
     try {
@@ -206,6 +205,14 @@ export async function startDriven(user, { program = binary } = {}) {
       return false;
     }
   });
+  return { driverProcess, url };
+}
+
+// The program driven by WebKitWebDriver. stop() ends the session, and ends
+// the program should it outlive it. `program` replaces the binary started
+// (a wrapper that records the exit status, say).
+export async function startDriven(user, { program = binary } = {}) {
+  const { driverProcess, url } = await startWebDriver([], user.env);
   const caps = new Capabilities({
     'webkitgtk:browserOptions': { binary: program, args: ['--automation'] },
   });

@@ -10,7 +10,7 @@ import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { Capabilities } from 'selenium-webdriver/lib/capabilities.js';
 import {
   binary, byTestId, focusSettles, freePort, isAlive, keyboardIn, makeUser, menuEventsHad, onboard, onboardedProgram, pageAtRest, pageProcessOf,
-  pressKeysBeforeThePage, sleep, startDriven, waitFor,
+  pressKeysBeforeThePage, sleep, startDriven, startWebDriver, waitFor,
 } from '../lib/harness.mjs';
 
 // The menu events the page shown has had since it started, oldest first.
@@ -72,16 +72,7 @@ async function startAttachable(user) {
   const env = { ...user.env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` };
   const program = spawn(binary, ['--automation'], { env, stdio: 'ignore' });
   const exited = new Promise((resolve) => program.on('exit', resolve));
-  const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`, `--target=127.0.0.1:${inspector}`], { env, stdio: 'ignore' });
-  const url = `http://127.0.0.1:${port}`;
-  await waitFor('WebKitWebDriver', async () => {
-    try {
-      return (await fetch(`${url}/status`)).ok;
-    } catch {
-      return false;
-    }
-  });
+  const { driverProcess, url } = await startWebDriver([`--target=127.0.0.1:${inspector}`], env);
   const sessions = [];
   return {
     pid: program.pid,
