@@ -686,6 +686,14 @@ export const inScreen = (driver, screen, locator, timeoutMs = waitLimitMs) =>
     timeoutMs,
   );
 
+// The shown form control that a visible <label> names, waited for: the
+// field of the same name on a covered screen is passed over.
+export const fieldByLabel = (driver, label) =>
+  shown(driver, By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`), `the field ${label}`);
+
+// The shown element with this aria-label, waited for.
+export const byAriaLabel = (driver, label) => shown(driver, By.css(`[aria-label=${JSON.stringify(label)}]`), label);
+
 // The shown element with this data-testid.
 export const byTestId = (driver, id, timeoutMs = waitLimitMs) =>
   shownElement(driver, By.css(`[data-testid="${id}"]`), `[data-testid="${id}"]`, timeoutMs);

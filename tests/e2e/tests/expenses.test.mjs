@@ -6,12 +6,9 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { buttonNamed, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pageAtRest, pressKeys, saveScreenshot, shown, startDriven, startOnDashboard, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byAriaLabel as byLabel, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pageAtRest, pressKeys, saveScreenshot, shown, startDriven, startOnDashboard, waitFor } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
-
-// An element by its aria-label, once it is shown.
-const byLabel = (driver, label) => shown(driver, By.css(`[aria-label=${xpathText(label)}]`), label);
 
 // The shown one of these controls, if any.
 async function shownOf(controls) {

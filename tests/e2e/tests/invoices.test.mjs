@@ -28,18 +28,12 @@ import {
   waitFor,
   waitLimitMs,
   withDoubleClick,
+  byAriaLabel as byAria,
+  fieldByLabel as byLabel,
 } from '../lib/harness.mjs';
 import { textContrast } from '../lib/pixels.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
-
-// The shown form control that a visible <label> names, once its screen has
-// drawn it: the field of the same name in an editor covered by another (the
-// invoice's notes under its credit note's) is passed over.
-const byLabel = (driver, label) =>
-  shown(driver, By.xpath(`//*[@id=//label[normalize-space(.)=${xpathText(label)}]/@for]`), `the field ${label}`);
-
-const byAria = (driver, label) => shown(driver, By.css(`[aria-label=${JSON.stringify(label)}]`), label);
 
 // The editor in front once it shows this title: drawn with its fields, no
 // longer "Laden...", and showing the record the last action gave it.

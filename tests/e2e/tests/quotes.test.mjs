@@ -30,6 +30,8 @@ import {
   waitFor,
   waitLimitMs,
   withDoubleClick,
+  byAriaLabel as byLabel,
+  fieldByLabel as fieldLabelled,
 } from '../lib/harness.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
@@ -43,9 +45,6 @@ function dueDates() {
   return { weekLater: iso(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 7)), monthLater: iso(later) };
 }
 
-// Shown fields only: a covered screen keeps its own, hidden.
-const fieldLabelled = (driver, label) => shown(driver, By.xpath(`//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]`), label);
-const byLabel = (driver, label) => shown(driver, By.css(`[aria-label="${label}"]`), label);
 const bodyText = (driver) => driver.findElement(By.css('body')).getText();
 const waitForText = (driver, text) => waitFor(`the text ${text}`, async () => (await bodyText(driver)).includes(text));
 
