@@ -56,7 +56,12 @@ describe('menu keys pressed at once after a start', () => {
         assert.deepEqual(await eventsHad(driver), events, `${keys.join(' then ')}: the events the page had`);
         await byTestId(driver, 'front-offerte_editor');
         await waitFor('the keyboard in the new quote', () => keyboardIn(driver, 'front-offerte_editor'));
-        assert.deepEqual(await framePages(driver), [beneath], `${keys.join(' then ')}: the page beneath the new quote`);
+        // The page beneath is drawn a moment after the editor in front.
+        const pages = await waitFor('the page beneath the new quote drawn', async () => {
+          const found = await framePages(driver);
+          return found.length > 0 && found;
+        });
+        assert.deepEqual(pages, [beneath], `${keys.join(' then ')}: the page beneath the new quote`);
       }
     }
   });
