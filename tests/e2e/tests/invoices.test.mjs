@@ -456,16 +456,16 @@ describe('invoices in the screens', () => {
       const added = async () => (await call(driver, 'get_invoices')).filter((i) => !known.has(i.id));
 
       await date.click();
-      await date.sendKeys(Key.HOME, '15-12-1899', Key.TAB);
-      assert.equal(await value(date), '1899-12-15');
+      await date.sendKeys('15-12-1899', Key.TAB);
+      assert.equal(await value(date), '15-12-1899');
       await clickWhenEnabled(driver, 'Opslaan');
       await waitForText(driver, 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.');
       assert.deepEqual(await added(), []);
 
       await date.click();
-      await date.sendKeys(Key.HOME, '15-12-26', Key.TAB);
-      assert.equal(await value(date), '2026-12-15');
-      assert.equal(await value(await byLabel(driver, 'Vervaldatum *')), '2027-01-15');
+      await date.sendKeys('15-12-26', Key.TAB);
+      assert.equal(await value(date), '15-12-2026');
+      assert.equal(await value(await byLabel(driver, 'Vervaldatum *')), '15-01-2027');
       await waitForText(driver, '31 dagen');
       await clickWhenEnabled(driver, 'Opslaan');
       const [made] = await waitFor('the new invoice', async () => {

@@ -43,8 +43,8 @@ describe('an English system', () => {
 
     const date = await field(driver, 'Datum *');
     await date.click();
-    await date.sendKeys(Key.HOME, '01/12/2026');
-    assert.equal(await driver.executeScript('return arguments[0].value', date), '2026-12-01');
+    await date.sendKeys('01/12/2026', Key.TAB);
+    assert.equal(await driver.executeScript('return arguments[0].value', date), '01-12-2026');
 
     await (await shown(driver, By.css('[aria-label="Omschrijving regel 1"]'))).sendKeys('Lunch met klant');
     await (await shown(driver, By.css('[aria-label="Prijs per stuk regel 1"]'))).sendKeys('12,50', Key.TAB);

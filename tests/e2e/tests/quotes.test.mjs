@@ -36,6 +36,8 @@ import {
 
 const pad = (n) => String(n).padStart(2, '0');
 const iso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+// A date as the field shows it, in the company's format: day first.
+const shownAs = (date) => date.split('-').reverse().join('-');
 
 // A week and one calendar month on (clamped to the month's end) from today, as local dates.
 function dueDates() {
@@ -284,13 +286,13 @@ describe('quotes from concept to invoice', () => {
     assert.match(await dialog.getText(), /Omzetten naar factuur/);
     assert.match(await dialog.getText(), /Na het omzetten kan dit niet ongedaan worden gemaakt\./);
     const due = await fieldLabelled(driver, 'Vervaldatum');
-    assert.equal(await due.getAttribute('value'), monthLater);
+    assert.equal(await due.getAttribute('value'), shownAs(monthLater));
     assert.equal(await due.isEnabled(), false);
     const term = await byLabel(driver, 'Termijn');
     await choose(term, '1 week');
-    assert.equal(await due.getAttribute('value'), weekLater);
+    assert.equal(await due.getAttribute('value'), shownAs(weekLater));
     await choose(term, '1 maand');
-    assert.equal(await due.getAttribute('value'), monthLater);
+    assert.equal(await due.getAttribute('value'), shownAs(monthLater));
     await (await dialog.findElement(By.xpath(`.//button[normalize-space(.)='Omzetten naar factuur']`))).click();
 
     await byTestId(driver, 'front-invoice_editor');

@@ -74,6 +74,7 @@ describe('list rows from the keyboard', () => {
       return {
         tag: f.tagName.toLowerCase(),
         type: f.getAttribute('type'),
+        id: f.id,
         text: (f.closest('label') ?? f).textContent.trim(),
         label: f.getAttribute('aria-label'),
         role: f.getAttribute('role'),
@@ -240,9 +241,8 @@ describe('list rows from the keyboard', () => {
   test('an expense: Space on its row opens its editor, whose date field shows the outline; Enter on its "Verwijderen" only asks', async () => {
     await onTheDashboard();
     await openRow(EXPENSES, 'Bloem', 'space', 'front-expense_editor');
-    await inScreen(driver(), 'front-expense_editor', By.css('input[type="date"]'));
-    // The web view keeps a date field's focus in its day, month and year parts.
-    const date = await tabTo('the date field', (f) => f.tag === 'input' && f.type === 'date');
+    const dateId = await (await inScreen(driver(), 'front-expense_editor', By.xpath('.//*[@id=//label[normalize-space(.)="Datum *"]/@for]'))).getAttribute('id');
+    const date = await tabTo('the date field', (f) => f.tag === 'input' && f.id === dateId);
     assert.equal(date.outline, OUTLINE, 'the outline of the date field');
     await back('front-expense_editor');
 

@@ -1,29 +1,163 @@
-import type { InputHTMLAttributes } from 'react';
-import { meantDate } from '../lib/dates';
+import { CalendarDays } from 'lucide-react';
+import { useEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react';
+import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, thisYear, todayIso } from '../lib/dates';
+import { formatDate } from '../lib/format';
+import { byKeyboardNow, moveFocus } from '../lib/keyboardFocus';
+import { DateCalendar } from './DateCalendar';
 
-interface DateInputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'onChange' | 'onBlur'> {
-  /** "YYYY-MM-DD", or empty while the field holds no whole date. */
+interface DateInputProps
+  extends Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'onChange' | 'className'> {
+  /** "YYYY-MM-DD"; empty for no date; any other text is what the user typed and is no date. */
   value: string;
-  onChange: (date: string) => void;
+  onChange: (value: string) => void;
+  /** The field's place in its row: width and growth. */
+  className?: string;
 }
 
+/** What a typed text gives the form: its date, empty, or the text itself when it is no date. */
+function valueOf(text: string): string {
+  const read = readTypedDate(text, companyDateOrder(), thisYear());
+  if (read === null) return '';
+  return 'date' in read ? read.date : text;
+}
+
+const shownText = (value: string) => (isWholeDate(value) ? formatDate(value) : value);
+
 /**
- * The web view's own date field. A year typed with two digits is read as
- * 20yy once the field is left: while it has the focus the year is still
- * being typed, and "2" on the way to "2026" is no year to correct.
+ * A date field that reads dates as bookkeepers type them, in the company's
+ * date format ("31012027", "31-1-27", "3101"), and shows the date it read
+ * once it is left. A text that is no date is handed on as typed, so the save
+ * refuses it by name instead of storing another date. Up and Down step a day;
+ * the calendar opens by its button or Alt+Down.
  */
-export function DateInput({ value, onChange, ...rest }: DateInputProps) {
+export function DateInput({ value, onChange, className = '', disabled, ...rest }: DateInputProps) {
+  const field = useRef<HTMLInputElement>(null);
+  // The text as typed while the field has the focus; null once it is left.
+  const [typing, setTyping] = useState<string | null>(null);
+  const [picking, setPicking] = useState(false);
+  const box = useRef<HTMLDivElement>(null);
+  const middlePress = useRef(false);
+
+  // A value set from outside while typing (a pick, a step) shows as the date.
+  const text = typing !== null && valueOf(typing) === value ? typing : shownText(value);
+  const wrong = typing === null && value !== '' && !isWholeDate(value);
+
+  const enter = (typed: string) => {
+    setTyping(typed);
+    onChange(valueOf(typed));
+  };
+
+  const setDate = (date: string) => {
+    setTyping(shownText(date));
+    onChange(date);
+  };
+
+  // A date pasted, by Ctrl+V or by the middle button where the pointer is,
+  // takes the whole field's place. Read from the paste's input itself: the
+  // middle button's paste event carries no clipboard data.
+  const latestEnter = useRef(enter);
+  latestEnter.current = enter;
+  useEffect(() => {
+    const input = field.current;
+    if (!input) return;
+    const onBeforeInput = (e: InputEvent) => {
+      if (e.inputType !== 'insertFromPaste' || !e.data) return;
+      const pasted = e.data.trim();
+      const read = readTypedDate(pasted, companyDateOrder(), thisYear());
+      if (read === null || ('problem' in read && read.problem === 'unreadable')) return;
+      e.preventDefault();
+      latestEnter.current(pasted);
+    };
+    input.addEventListener('beforeinput', onBeforeInput);
+    return () => input.removeEventListener('beforeinput', onBeforeInput);
+  }, []);
+
+  // A press outside the field and its calendar closes the calendar.
+  useEffect(() => {
+    if (!picking) return;
+    const onPress = (e: PointerEvent) => {
+      if (!(e.target instanceof Node) || !box.current?.contains(e.target)) setPicking(false);
+    };
+    document.addEventListener('pointerdown', onPress, true);
+    return () => document.removeEventListener('pointerdown', onPress, true);
+  }, [picking]);
+
+  const backToField = () => {
+    setPicking(false);
+    if (field.current) moveFocus(field.current, byKeyboardNow());
+  };
+
+  const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    if (e.ctrlKey || e.metaKey) return;
+    if (e.altKey) {
+      if (e.key === 'ArrowDown') {
+        e.preventDefault();
+        setPicking(true);
+      }
+      return;
+    }
+    if (e.key === 'ArrowUp' || e.key === 'ArrowDown') {
+      e.preventDefault();
+      // From a field without a date the first step is to today.
+      setDate(isWholeDate(value) ? addDays(value, e.key === 'ArrowUp' ? 1 : -1) : todayIso());
+    }
+  };
+
   return (
-    <input
-      {...rest}
-      type="date"
-      value={value}
-      onChange={(e) => onChange(e.target.value)}
-      onBlur={(e) => {
-        const typed = e.currentTarget.value;
-        const meant = meantDate(typed);
-        if (meant !== typed) onChange(meant);
-      }}
-    />
+    <div ref={box} className={`relative ${className}`}>
+      <input
+        {...rest}
+        ref={field}
+        type="text"
+        autoComplete="off"
+        spellCheck={false}
+        aria-invalid={wrong || undefined}
+        aria-keyshortcuts="Alt+ArrowDown"
+        placeholder={datePlaceholder(companyDateOrder())}
+        disabled={disabled}
+        value={text}
+        className={`w-full py-2 pr-9 pl-3 ${wrong ? 'border-danger' : ''}`}
+        // The whole date is selected, however the field is reached, so a date typed or pasted replaces it.
+        onFocus={(e) => {
+          setTyping(shownText(value));
+          // A selection becomes the X primary selection, which the middle button is about to paste.
+          if (middlePress.current) middlePress.current = false;
+          else e.currentTarget.select();
+        }}
+        onMouseDown={(e) => {
+          middlePress.current = e.button === 1;
+          if (e.button !== 0 || document.activeElement === e.currentTarget) return;
+          e.preventDefault();
+          e.currentTarget.focus();
+        }}
+        onBlur={() => setTyping(null)}
+        onChange={(e) => enter(e.target.value)}
+        onKeyDown={onKeyDown}
+      />
+      <button
+        type="button"
+        // The field is the one stop; the keyboard opens the calendar by Alt+Down.
+        tabIndex={-1}
+        aria-label="Kalender"
+        title="Kalender (Alt+Omlaag)"
+        disabled={disabled}
+        onMouseDown={(e) => e.preventDefault()}
+        onClick={() => setPicking((open) => !open)}
+        className="absolute inset-y-0 right-0 flex w-9 items-center justify-center text-text-secondary hover:text-text-primary disabled:opacity-50"
+      >
+        <CalendarDays size={16} />
+      </button>
+      {picking && !disabled && field.current && (
+        <DateCalendar
+          value={value}
+          anchor={field.current}
+          onPick={(date) => {
+            setDate(date);
+            backToField();
+          }}
+          onCancel={backToField}
+        />
+      )}
+    </div>
   );
 }

@@ -1,5 +1,17 @@
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { addDays, calendarDate, dateRefusal, dayNumber, daysInMonth, instantOf, localDayOf, meantDate, todayIso } from './dates';
+import {
+  addDays,
+  calendarDate,
+  dateOrderOf,
+  datePlaceholder,
+  dateRefusal,
+  dayNumber,
+  daysInMonth,
+  instantOf,
+  localDayOf,
+  readTypedDate,
+  todayIso,
+} from './dates';
 
 describe('dates', () => {
   it('today is the local calendar date', () => {
@@ -38,28 +50,85 @@ describe('dates', () => {
   });
 });
 
-describe('a date field as a Dutch user means it', () => {
-  it.each([
-    ['0026-12-15', '2026-12-15'],
-    ['0099-02-28', '2099-02-28'],
-    ['0005-01-01', '2005-01-01'],
-    ['0100-01-01', '0100-01-01'],
-    ['1926-12-15', '1926-12-15'],
-    ['2026-12-15', '2026-12-15'],
-    ['', ''],
-  ])('%j is %j', (typed, meant) => {
-    expect(meantDate(typed)).toBe(meant);
+describe('a typed date, in each of the company\'s formats', () => {
+  const year = 2026;
+  // Every format reads the same texts in its own order; "YYYY-MM-DD" in all of them.
+  const cases: [string, string, string | 'nonexistent' | 'unreadable' | null][] = [
+    ['DD-MM-YYYY', '31-01-2027', '2027-01-31'],
+    ['DD-MM-YYYY', '31/01/2027', '2027-01-31'],
+    ['DD-MM-YYYY', '31.01.2027', '2027-01-31'],
+    ['DD-MM-YYYY', ' 31 1 2027 ', '2027-01-31'],
+    ['DD-MM-YYYY', '31-1-2027', '2027-01-31'],
+    ['DD-MM-YYYY', '31-1-27', '2027-01-31'],
+    ['DD-MM-YYYY', '31012027', '2027-01-31'],
+    ['DD-MM-YYYY', '310127', '2027-01-31'],
+    ['DD-MM-YYYY', '3101', '2026-01-31'],
+    ['DD-MM-YYYY', '31-1', '2026-01-31'],
+    ['DD-MM-YYYY', '2027-01-31', '2027-01-31'],
+    ['DD-MM-YYYY', '01022027', '2027-02-01'],
+    ['DD-MM-YYYY', '29-02-2028', '2028-02-29'],
+    ['DD-MM-YYYY', '29-02-2027', 'nonexistent'],
+    ['DD-MM-YYYY', '31-04-2027', 'nonexistent'],
+    ['DD-MM-YYYY', '32012027', 'nonexistent'],
+    ['DD-MM-YYYY', '00-01-2027', 'nonexistent'],
+    ['DD-MM-YYYY', '2902', 'nonexistent'],
+    ['DD-MM-YYYY', '3101202', 'unreadable'],
+    ['DD-MM-YYYY', '31-01-202', 'unreadable'],
+    ['DD-MM-YYYY', '311-01-2027', 'unreadable'],
+    ['DD-MM-YYYY', '31 jan 2027', 'unreadable'],
+    ['DD-MM-YYYY', '-31-01-2027', 'unreadable'],
+    ['DD-MM-YYYY', '', null],
+    ['DD-MM-YYYY', '   ', null],
+    ['MM-DD-YYYY', '01-31-2027', '2027-01-31'],
+    ['MM-DD-YYYY', '01312027', '2027-01-31'],
+    ['MM-DD-YYYY', '013127', '2027-01-31'],
+    ['MM-DD-YYYY', '1-31', '2026-01-31'],
+    ['MM-DD-YYYY', '31-01-2027', 'nonexistent'],
+    ['MM-DD-YYYY', '2027-01-31', '2027-01-31'],
+    ['YYYY-MM-DD', '2027-01-31', '2027-01-31'],
+    ['YYYY-MM-DD', '2027/1/31', '2027-01-31'],
+    ['YYYY-MM-DD', '20270131', '2027-01-31'],
+    ['YYYY-MM-DD', '270131', '2027-01-31'],
+    ['YYYY-MM-DD', '0131', '2026-01-31'],
+    ['YYYY-MM-DD', '2027-02-29', 'nonexistent'],
+    ['DD/MM/YYYY', '31/01/2027', '2027-01-31'],
+    ['DD/MM/YYYY', '31-01-2027', '2027-01-31'],
+    ['DD/MM/YYYY', '310127', '2027-01-31'],
+    ['DD/MM/YYYY', '01/02/2027', '2027-02-01'],
+    ['MM/DD/YYYY', '01/02/2027', '2027-01-02'],
+    ['MM/DD/YYYY', '01022027', '2027-01-02'],
+    ['MM/DD/YYYY', '12/31/26', '2026-12-31'],
+    ['MM/DD/YYYY', '2027-01-31', '2027-01-31'],
+    ['MM/DD/YYYY', '31/12/2026', 'nonexistent'],
+  ];
+  it.each(cases)('%s reads %j as %j', (format, typed, meant) => {
+    const read = readTypedDate(typed, dateOrderOf(format), year);
+    expect(read === null ? null : 'date' in read ? read.date : read.problem).toBe(meant);
   });
 
+  it.each([
+    ['DD-MM-YYYY', 'dd-mm-jjjj'],
+    ['MM/DD/YYYY', 'mm/dd/jjjj'],
+    ['YYYY-MM-DD', 'jjjj-mm-dd'],
+    ['', 'dd-mm-jjjj'],
+  ])('%j is typed as %j', (format, placeholder) => {
+    expect(datePlaceholder(dateOrderOf(format))).toBe(placeholder);
+  });
+});
+
+describe('a required date field', () => {
   it.each([
     ['', 'Vul een datum in bij Factuurdatum.'],
     ['1899-12-31', 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
     ['0026-12-15', 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
-    ['10000-01-01', 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+    ['10000-01-01', 'Factuurdatum: "10000-01-01" is geen datum. Typ de datum als dd-mm-jjjj.'],
     ['1900-01-01', null],
     ['9999-12-31', null],
-  ])('a required date %j is refused with %j', (value, refusal) => {
-    expect(dateRefusal(value, 'Factuurdatum')).toBe(refusal);
+    ['2027-02-29', 'De datum 2027-02-29 bij Factuurdatum bestaat niet.'],
+    ['29-02-2027', 'De datum 29-02-2027 bij Factuurdatum bestaat niet.'],
+    ['3101202', 'Factuurdatum: "3101202" is geen datum. Typ de datum als dd-mm-jjjj.'],
+  ])('%j is refused with %j', (value, refusal) => {
+    expect(dateRefusal(value, 'Factuurdatum', dateOrderOf('DD-MM-YYYY'))).toBe(refusal);
   });
 });
 

@@ -1,3 +1,5 @@
+import { formattingSettings } from './format';
+
 // "Today" for new documents and default dates is the user's local calendar
 // date: a document made just after local midnight carries the day it was made.
 
@@ -40,26 +42,106 @@ export function addDays(date: string, days: number): string {
   return calendarDate(y, m, d + days);
 }
 
-/**
- * A date field's value as a Dutch user means it: a year typed with two
- * digits, which the field keeps as the year 26 for "15-12-26", is 2026.
- */
-export function meantDate(value: string): string {
-  const typed = /^00(\d{2})(-\d{2}-\d{2})$/.exec(value);
-  return typed ? `20${typed[1]}${typed[2]}` : value;
-}
-
 // The first day a document may carry; the native side refuses earlier ones.
 const FIRST_DATE = '1900-01-01';
+
+/** Whether a text is a "YYYY-MM-DD" date of a day that exists. */
+export function isWholeDate(value: string): boolean {
+  const parts = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value);
+  if (!parts) return false;
+  const [year, month, day] = parts.slice(1).map(Number);
+  return month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+/** The order of day, month and year in a company's date format, and the separator it writes. */
+export interface DateOrder {
+  parts: readonly ('D' | 'M' | 'Y')[];
+  separator: string;
+}
+
+/** The order of a format such as "DD-MM-YYYY" or "MM/DD/YYYY"; day first when it names none. */
+export function dateOrderOf(format: string | null | undefined): DateOrder {
+  const parts = (format ?? '').toUpperCase().match(/D+|M+|Y+/g)?.map((p) => p[0] as 'D' | 'M' | 'Y') ?? [];
+  const whole = parts.length === 3 && new Set(parts).size === 3;
+  return {
+    parts: whole ? parts : ['D', 'M', 'Y'],
+    separator: /[^DMY]/i.exec(format ?? '')?.[0] ?? '-',
+  };
+}
+
+/** The order of the company's own date format, as the lists show dates. */
+export const companyDateOrder = (): DateOrder => dateOrderOf(formattingSettings?.date_format);
+
+/** The local calendar year, of which a date typed as day and month alone is. */
+export const thisYear = (): number => new Date().getFullYear();
+
+/** What a date field shows while it is empty: the format in Dutch letters, "dd-mm-jjjj". */
+export function datePlaceholder(order: DateOrder): string {
+  const letters = { D: 'dd', M: 'mm', Y: 'jjjj' } as const;
+  return order.parts.map((p) => letters[p]).join(order.separator);
+}
+
+/** A typed text read as a date: the date, or why it is none. */
+export type TypedDate = { date: string } | { problem: 'nonexistent' | 'unreadable' };
+
+// How many digits each part takes when a date is typed without separators:
+// a whole date with a four- or two-digit year, or day and month alone.
+const RUNS: Record<number, Record<'D' | 'M' | 'Y', number> | undefined> = {
+  8: { D: 2, M: 2, Y: 4 },
+  6: { D: 2, M: 2, Y: 2 },
+  4: { D: 2, M: 2, Y: 0 },
+};
+
+/**
+ * A date as bookkeepers type it, in the order of the company's format: with
+ * any of "-", "/", "." or a space between the parts ("31-1-2027"), or as digits
+ * alone ("31012027", "310127"); day and month alone ("3101", "31-1") are of
+ * `thisYear`. A two-digit year is 20yy. "YYYY-MM-DD" is read in every format,
+ * so a date copied from elsewhere pastes as it is. Null for an empty text.
+ */
+export function readTypedDate(text: string, order: DateOrder, thisYear: number): TypedDate | null {
+  const typed = text.trim();
+  if (typed === '') return null;
+  let groups: string[];
+  let parts: readonly ('D' | 'M' | 'Y')[] = order.parts;
+  if (/^\d{4}-\d{1,2}-\d{1,2}$/.test(typed)) {
+    groups = typed.split('-');
+    parts = ['Y', 'M', 'D'];
+  } else if (/^\d+$/.test(typed)) {
+    const widths = RUNS[typed.length];
+    if (!widths) return { problem: 'unreadable' };
+    const kept = order.parts.filter((p) => widths[p] > 0);
+    let at = 0;
+    groups = kept.map((p) => typed.slice(at, (at += widths[p])));
+    parts = kept;
+  } else if (/^\d+([-/. ]+\d+){1,2}$/.test(typed)) {
+    groups = typed.split(/[-/. ]+/);
+    parts = groups.length === 3 ? order.parts : order.parts.filter((p) => p !== 'Y');
+  } else {
+    return { problem: 'unreadable' };
+  }
+  const of = (p: 'D' | 'M' | 'Y') => groups[parts.indexOf(p)];
+  const [day, month, year = String(thisYear)] = [of('D'), of('M'), of('Y')];
+  if (day.length > 2 || month.length > 2 || ![2, 4].includes(year.length)) return { problem: 'unreadable' };
+  const date = `${year.length === 2 ? `20${year}` : year}-${month.padStart(2, '0')}-${day.padStart(2, '0')}`;
+  return isWholeDate(date) ? { date } : { problem: 'nonexistent' };
+}
 
 /** The refusal of a required date field left empty, naming it by its label. */
 export const emptyDateRefusal = (label: string): string => `Vul een datum in bij ${label}.`;
 
-/** Why a required date field cannot be stored, naming it by its label; null when it can. */
-export function dateRefusal(value: string, label: string): string | null {
+/**
+ * Why a required date field cannot be stored, naming it by its label; null
+ * when it can. A date field passes on what it could not read as the text
+ * typed, so the refusal can say what is wrong with it.
+ */
+export function dateRefusal(value: string, label: string, order: DateOrder = companyDateOrder()): string | null {
   if (value === '') return emptyDateRefusal(label);
-  if (!/^\d{4}-\d{2}-\d{2}$/.test(value) || value < FIRST_DATE) return `${label} moet tussen 01-01-1900 en 31-12-9999 liggen.`;
-  return null;
+  if (isWholeDate(value)) return value < FIRST_DATE ? `${label} moet tussen 01-01-1900 en 31-12-9999 liggen.` : null;
+  const read = readTypedDate(value, order, thisYear());
+  if (read && 'problem' in read && read.problem === 'nonexistent')
+    return `De datum ${value.trim()} bij ${label} bestaat niet.`;
+  return `${label}: "${value.trim()}" is geen datum. Typ de datum als ${datePlaceholder(order)}.`;
 }
 
 /**

@@ -123,8 +123,8 @@ describe('the date field', () => {
 
   it('reads a two-digit year as 20yy and stores that', async () => {
     const bridge = await open(stored);
-    await passThrough(date(), '0026-12-15');
-    expect(date().value).toBe('2026-12-15');
+    await passThrough(date(), '15-12-26');
+    expect(date().value).toBe('15-12-2026');
     await click(byText('button', 'Opslaan'));
     expect(writes(bridge)[0].args.expense).toMatchObject({ date: '2026-12-15' });
   });

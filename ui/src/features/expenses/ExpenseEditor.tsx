@@ -436,7 +436,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
                 </label>
                 <DateInput
                   id="expense-date"
-                  className={fieldClass}
+                  className="w-full text-sm"
                   disabled={paid}
                   value={header.date}
                   onChange={(date) => setHeader('date', date)}

@@ -340,7 +340,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
           <Field id="credit-date" label="Creditnotadatum *">
             <DateInput
               id="credit-date"
-              className="w-full px-3 py-2"
+              className="w-full"
               value={header.credit_note_date}
               disabled={locked}
               onChange={(date) => setField('credit_note_date', date)}

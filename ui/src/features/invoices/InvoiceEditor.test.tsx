@@ -188,7 +188,7 @@ describe('"Terug" on a new invoice', () => {
     ['a line description', true, () => typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Advies')],
     ['a price', true, () => passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '50')],
     ['notes', true, () => typeNotes('Graag snel')],
-    ['a changed date', true, () => passThrough(document.getElementById('invoice-date') as HTMLInputElement, '2025-01-02')],
+    ['a changed date', true, () => passThrough(document.getElementById('invoice-date') as HTMLInputElement, '02-01-2025')],
   ])('with %s typed or chosen, asks before leaving: %s', async (_, asks, enter) => {
     const bridge = answers({ dialog_ask: false });
     vi.mocked(dispatch).mockClear();
@@ -211,22 +211,23 @@ describe('"Terug" on a new invoice', () => {
 describe('the date fields', () => {
   const field = (id: string) => document.getElementById(id) as HTMLInputElement;
 
-  it('read a two-digit year as 20yy once left, and the term counts from that year', async () => {
+  it('read a two-digit year as 20yy, show the date read once left, and the term counts from that year', async () => {
     answers();
     await show({ ...invoice, due_date: '2025-04-01' }, 1);
     expect((byLabel('Betalingstermijn') as HTMLSelectElement).value).toBe('1month');
-    // "15-12-26" typed in the field: it keeps the year 26.
-    await passThrough(field('invoice-date'), '0026-12-15');
-    expect(field('invoice-date').value).toBe('2026-12-15');
-    expect(field('invoice-due-date').value).toBe('2027-01-15');
+    await passThrough(field('invoice-date'), '15-12-26');
+    expect(field('invoice-date').value).toBe('15-12-2026');
+    expect(field('invoice-due-date').value).toBe('15-01-2027');
     expect(document.body.textContent).toContain('31 dagen');
   });
 
   it.each([
     ['invoice-date', '', 'Vul een datum in bij Factuurdatum.'],
-    ['invoice-date', '1899-12-31', 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+    ['invoice-date', '31-12-1899', 'Factuurdatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+    ['invoice-date', '29-02-2027', 'De datum 29-02-2027 bij Factuurdatum bestaat niet.'],
     ['invoice-due-date', '', 'Vul een datum in bij Vervaldatum.'],
     ['invoice-due-date', '0100-01-01', 'Vervaldatum moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+    ['invoice-due-date', '3101202', 'Vervaldatum: "3101202" is geen datum. Typ de datum als dd-mm-jjjj.'],
   ])('refuse %s given %j before any command of a save runs', async (id, typed, refusal) => {
     const bridge = answers();
     await show(invoice, 1);

@@ -22,7 +22,7 @@ import {
   updateInvoiceStatus,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
-import { dateRefusal, todayIso } from '../../lib/dates';
+import { dateRefusal, isWholeDate, todayIso } from '../../lib/dates';
 import { formatCurrency, formatDate } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -177,11 +177,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   const setInvoiceDate = (date: string) => {
     setField('invoice_date', date);
-    if (term !== 'custom' && date) setField('due_date', termDate(date, term));
+    if (term !== 'custom' && isWholeDate(date)) setField('due_date', termDate(date, term));
   };
   const chooseTerm = (next: PaymentTerm) => {
     setTerm(next);
-    if (next !== 'custom' && header.invoice_date) setField('due_date', termDate(header.invoice_date, next));
+    if (next !== 'custom' && isWholeDate(header.invoice_date)) setField('due_date', termDate(header.invoice_date, next));
   };
 
   const save = async (): Promise<boolean> => {
@@ -480,7 +480,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
           <Field id="invoice-date" label="Factuurdatum *">
             <DateInput
               id="invoice-date"
-              className="w-full px-3 py-2"
+              className="w-full"
               value={header.invoice_date}
               disabled={locked}
               onChange={setInvoiceDate}
@@ -503,7 +503,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
               </select>
               <DateInput
                 id="invoice-due-date"
-                className="min-w-0 flex-1 px-3 py-2"
+                className="min-w-0 flex-1"
                 value={header.due_date}
                 disabled={locked || term !== 'custom'}
                 onChange={(date) => {
@@ -512,7 +512,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                 }}
               />
             </div>
-            {editable && term !== 'custom' && header.invoice_date && header.due_date && (
+            {editable && term !== 'custom' && isWholeDate(header.invoice_date) && isWholeDate(header.due_date) && (
               <p className="mt-1 text-xs text-text-muted">{`${daysBetween(header.invoice_date, header.due_date)} dagen`}</p>
             )}
           </Field>

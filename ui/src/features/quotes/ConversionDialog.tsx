@@ -55,7 +55,7 @@ export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCance
             setRefusal(null);
             onDueDate(date);
           }}
-          className="px-3 py-2"
+          className="w-48"
         />
       </div>
       {refusal && (

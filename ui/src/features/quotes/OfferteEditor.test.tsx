@@ -86,7 +86,8 @@ describe('the date fields', () => {
 
   it.each([
     ['offerte-date', '', 'Vul een datum in bij Offertedatum.'],
-    ['offerte-valid-until', '1899-12-31', 'Geldig tot moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+    ['offerte-valid-until', '31-12-1899', 'Geldig tot moet tussen 01-01-1900 en 31-12-9999 liggen.'],
+    ['offerte-date', '31-04-2027', 'De datum 31-04-2027 bij Offertedatum bestaat niet.'],
   ])('refuse %s given %j before any command of a save runs', async (id, typed, refusal) => {
     const bridge = answers();
     await open(concept);
@@ -99,8 +100,8 @@ describe('the date fields', () => {
   it('read a two-digit year as 20yy once left', async () => {
     answers();
     await open(concept);
-    await passThrough(field('offerte-valid-until'), '0026-04-30');
-    expect(field('offerte-valid-until').value).toBe('2026-04-30');
+    await passThrough(field('offerte-valid-until'), '300426');
+    expect(field('offerte-valid-until').value).toBe('30-04-2026');
   });
 
   it('of the conversion dialog refuse a due date before 1900 there, and convert a two-digit year as 20yy', async () => {
@@ -113,13 +114,13 @@ describe('the date fields', () => {
       term.value = 'custom';
       term.dispatchEvent(new Event('change', { bubbles: true }));
     });
-    await passThrough(field('conversion-due-date'), '1899-12-31');
+    await passThrough(field('conversion-due-date'), '31-12-1899');
     await click(byText('button', 'Omzetten naar factuur'));
     expect(byText('div', 'Vervaldatum moet tussen 01-01-1900 en 31-12-9999 liggen.')).not.toBeNull();
     expect(bridge.names()).not.toContain('convert_offerte_to_invoice');
 
-    await passThrough(field('conversion-due-date'), '0026-12-15');
-    expect(field('conversion-due-date').value).toBe('2026-12-15');
+    await passThrough(field('conversion-due-date'), '15-12-26');
+    expect(field('conversion-due-date').value).toBe('15-12-2026');
     await click(byText('button', 'Omzetten naar factuur'));
     expect(bridge.calls.filter((c) => c.name === 'convert_offerte_to_invoice').map((c) => c.args)).toEqual([
       { offerteId: 'q1', dueDate: '2026-12-15' },

@@ -99,7 +99,7 @@ function HeaderInput({ label, id, type, placeholder, value, disabled, onChange }
   return (
     <Field label={label} htmlFor={id}>
       {type === 'date' ? (
-        <DateInput id={id} value={value} disabled={disabled} onChange={onChange} className="w-full px-3 py-2" />
+        <DateInput id={id} value={value} disabled={disabled} onChange={onChange} className="w-full" />
       ) : (
         <input
           id={id}
