@@ -41,7 +41,7 @@ function weeksOf(year: number, month: number): string[][] {
   return weeks;
 }
 
-export const spokenDate = (date: string): string => {
+const spokenDate = (date: string): string => {
   const [y, m, d] = partsOf(date);
   return `${WEEKDAYS[weekdayOf(date)][1]} ${d} ${MONTHS[m - 1]} ${y}`;
 };
