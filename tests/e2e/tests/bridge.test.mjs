@@ -199,6 +199,30 @@ describe('the page bridge under load', () => {
     assert.deepEqual(digests, Array(20).fill(digest));
   });
 
+  test('texts with quotes, backslashes, separators, characters beyond the BMP and script tags come back as stored', async () => {
+    const texts = [
+      `'t Hoen's "bakkerij" \\ \\' \\\\n`,
+      'regel\u2028scheiding\u2029alinea',
+      '😀 € 漢 𝄞',
+      '</script><script>window.hacked = 1</script> <!-- -->',
+      'tab\tlijn\neind\r\u007f',
+      '\\u0041 is geen A',
+    ];
+    const back = await inPage(
+      session.driver,
+      `const [texts, request] = args;
+       const lines = texts.map((description) => ({ ...request.lines[0], description }));
+       const made = await window.__ledgrin.invoke('create_invoice_with_lines', { request: { invoice: { ...request.invoice, notes: texts.join('|') }, lines } });
+       const stored = await window.__ledgrin.invoke('get_invoice_lines', { invoiceId: made.id });
+       const listed = (await window.__ledgrin.invoke('get_invoices')).find((i) => i.id === made.id);
+       return { made: made.notes, listed: listed.notes, lines: stored.map((l) => l.description), hacked: window.hacked ?? null };`,
+      texts,
+      invoiceRequest(company.id, biz.id, 'Werk'),
+    );
+    assert.equal(back.failed, undefined, back.failed);
+    assert.deepEqual(back, { made: texts.join('|'), listed: texts.join('|'), lines: texts, hacked: null });
+  });
+
   test('calls with texts that are no valid UTF-16, or a message that does not parse, settle with an error and store nothing', async () => {
     const summary = await inPage(
       session.driver,
