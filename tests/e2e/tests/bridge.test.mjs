@@ -223,6 +223,24 @@ describe('the page bridge under load', () => {
     assert.deepEqual(back, { made: texts.join('|'), listed: texts.join('|'), lines: texts, hacked: null });
   });
 
+  test('commands sent together run in the order sent, each seeing the changes sent before it, and settle in that order', async () => {
+    const result = await inPage(
+      session.driver,
+      `const invoke = window.__ledgrin.invoke;
+       const settled = [];
+       const calls = [];
+       for (let n = 0; n < 50; n++) {
+         calls.push(invoke('update_offerte_defaults', { introText: 'Intro ' + n, outroText: null }).then(() => settled.push('w' + n)));
+         calls.push(invoke('get_offerte_defaults').then((d) => { settled.push('r' + n); return d.intro_text; }));
+       }
+       const answers = await Promise.all(calls);
+       return { seen: answers.filter((_, i) => i % 2 === 1), settled };`,
+    );
+    assert.equal(result.failed, undefined, result.failed);
+    assert.deepEqual(result.seen, Array.from({ length: 50 }, (_, n) => `Intro ${n}`));
+    assert.deepEqual(result.settled, Array.from({ length: 50 }, (_, n) => [`w${n}`, `r${n}`]).flat());
+  });
+
   test('calls with texts that are no valid UTF-16, or a message that does not parse, settle with an error and store nothing', async () => {
     const summary = await inPage(
       session.driver,
