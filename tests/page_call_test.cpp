@@ -137,4 +137,63 @@ TEST(PageCall, OnlyACallThatWaitedLongIsNoted) {
     }
 }
 
+// A script string's body read as the page's engine reads it; absent when an
+// unescaped quote would end it early.
+std::optional<std::string> script_string(std::string_view body) {
+    std::string out;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\'') return std::nullopt;
+        if (body[i] != '\\') {
+            out += body[i];
+            continue;
+        }
+        if (++i == body.size()) return std::nullopt;
+        switch (body[i]) {
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case 'r': out += '\r'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'v': out += '\v'; break;
+            case '0': out += '\0'; break;
+            default: out += body[i];
+        }
+    }
+    return out;
+}
+
+// The page gets every answer exactly as the command wrote it, whatever its
+// texts hold: quotes, backslashes and escapes of its own, the line and
+// paragraph separators, characters beyond the BMP, a closing script tag.
+TEST(PageCall, AnAnswerReachesThePageAsItsCommandWroteIt) {
+    const std::vector<std::string> answers = {
+        "null",
+        "[]",
+        R"({"notes":"Uren \"week\" 12\\13\n\tklaar","name":"'t Hoen's \\' bakkerij"})",
+        "[\"regel\u2028scheiding\u2029alinea\",\"\xF0\x9F\x98\x80 \xE2\x82\xAC \xE6\xBC\xA2\"]",
+        R"({"x":"</script><script>alert(1)</script>","nul":"a\u0000b","back":"\\\\'\\'"})",
+        R"([1,-0.5,2147483648,1e-7,true,false,null,{"a":{"b":[]}}])",
+    };
+    const std::string head = R"(__ledgrinAnswer({"page":"9f3a","id":41,"ok":true,"json":')";
+    const std::string tail = "'});";
+    for (const auto& text : answers) {
+        SCOPED_TRACE(text);
+        const std::string script = shell::answer_script("9f3a", 41, types::JsonText(text));
+        ASSERT_TRUE(script.starts_with(head) && script.ends_with(tail)) << script;
+        const auto read = script_string(std::string_view(script).substr(head.size(), script.size() - head.size() - tail.size()));
+        ASSERT_TRUE(read.has_value()) << script;
+        EXPECT_EQ(*read, text);
+    }
+}
+
+TEST(PageCall, AFailureReachesThePageAsItsText) {
+    for (const std::string error : {"Factuur niet gevonden.", "Uren \"week\" \\ 'x' \xE2\x80\xA8 </script>"}) {
+        SCOPED_TRACE(error);
+        const std::string script = shell::answer_script("9f3a", 41, ledgrin::Err(error));
+        ASSERT_TRUE(script.starts_with("__ledgrinAnswer(") && script.ends_with(");")) << script;
+        const Json reply = Json::parse(script.substr(16, script.size() - 18));
+        EXPECT_EQ(reply, Json({{"page", "9f3a"}, {"id", 41}, {"ok", false}, {"error", error}}));
+    }
+}
+
 }  // namespace

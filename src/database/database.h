@@ -1,9 +1,10 @@
 // The open database of the current data folder, and the managed state that
 // holds it.
 //
-// Thread safety: DatabaseState is shared by the main thread, the runtime's
-// workers and the telemetry threads. One mutex guards both the holder and
-// the connection inside it; every use of the connection happens under it.
+// Thread safety: DatabaseState is shared by the set-up on the main thread, the
+// command thread, the runtime's workers and the telemetry threads. One mutex
+// guards both the holder and the connection inside it; every use of the
+// connection happens under it.
 #pragma once
 
 #include <exception>

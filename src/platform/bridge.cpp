@@ -13,10 +13,11 @@ namespace {
 // with this page's token and a call id, written first so that a call whose
 // arguments can't be read is still answered (see shell/page_call.h); its
 // answer comes back as a script
-// `__ledgrinAnswer({"page":…,"id":…,"ok":true,"value":…})` (or
-// `"ok":false,"error":"…"`), which settles that call's own promise. The
-// answer is a plain call with one JSON argument, which the engine reads with
-// its JSON parser; an answer meant for an earlier page is ignored.
+// `__ledgrinAnswer({"page":…,"id":…,"ok":true,"json":'…'})` (or
+// `"ok":false,"error":"…"`; shell/page_call.h), which settles that call's own
+// promise with the parsed answer. The answer is a plain call with one JSON
+// argument, which the engine reads with its JSON parser; an answer meant for
+// an earlier page is ignored.
 //
 // `__ledgrinCalls()` tells when each call was sent and when it settled
 // (performance.now() times): every pending call and the last few hundred
@@ -82,7 +83,7 @@ constexpr const char* kBridgeScript = R"js((() => {
       answered = true;
       performance.mark('ledgrin:first-answer');
     }
-    if (reply.ok) call.resolve(reply.value);
+    if (reply.ok) call.resolve(JSON.parse(reply.json));
     else call.reject(reply.error);
   };
   const keptEvents = 300;
@@ -184,41 +185,28 @@ void Bridge::on_message(WebKitUserContentManager*, WebKitJavascriptResult* resul
               std::chrono::steady_clock::now(), self->next_serial_++};
     self->unanswered_.emplace(call.serial, call);
     if (!message->command.ok()) {
-        self->answer(call, ledgrin::Err(message->command.error()));
+        self->answer(call, shell::answer_script(call.page, call.id, ledgrin::Err(message->command.error())));
         return;
     }
     shell::CommandCall& command = *message->command;
     // The raw `self` may outlive this call: the bridge is made once, with the
     // window, by a program object that lives until the process ends
     // (run_program), so an answer completed late on a worker thread still
-    // finds it.
+    // finds it. A long answer's script is written where the call finished, not
+    // on the main thread, which meanwhile hands over the other calls' answers.
     self->handler_(command.name, std::move(command.args), [self, call](ledgrin::Result<types::JsonText> result) {
-        auto shared = std::make_shared<ledgrin::Result<types::JsonText>>(std::move(result));
-        on_main_thread([self, call, shared] { self->answer(call, *shared); });
+        auto script = std::make_shared<const std::string>(shell::answer_script(call.page, call.id, result));
+        on_main_thread([self, call, script] { self->answer(call, *script); });
     });
 }
 
-void Bridge::answer(const Call& call, const ledgrin::Result<types::JsonText>& result) {
+void Bridge::answer(const Call& call, const std::string& script) {
     unanswered_.erase(call.serial);
     if (auto note = shell::waited_call_note(call.command, call.id, std::chrono::steady_clock::now() - call.received,
                                             true))
         logger::log(log_dir_, "WARN", *note);
     // A page that has gone meanwhile has no one waiting for the answer.
     if (!is_own_uri(webkit_web_view_get_uri(view_))) return;
-    std::string script;
-    script.reserve((result.ok() ? result->text.size() : result.error().size()) + call.page.size() + 80);
-    script += "__ledgrinAnswer({\"page\":";
-    types::write_json(script, call.page);
-    script += ",\"id\":";
-    types::write_json(script, call.id);
-    if (result.ok()) {
-        script += ",\"ok\":true,\"value\":";
-        script += result->text;
-    } else {
-        script += ",\"ok\":false,\"error\":";
-        types::write_json(script, result.error());
-    }
-    script += "});";
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
 }

@@ -1,7 +1,7 @@
 // The page bridge: a user script installs `window.__ledgrin` at document
 // start in the main frame of our own origin; its invoke() posts to a script
 // message handler, and answers and events come back through
-// evaluate_javascript. Every call is answered on the main thread.
+// evaluate_javascript. Every call is handed its answer on the main thread.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -68,7 +68,8 @@ private:
         uint64_t serial;
     };
     static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-    void answer(const Call& call, const ledgrin::Result<types::JsonText>& result);
+    // Hands the page the answer's script; main thread only.
+    void answer(const Call& call, const std::string& script);
     void send(const std::string& event, const types::OJson& payload);
 
     WebKitUserContentManager* content_;

@@ -21,6 +21,7 @@
 #include "shell/page_restarts.h"
 #include "shell/setup.h"
 #include "shell/telemetry_link.h"
+#include "util/thread_pool.h"
 
 namespace platform {
 
@@ -72,6 +73,10 @@ private:
     std::unique_ptr<InstanceLock> lock_;
     MenuHandlers menu_handlers_;
     shell::PageRestarts page_restarts_;
+    // Runs the page's commands one at a time, in the order the page sent
+    // them, beside the main thread: a long one (a list of thousands of rows)
+    // holds neither the window nor the answers to dialogs and events.
+    util::ThreadPool commands_{1};
     bool fullscreen_ = false;
     bool closing_ = false;
     int status_ = 0;
@@ -202,7 +207,9 @@ void Program::page_process_ended(const char* reason) {
 
 void Program::handle_call(const std::string& name, types::Json args, shell::Completion done) {
     if (services_->handle(name, args, done)) return;
-    dispatcher_.dispatch_or_reject(name, std::move(args), std::move(done));
+    commands_.post([this, name, args = std::move(args), done = std::move(done)]() mutable {
+        dispatcher_.dispatch_or_reject(name, std::move(args), std::move(done));
+    });
 }
 
 void Program::install_exit_and_events() {

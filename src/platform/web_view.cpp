@@ -156,6 +156,10 @@ WebKitWebContext* create_context(const WebViewOptions& options) {
     g_list_free(allowed);
     webkit_security_origin_unref(own);
     webkit_web_context_set_automation_allowed(context, options.automation);
+    // The page and its assets come from memory through our own scheme, and
+    // the page never navigates: a cache of resources or of pages gone back
+    // from would only hold memory.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     // The interface is Dutch whatever the system's language: the date fields
     // show and take dd-mm-jjjj.
     const char* const languages[] = {"nl-NL", nullptr};

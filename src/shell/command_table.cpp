@@ -179,7 +179,7 @@ std::vector<CommandEntry> command_table() {
                 Db{}, Req<std::string>{"id"}),
 
         // PDF documents. The mail hand-off and the font download block for as long
-        // as rendering, the mail program or the network take: off the main thread.
+        // as rendering, the mail program or the network take: off the command thread.
         command("export_invoice_pdf", Mode::Async, &commands::documents::export_invoice_pdf, App{}, Db{},
                 Req<std::string>{"invoiceId"}, Req<std::string>{"path"}),
         command("export_offerte_pdf", Mode::Async, &commands::documents::export_offerte_pdf, App{}, Db{},

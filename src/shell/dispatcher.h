@@ -2,8 +2,9 @@
 //
 // A call is a command name and a JSON object of named arguments; the answer
 // is JSON text or an error text, delivered once through the completion.
-// dispatch() runs on the main thread. Synchronous commands run inside it;
-// asynchronous ones (and synchronous ones marked to leave the main thread
+// dispatch() runs on one thread, the window's command thread, in the order of
+// the page's calls. Synchronous commands run inside it, one at a time in that
+// order; asynchronous ones (and synchronous ones marked to leave that thread
 // free, like network checks) run on the runtime's workers and complete from
 // there: the caller must marshal the completion back to its own thread.
 #pragma once
@@ -35,7 +36,7 @@ struct CommandEntry {
     std::string name;
     Mode mode = Mode::Sync;
     // A synchronous command whose work (network, long file work) runs on a
-    // worker so the window stays responsive; the page sees the same answer.
+    // worker so the other commands are not held; the page sees the same answer.
     bool off_main_thread = false;
     std::vector<ParamSpec> params;
     std::function<ledgrin::Result<types::JsonText>(const app::AppHandle&, const Json& payload)> run;

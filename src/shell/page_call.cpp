@@ -1,5 +1,6 @@
 #include "shell/page_call.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace shell {
@@ -83,6 +84,28 @@ std::optional<PageCall> read_whole(const Json& message) {
     return call;
 }
 
+// The JSON text as the body of a single-quoted script string: only a
+// backslash and an apostrophe need one, and both are rare in JSON text (its
+// line and paragraph separators are allowed in a script's strings).
+void append_quoted(std::string& out, std::string_view text) {
+    size_t backslash = text.find('\\');
+    size_t apostrophe = text.find('\'');
+    size_t from = 0;
+    for (;;) {
+        const size_t at = std::min(backslash, apostrophe);
+        if (at == std::string_view::npos) break;
+        out.append(text, from, at - from);
+        out += '\\';
+        out += text[at];
+        from = at + 1;
+        if (at == backslash)
+            backslash = text.find('\\', from);
+        else
+            apostrophe = text.find('\'', from);
+    }
+    out.append(text, from);
+}
+
 }  // namespace
 
 std::optional<PageCall> read_page_call(std::string_view text) {
@@ -92,6 +115,25 @@ std::optional<PageCall> read_page_call(std::string_view text) {
     Json::sax_parse(text, &scan);
     if (!scan.page || !scan.id) return std::nullopt;
     return PageCall{*scan.page, *scan.id, ledgrin::Err(scan.failed_in_text ? kIllFormedText : kUnreadableCall)};
+}
+
+std::string answer_script(std::string_view page, int64_t id, const ledgrin::Result<types::JsonText>& result) {
+    std::string script;
+    script.reserve((result.ok() ? result->text.size() : result.error().size()) + page.size() + 80);
+    script += "__ledgrinAnswer({\"page\":";
+    types::write_json(script, page);
+    script += ",\"id\":";
+    types::write_json(script, id);
+    if (result.ok()) {
+        script += ",\"ok\":true,\"json\":'";
+        append_quoted(script, result->text);
+        script += '\'';
+    } else {
+        script += ",\"ok\":false,\"error\":";
+        types::write_json(script, result.error());
+    }
+    script += "});";
+    return script;
 }
 
 std::optional<std::string> waited_call_note(std::string_view command, int64_t id,

@@ -2,6 +2,7 @@
 // {"page":…,"id":…,"name":…,"args":…}, written with the page token and the
 // call id first. A call whose arguments can't be read is still answered, with
 // an error, as long as its page and id can be: the page's promise waits for it.
+// And writing the script that carries its answer back.
 #pragma once
 
 #include <chrono>
@@ -38,6 +39,13 @@ struct PageCall {
 // 64-bit integer) at its top level, read up to where it stops being JSON:
 // such a call has no one to answer.
 std::optional<PageCall> read_page_call(std::string_view text);
+
+// The script that settles call `id` of page `page` with its answer:
+// `__ledgrinAnswer({"page":…,"id":…,"ok":true,"json":'…'})`, the answer's
+// JSON text in a string the page reads with JSON.parse (quicker for the page's
+// engine than a literal of a long list), or `"ok":false,"error":"…"`. Written
+// on the thread that finished the call, so the main thread only hands it over.
+std::string answer_script(std::string_view page, int64_t id, const ledgrin::Result<types::JsonText>& result);
 
 // The log line for a call that waited unusually long for its answer: one
 // answered late, or one still unanswered (`answered` false) when the program

@@ -145,7 +145,7 @@ CommandEntry command(std::string name, Mode mode, Fn fn, P... params) {
     return e;
 }
 
-// A synchronous command whose work runs off the main thread (see CommandEntry).
+// A synchronous command whose work runs off the command thread (see CommandEntry).
 template <class Fn, class... P>
 CommandEntry command_off_main(std::string name, Fn fn, P... params) {
     CommandEntry e = command(std::move(name), Mode::Sync, std::move(fn), std::move(params)...);

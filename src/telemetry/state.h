@@ -2,7 +2,7 @@
 // in telemetry.json), the data of this run, and the queue of usage events
 // waiting to be sent.
 //
-// Thread safety: one mutex guards all of it. The commands (main thread) and
+// Thread safety: one mutex guards all of it. The commands (command thread) and
 // the flush threads hold it only for in-memory work; file and network work
 // always happens after it is released.
 #pragma once

@@ -2,7 +2,7 @@
 // settings screen can show it and an export need not wait for the download.
 //
 // Thread safety: blocks its caller for the length of the download; the
-// command table runs it off the main thread.
+// command table runs it off the command thread.
 #pragma once
 
 #include <string>

@@ -9,7 +9,7 @@
 //
 // Thread safety: stateless; the commands block their caller while the PDF is
 // rendered and the mail program runs, so the command table runs them off the
-// main thread.
+// command thread.
 #pragma once
 
 #include <filesystem>

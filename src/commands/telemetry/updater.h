@@ -34,7 +34,7 @@ struct UpdateManifest {
 };
 
 // `check_for_update`. Blocks for up to 15 s: the command table runs it off
-// the main thread.
+// the command thread.
 std::optional<UpdateManifest> check_for_update();
 
 }  // namespace commands::telemetry

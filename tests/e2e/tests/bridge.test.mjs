@@ -199,6 +199,48 @@ describe('the page bridge under load', () => {
     assert.deepEqual(digests, Array(20).fill(digest));
   });
 
+  test('texts with quotes, backslashes, separators, characters beyond the BMP and script tags come back as stored', async () => {
+    const texts = [
+      `'t Hoen's "bakkerij" \\ \\' \\\\n`,
+      'regel\u2028scheiding\u2029alinea',
+      '😀 € 漢 𝄞',
+      '</script><script>window.hacked = 1</script> <!-- -->',
+      'tab\tlijn\neind\r\u007f',
+      '\\u0041 is geen A',
+    ];
+    const back = await inPage(
+      session.driver,
+      `const [texts, request] = args;
+       const lines = texts.map((description) => ({ ...request.lines[0], description }));
+       const made = await window.__ledgrin.invoke('create_invoice_with_lines', { request: { invoice: { ...request.invoice, notes: texts.join('|') }, lines } });
+       const stored = await window.__ledgrin.invoke('get_invoice_lines', { invoiceId: made.id });
+       const listed = (await window.__ledgrin.invoke('get_invoices')).find((i) => i.id === made.id);
+       return { made: made.notes, listed: listed.notes, lines: stored.map((l) => l.description), hacked: window.hacked ?? null };`,
+      texts,
+      invoiceRequest(company.id, biz.id, 'Werk'),
+    );
+    assert.equal(back.failed, undefined, back.failed);
+    assert.deepEqual(back, { made: texts.join('|'), listed: texts.join('|'), lines: texts, hacked: null });
+  });
+
+  test('commands sent together run in the order sent, each seeing the changes sent before it, and settle in that order', async () => {
+    const result = await inPage(
+      session.driver,
+      `const invoke = window.__ledgrin.invoke;
+       const settled = [];
+       const calls = [];
+       for (let n = 0; n < 50; n++) {
+         calls.push(invoke('update_offerte_defaults', { introText: 'Intro ' + n, outroText: null }).then(() => settled.push('w' + n)));
+         calls.push(invoke('get_offerte_defaults').then((d) => { settled.push('r' + n); return d.intro_text; }));
+       }
+       const answers = await Promise.all(calls);
+       return { seen: answers.filter((_, i) => i % 2 === 1), settled };`,
+    );
+    assert.equal(result.failed, undefined, result.failed);
+    assert.deepEqual(result.seen, Array.from({ length: 50 }, (_, n) => `Intro ${n}`));
+    assert.deepEqual(result.settled, Array.from({ length: 50 }, (_, n) => [`w${n}`, `r${n}`]).flat());
+  });
+
   test('calls with texts that are no valid UTF-16, or a message that does not parse, settle with an error and store nothing', async () => {
     const summary = await inPage(
       session.driver,
