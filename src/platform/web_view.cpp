@@ -160,8 +160,8 @@ WebKitWebContext* create_context(const WebViewOptions& options) {
     // the page never navigates: a cache of resources or of pages gone back
     // from would only hold memory.
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    // The interface is Dutch whatever the system's language: the date fields
-    // show and take dd-mm-jjjj.
+    // The interface is Dutch whatever the system's language: the engine's own
+    // texts and the page's language follow it.
     const char* const languages[] = {"nl-NL", nullptr};
     webkit_web_context_set_preferred_languages(context, languages);
     return context;
