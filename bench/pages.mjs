@@ -53,8 +53,10 @@ const EDITORS = [
   },
   { screen: 'expense_editor', page: 'expenses', row: `main.querySelector('[data-opens-record]')` },
 ];
-// The credit notes' search: each key typed and taken back, one at a time.
-const SEARCH_KEYS = ['2', '20', '201', '2019', '201', '20', '2', ''];
+// The credit notes' search, as a user looks for a year's credit notes: the
+// number typed key by key, then taken back key by key.
+const SEARCH_TERM = 'CN-2019';
+const SEARCH_KEYS = [...[...SEARCH_TERM].map((_, i) => SEARCH_TERM.slice(0, i + 1)), ...[...SEARCH_TERM].map((_, i) => SEARCH_TERM.slice(0, SEARCH_TERM.length - i - 1))];
 const NOT_BUILT_MS = 1500;
 const TIME_LIMIT_MS = 20000;
 const REST_AFTER_VISITS_MS = 20000;
@@ -217,7 +219,9 @@ try {
     for (const text of SEARCH_KEYS) {
       await sleep(100);
       await driver.executeScript(watch({ done: `${rowCount} === ${rowsFor.get(text)}`, act: type(text) }));
-      note('credit-note search key', await result('a search key'));
+      const r = await result('a search key');
+      note('credit-note search key', r);
+      note(`search ${JSON.stringify(text)}: ${rowsFor.get(text)} rows`, r);
     }
   }
 
@@ -270,7 +274,14 @@ if (firstCalls.length) {
     console.log(`    ${e.screen.padEnd(22)} ${ms(first)} / ${ms(median(later.filter((x) => x !== null)))}`);
   }
 }
-table('lists', ['invoices: credit-notes tab', 'credit-note search key'], loads.editors, (name) => (name === 'credit-note search key' ? 100 : null));
+table('the credit notes', ['invoices: credit-notes tab'], loads.editors);
+const keys = figures.get('credit-note search key');
+if (keys?.times.length) {
+  const m = median(keys.times);
+  console.log(`search key (load average ${loads.search.toFixed(1)} as it began): median ${ms(m)} of ${keys.times.length} keys, target 100${m < 100 ? '' : ' OVER'}; by the text typed:`);
+} else console.log(`search key: ${keys?.note ?? 'not measured'}`);
+for (const [name, f] of figures)
+  if (name.startsWith('search ')) console.log(`  ${name.padEnd(32)} median ${ms(median(f.times))}, min ${ms(Math.min(...f.times))}, max ${ms(Math.max(...f.times))}`);
 console.log(`\nmemory, every process's PSS summed (load average ${loads.rest.toFixed(1)} after the visits):`);
 memoryLine('after the start', memoryAfterStart);
 memoryLine('after visiting every page and editor', memoryAfterVisits);
