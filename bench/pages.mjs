@@ -156,6 +156,7 @@ const loads = {};
 let memoryAfterStart;
 let memoryAfterVisits;
 let memoryAtRest;
+let memoryAtRestWithoutLists;
 try {
   await byTestId(driver, 'page-dashboard', 30000);
   await sleep(2000); // the first dashboard and the reminders settle
@@ -229,6 +230,11 @@ try {
   loads.rest = os.loadavg()[0];
   await sleep(REST_AFTER_VISITS_MS);
   memoryAtRest = memory();
+  // The same on a page that holds no list: the difference is what the
+  // shown lists keep.
+  await goTo(BY_ID.get(REST));
+  await sleep(REST_AFTER_VISITS_MS);
+  memoryAtRestWithoutLists = memory();
 } finally {
   await session.stop();
   user.remove();
@@ -285,4 +291,5 @@ for (const [name, f] of figures)
 console.log(`\nmemory, every process's PSS summed (load average ${loads.rest.toFixed(1)} after the visits):`);
 memoryLine('after the start', memoryAfterStart);
 memoryLine('after visiting every page and editor', memoryAfterVisits);
-memoryLine(`at rest, ${REST_AFTER_VISITS_MS / 1000} s later`, memoryAtRest);
+memoryLine(`at rest, ${REST_AFTER_VISITS_MS / 1000} s later, on the credit notes`, memoryAtRest);
+memoryLine(`at rest on the ${REST} page, ${REST_AFTER_VISITS_MS / 1000} s after going there`, memoryAtRestWithoutLists);
