@@ -265,7 +265,7 @@ const table = (title, names, load, target = () => null) => {
 };
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
 const memoryLine = (what, m) =>
-  console.log(`  ${what}: ${mib(m.total)} (${Object.entries(m.byName).map(([name, kib]) => `${name} ${mib(kib)}`).join(', ')})`);
+  console.log(`  ${what}: ${mib(m.total)} (${Object.entries(m.byName).map(([name, kib]) => `${name} ${mib(kib)}`).join(', ')}; private ${mib(m.privateTotal)})`);
 
 console.log(`\ndata: ${size}; times in ms from the click to the end of the frame that shows it`);
 table('pages: first visit after the start, and the later visits', PAGES.map((p) => p.id), loads.pages, (id) => BY_ID.get(id).target);

@@ -43,22 +43,26 @@ export function peaksKiB(pids) {
 // Proportional set size now, per process name and summed: shared pages are
 // split between the processes that map them, so the sum is the memory the
 // program really takes (peak RSS counts each shared library once per process).
+// The split counts every process of the machine that maps them, another
+// program's web process too; `privateTotal` (pages no other process maps) does not move with those.
 export function pssKiB(pids) {
   const byName = {};
   let total = 0;
+  let privateTotal = 0;
+  const field = (rollup, name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB$`, 'm').exec(rollup)?.[1] ?? 0);
   for (const pid of pids) {
     try {
-      const m = /^Pss:\s+(\d+) kB$/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+      const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       const name = /^Name:\s+(.*)$/m.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1];
-      if (m) {
-        total += Number(m[1]);
-        byName[name] = (byName[name] || 0) + Number(m[1]);
-      }
+      const pss = field(rollup, 'Pss');
+      total += pss;
+      privateTotal += field(rollup, 'Private_Clean') + field(rollup, 'Private_Dirty');
+      byName[name] = (byName[name] || 0) + pss;
     } catch {
       // gone meanwhile
     }
   }
-  return { total, byName };
+  return { total, privateTotal, byName };
 }
 
 export const median = (xs) => {
