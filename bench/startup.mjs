@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import { execFileSync } from 'node:child_process';
 import { binary, invoke, makeUser, sleep, startDriven, waitFor } from '../tests/e2e/lib/harness.mjs';
+import { descendants, median, peaksKiB, pssKiB } from './processes.mjs';
 
 const runs = Number(process.argv[2] || 7);
 const programs = [
@@ -25,65 +26,6 @@ function startedAtMs(pid) {
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
   return (bootTime + Number(fields[19]) / ticks) * 1000;
 }
-
-function descendants(pid) {
-  const all = [];
-  const byParent = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!byParent.has(ppid)) byParent.set(ppid, []);
-      byParent.get(ppid).push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const walk = (p) => {
-    all.push(p);
-    for (const c of byParent.get(p) || []) walk(c);
-  };
-  walk(pid);
-  return all;
-}
-
-// Peak resident size per process, by name (shared libraries count in each).
-function peaksKiB(pids) {
-  const byName = {};
-  for (const pid of pids) {
-    try {
-      const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
-      const m = /^VmHWM:\s+(\d+) kB$/m.exec(status);
-      const name = /^Name:\s+(.*)$/m.exec(status)[1];
-      if (m) byName[name] = (byName[name] || 0) + Number(m[1]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return byName;
-}
-
-// Proportional set size now, summed: shared pages are split between the
-// processes that map them, so the sum is the memory the program really
-// takes (peak RSS above counts each shared library once per process).
-function pssKiB(pids) {
-  let total = 0;
-  for (const pid of pids) {
-    try {
-      const m = /^Pss:\s+(\d+) kB$/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      if (m) total += Number(m[1]);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return total;
-}
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 
 // The scripts the page loads before anything else (its module script and
 // what it preloads), by path with their size in bytes, as the program serves them.
@@ -107,7 +49,7 @@ async function measure(program) {
   await sleep(1500); // let the page settle before reading the peaks
   const pids = descendants(pid);
   const byName = peaksKiB(pids);
-  const pss = pssKiB(pids);
+  const pss = pssKiB(pids).total;
   const scripts = await firstScripts(driver);
   await session.stop();
   user.remove();

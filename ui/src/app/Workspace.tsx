@@ -1,12 +1,13 @@
-import { Suspense, useCallback, useLayoutEffect, useRef, type ComponentType, type Dispatch, type ReactNode } from 'react';
+import { Suspense, useCallback, useEffect, useLayoutEffect, useRef, type ComponentType, type Dispatch, type ReactNode } from 'react';
 import { getInvoices } from '../lib/commands';
+import { pageIdle } from '../lib/idle';
 import type { FrontProps, FrontRecords, FrontScreen } from '../lib/navigation';
 import { ScreenShownContext, StartsAnewContext } from '../lib/screenShown';
 import { AppHeader } from './AppHeader';
 import { activeFront, FRONT_ORDER, frameReducer, initialFrame, isListPage, pageToShow, type FrameAction, type FrameState } from './frame';
 import { LoadingPage } from './Loading';
 import { useKeptFocus } from './keptFocus';
-import { fronts, pages } from './screens';
+import { fronts, pages, preloadScreens } from './screens';
 import { Sidebar } from './Sidebar';
 
 /** Opens an invoice by its id: the invoices page, and its editor when the invoice exists. */
@@ -98,6 +99,11 @@ export function Workspace({ frame, dispatch: frameDispatch }: { frame: FrameStat
   const page = pageToShow(frame.page);
   const Page = pages[page];
   const pageKey = areaOf(frame);
+  // Every other screen's code is made ready while the user looks at the first
+  // page, so no first visit waits for it.
+  useEffect(() => {
+    void preloadScreens(pageIdle);
+  }, []);
   return (
     <>
       {FRONT_ORDER.filter((screen) => frame.front[screen] !== undefined).map((screen) => (

@@ -28,6 +28,23 @@ describe('a screen whose code arrives later', () => {
     expect(container.textContent).toBe('Facturen');
   });
 
+  it('draws at once, without its fallback, when its code is already there', async () => {
+    let fallbackDrawn = false;
+    function Fallback() {
+      fallbackDrawn = true;
+      return <LoadingPage />;
+    }
+    const Screen = lazyScreen<{ title: string }>(
+      () => new Promise(() => {}),
+      'invoices',
+      <Fallback />,
+      () => ({ title }) => <h1>{title}</h1>,
+    );
+    const container = await render(<Screen title="Facturen" />);
+    expect(container.textContent).toBe('Facturen');
+    expect(fallbackDrawn).toBe(false);
+  });
+
   it.each([
     ['a chunk that fails to load', () => Promise.reject(new TypeError('Importing a module script failed.'))],
     ['a loaded feature without the screen', () => Promise.resolve(undefined)],

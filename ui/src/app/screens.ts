@@ -1,5 +1,6 @@
-import { createElement, lazy, Suspense, type ComponentType, type ReactNode } from 'react';
+import { createElement, Suspense, type ComponentType, type ReactNode } from 'react';
 import * as dashboard from '../features/dashboard';
+import { fetchedOnce, lazyDrawn } from '../lib/lazyCode';
 import type { FrontScreen, FrontScreens, PageId, Pages } from '../lib/navigation';
 import { LoadingScreen } from './Loading';
 
@@ -11,19 +12,22 @@ interface Feature {
 /**
  * A screen whose code arrives later: the fallback until it is there (without
  * one, the nearest Suspense boundary shows its own). A load that fails throws
- * while drawing, so the frame's error boundary shows it.
+ * while drawing, so the frame's error boundary shows it. `loadedNow` gives the
+ * screen when its code is already there: then it draws at once, with no round
+ * through the fallback.
  */
 export function lazyScreen<P extends object>(
   load: () => Promise<ComponentType<P> | undefined>,
   screen: string,
   fallback?: ReactNode,
+  loadedNow?: () => ComponentType<P> | undefined,
 ): ComponentType<P> {
-  const Loaded = lazy(async () => {
+  const Loaded = lazyDrawn(async () => {
     const Screen = await load();
     if (!Screen) throw new Error(`The loaded feature draws no screen "${screen}"`);
-    return { default: Screen };
-  });
-  if (fallback === undefined) return Loaded as ComponentType<P>;
+    return Screen;
+  }, () => loadedNow?.());
+  if (fallback === undefined) return Loaded;
   return function LazyScreen(props: P) {
     return createElement(Suspense, { fallback }, createElement(Loaded, props));
   };
@@ -31,30 +35,32 @@ export function lazyScreen<P extends object>(
 
 /**
  * A feature loaded as a chunk of its own when the first of its screens is
- * shown. Its screens are named here, so the frame knows them before then.
+ * shown, or before, by `preloadScreens`. Its screens are named here, so the
+ * frame knows them before then.
  */
 function onFirstShow<M extends Feature>(
-  load: () => Promise<M>,
+  fetch: () => Promise<M>,
   names: { pages: readonly (keyof M['pages'] & PageId)[]; fronts: readonly (keyof M['fronts'] & FrontScreen)[] },
-): Feature {
-  const screens = (kind: 'pages' | 'fronts', ids: readonly string[], fallback?: ReactNode) =>
-    Object.fromEntries(
-      ids.map((id) => [
-        id,
-        lazyScreen(async () => ((await load())[kind] as Record<string, ComponentType<object>>)[id], id, fallback),
-      ]),
+): Feature & { preload: () => Promise<M> } {
+  const code = fetchedOnce(fetch);
+  const screens = (kind: 'pages' | 'fronts', ids: readonly string[], fallback?: ReactNode) => {
+    const screenOf = (module: M | undefined, id: string) => (module?.[kind] as Record<string, ComponentType<object>> | undefined)?.[id];
+    return Object.fromEntries(
+      ids.map((id) => [id, lazyScreen(async () => screenOf(await code.load(), id), id, fallback, () => screenOf(code.now(), id))]),
     );
+  };
   return {
     // A page waits in the frame's boundary around the page's area.
     pages: screens('pages', names.pages) as Pages,
     fronts: screens('fronts', names.fronts, createElement(LoadingScreen)) as FrontScreens,
+    preload: code.load,
   };
 }
 
 // The dashboard is the first screen of a normal start, so it comes with the
-// frame; every other feature comes when it is first shown.
-const features: Feature[] = [
-  dashboard,
+// frame; every other feature comes when it is first shown, or in idle time
+// once the first page is drawn (`preloadScreens`).
+const later = [
   onFirstShow(() => import('../features/relations'), {
     pages: ['businesses'],
     fronts: ['business_editor', 'business_detail', 'contact_editor', 'contact_detail'],
@@ -67,9 +73,23 @@ const features: Feature[] = [
   onFirstShow(() => import('../features/settings'), { pages: ['settings'], fronts: [] }),
   onFirstShow(() => import('../features/design'), { pages: [], fronts: ['invoice_customization'] }),
 ];
+const features: Feature[] = [dashboard, ...later];
 
 /** Every page of the sidebar that a feature draws. */
 export const pages: Pages = Object.assign({}, ...features.map((f) => f.pages)) as Pages;
 
 /** Every front screen that a feature draws. */
 export const fronts: FrontScreens = Object.assign({}, ...features.map((f) => f.fronts)) as FrontScreens;
+
+/**
+ * Fetches and runs the code of every feature not loaded yet, one at a time,
+ * each once the page is idle (`idle` resolves then), so a click meanwhile
+ * waits for one feature at most. A fetch that fails is left to the screen's
+ * first show, which tries again and shows its failure.
+ */
+export async function preloadScreens(idle: () => Promise<void>): Promise<void> {
+  for (const feature of later) {
+    await idle();
+    await feature.preload().catch((e: unknown) => console.warn('[App] Preloading a screen failed:', e));
+  }
+}

@@ -31,7 +31,20 @@ export function invokeCommand(
 ): Promise<unknown> {
   const b = bridge();
   if (!b) return Promise.reject(MISSING_BRIDGE);
-  return options === undefined ? b.invoke(name, args) : b.invoke(name, args, options);
+  waiting++;
+  const settled = () => {
+    waiting--;
+  };
+  const answer = options === undefined ? b.invoke(name, args) : b.invoke(name, args, options);
+  answer.then(settled, settled);
+  return answer;
+}
+
+let waiting = 0;
+
+/** How many commands wait for their answer now. */
+export function commandsWaiting(): number {
+  return waiting;
 }
 
 /** Registers a handler for a native event; resolves with the function that removes it. */

@@ -1,5 +1,5 @@
 import { ArrowDown, ArrowUp, CheckCircle2, FileMinus, FileText, Palette, Plus, Trash2 } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useMemo, useState, type Dispatch, type ReactNode } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
 import { Card } from '../../components/Card';
@@ -9,7 +9,7 @@ import { RecordRow } from '../../components/RecordRow';
 import { SearchField } from '../../components/SearchField';
 import { deleteCreditNote, deleteInvoice, getBusinesses, getCreditNotes, getInvoices, updateInvoiceStatus } from '../../lib/commands';
 import { formatCurrency, formatDate, NOT_LOADED, NOT_LOADED_TEXT } from '../../lib/format';
-import type { PageProps } from '../../lib/navigation';
+import type { FrameAction, PageProps } from '../../lib/navigation';
 import { clampPage, pageCount, pageRows } from '../../lib/paging';
 import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { askDialog } from '../../lib/services';
@@ -60,6 +60,55 @@ function RowButton({ label, hover, onClick, children }: { label: string; hover: 
 
 const LOAD_FAILED = 'Kon facturen niet laden. Probeer het opnieuw.';
 
+/**
+ * One row of the credit notes, drawn again only when its own figures change:
+ * the list has no pages, so a search key would otherwise draw every row anew.
+ */
+const CreditNoteRow = memo(function CreditNoteRow({
+  note,
+  relation,
+  invoiceNumber,
+  dispatch,
+  onRemove,
+}: {
+  note: CreditNote;
+  relation: string | undefined;
+  invoiceNumber: string | undefined;
+  dispatch: Dispatch<FrameAction>;
+  onRemove: (note: CreditNote) => unknown;
+}) {
+  const badge = creditNoteStatusBadges[note.status];
+  return (
+    <RecordRow
+      record={note.id}
+      data-testid="credit-note-row"
+      className="border-b border-border last:border-0 hover:bg-bg/60"
+      onOpen={() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: note } })}
+    >
+      <td className={`${td} font-medium text-text-primary`}>
+        <span className="inline-flex items-center gap-2">
+          <FileMinus size={16} className="text-text-muted" />
+          {note.credit_note_number}
+        </span>
+      </td>
+      <td className={`${td} text-text-secondary`}>{formatDate(note.credit_note_date)}</td>
+      <td className={`${td} text-text-secondary`}>{relation ?? '-'}</td>
+      <td className={`${td} text-text-secondary`}>{invoiceNumber ?? '-'}</td>
+      <td className={`${td} text-right font-medium text-text-primary`}>{formatCurrency(note.total)}</td>
+      <td className={td}>
+        <Badge tone={badge.tone}>{badge.label}</Badge>
+      </td>
+      <td className={`${td} text-right`} onClick={(e) => e.stopPropagation()}>
+        {note.status === 'draft' && (
+          <RowButton label="Verwijderen" hover="hover:text-danger" onClick={() => void onRemove(note)}>
+            <Trash2 size={16} />
+          </RowButton>
+        )}
+      </td>
+    </RecordRow>
+  );
+});
+
 export function InvoiceList({ dispatch }: PageProps) {
   const [tab, setTab] = useState<Tab>('invoices');
   const [invoices, setInvoices] = useState<Invoice[] | null>(null);
@@ -108,11 +157,10 @@ export function InvoiceList({ dispatch }: PageProps) {
   const relationName = useMemo(() => new Map(relations.map((r) => [r.id, r.name])), [relations]);
   const invoiceNumber = useMemo(() => new Map((invoices ?? []).map((i) => [i.id, i.invoice_number])), [invoices]);
   const credited = useMemo(() => creditedAmounts(creditNotes ?? []), [creditNotes]);
-  const counts = invoiceCounts(invoices ?? []);
-  const passing = useMemo(
-    () => sortInvoices((invoices ?? []).filter((i) => invoicePasses(i, search, filter)), sort),
-    [invoices, search, filter, sort],
-  );
+  const counts = useMemo(() => invoiceCounts(invoices ?? []), [invoices]);
+  // Sorted once per list and order; a search key only filters (which keeps the order).
+  const sorted = useMemo(() => sortInvoices(invoices ?? [], sort), [invoices, sort]);
+  const passing = useMemo(() => sorted.filter((i) => invoicePasses(i, search, filter)), [sorted, search, filter]);
   const pages = pageCount(passing.length);
   const shownPage = clampPage(page, pages);
   useEffect(() => {
@@ -145,33 +193,39 @@ export function InvoiceList({ dispatch }: PageProps) {
   const once = useOneAtATime();
 
   /** Asks, runs the action and loads again, once at a time per key; a refusal shows its text until an action works. */
-  const act = (key: string, question: string, title: string, kind: 'info' | 'warning', run: () => Promise<unknown>, fallback: string) =>
-    once(key, async () => {
-      if (!(await askDialog(question, { title, kind }))) return;
-      try {
-        await run();
-        setError(null);
-        dispatch({ type: 'invoices_stored' });
-        await load();
-      } catch (e) {
-        console.error('Invoice action failed:', e);
-        setError(typeof e === 'string' && e !== '' ? e : e instanceof Error && e.message ? e.message : fallback);
-      }
-    });
+  const act = useCallback(
+    (key: string, question: string, title: string, kind: 'info' | 'warning', run: () => Promise<unknown>, fallback: string) =>
+      once(key, async () => {
+        if (!(await askDialog(question, { title, kind }))) return;
+        try {
+          await run();
+          setError(null);
+          dispatch({ type: 'invoices_stored' });
+          await load();
+        } catch (e) {
+          console.error('Invoice action failed:', e);
+          setError(typeof e === 'string' && e !== '' ? e : e instanceof Error && e.message ? e.message : fallback);
+        }
+      }),
+    [once, dispatch, load],
+  );
 
   const markPaid = (i: Invoice) =>
     act(`paid:${i.id}`, `Factuur ${i.invoice_number} markeren als betaald?`, 'Factuur betaald', 'info', () => updateInvoiceStatus(i.id, 'paid'), 'Bijwerken mislukt.');
   const removeInvoice = (i: Invoice) =>
     act(`delete:${i.id}`, `Factuur ${i.invoice_number} definitief verwijderen?`, 'Factuur verwijderen', 'warning', () => deleteInvoice(i.id), 'Verwijderen mislukt.');
-  const removeCreditNote = (c: CreditNote) =>
-    act(
-      `delete:${c.id}`,
-      `Creditnota ${c.credit_note_number} definitief verwijderen?`,
-      'Creditnota verwijderen',
-      'warning',
-      () => deleteCreditNote(c.id),
-      'Verwijderen mislukt.',
-    );
+  const removeCreditNote = useCallback(
+    (c: CreditNote) =>
+      act(
+        `delete:${c.id}`,
+        `Creditnota ${c.credit_note_number} definitief verwijderen?`,
+        'Creditnota verwijderen',
+        'warning',
+        () => deleteCreditNote(c.id),
+        'Verwijderen mislukt.',
+      ),
+    [act],
+  );
 
   const tabButton = (id: Tab, label: string) => (
     <button
@@ -377,39 +431,16 @@ export function InvoiceList({ dispatch }: PageProps) {
                   </tr>
                 </thead>
                 <tbody>
-                  {notesShown.map((c) => {
-                    const badge = creditNoteStatusBadges[c.status];
-                    return (
-                      <RecordRow
-                        key={c.id}
-                        record={c.id}
-                        data-testid="credit-note-row"
-                        className="border-b border-border last:border-0 hover:bg-bg/60"
-                        onOpen={() => dispatch({ type: 'open', screen: 'credit_note_editor', record: { creditNote: c } })}
-                      >
-                        <td className={`${td} font-medium text-text-primary`}>
-                          <span className="inline-flex items-center gap-2">
-                            <FileMinus size={16} className="text-text-muted" />
-                            {c.credit_note_number}
-                          </span>
-                        </td>
-                        <td className={`${td} text-text-secondary`}>{formatDate(c.credit_note_date)}</td>
-                        <td className={`${td} text-text-secondary`}>{relationName.get(c.business_id) ?? '-'}</td>
-                        <td className={`${td} text-text-secondary`}>{invoiceNumber.get(c.original_invoice_id) ?? '-'}</td>
-                        <td className={`${td} text-right font-medium text-text-primary`}>{formatCurrency(c.total)}</td>
-                        <td className={td}>
-                          <Badge tone={badge.tone}>{badge.label}</Badge>
-                        </td>
-                        <td className={`${td} text-right`} onClick={(e) => e.stopPropagation()}>
-                          {c.status === 'draft' && (
-                            <RowButton label="Verwijderen" hover="hover:text-danger" onClick={() => void removeCreditNote(c)}>
-                              <Trash2 size={16} />
-                            </RowButton>
-                          )}
-                        </td>
-                      </RecordRow>
-                    );
-                  })}
+                  {notesShown.map((c) => (
+                    <CreditNoteRow
+                      key={c.id}
+                      note={c}
+                      relation={relationName.get(c.business_id)}
+                      invoiceNumber={invoiceNumber.get(c.original_invoice_id)}
+                      dispatch={dispatch}
+                      onRemove={removeCreditNote}
+                    />
+                  ))}
                 </tbody>
               </table>
             </div>
