@@ -1,31 +1,18 @@
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import { useEffect, useId, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { addDays, calendarDate, dayNumber, daysInMonth, isWholeDate, todayIso } from '../lib/dates';
+import { addDays, addMonths, calendarDate, dateParts, dayNumber, daysInMonth, isWholeDate, todayIso } from '../lib/dates';
 import { byKeyboardNow, isTab, moveFocus } from '../lib/keyboardFocus';
+import { monthNames } from '../lib/vocab';
 
 // The calendar is Dutch whatever the system's language: weeks from Monday,
 // Dutch month and day names.
-const MONTHS = [
-  'januari', 'februari', 'maart', 'april', 'mei', 'juni',
-  'juli', 'augustus', 'september', 'oktober', 'november', 'december',
-];
 const WEEKDAYS = [
   ['ma', 'maandag'], ['di', 'dinsdag'], ['wo', 'woensdag'], ['do', 'donderdag'],
   ['vr', 'vrijdag'], ['za', 'zaterdag'], ['zo', 'zondag'],
 ] as const;
 
-const partsOf = (date: string) => date.split('-').map(Number) as [number, number, number];
-
 /** 0 for Monday to 6 for Sunday; 1 January 1970 was a Thursday. */
 const weekdayOf = (date: string) => (((dayNumber(date) + 3) % 7) + 7) % 7;
-
-/** The same day some months on, or the month's last day where it has fewer. */
-function addMonths(date: string, months: number): string {
-  const [y, m, d] = partsOf(date);
-  const first = calendarDate(y, m + months, 1);
-  const [ty, tm] = partsOf(first);
-  return calendarDate(ty, tm, Math.min(d, daysInMonth(ty, tm)));
-}
 
 /** The Monday-to-Sunday weeks that hold every day of the month. */
 function weeksOf(year: number, month: number): string[][] {
@@ -42,8 +29,8 @@ function weeksOf(year: number, month: number): string[][] {
 }
 
 const spokenDate = (date: string): string => {
-  const [y, m, d] = partsOf(date);
-  return `${WEEKDAYS[weekdayOf(date)][1]} ${d} ${MONTHS[m - 1]} ${y}`;
+  const [y, m, d] = dateParts(date);
+  return `${WEEKDAYS[weekdayOf(date)][1]} ${d} ${monthNames[m - 1]} ${y}`;
 };
 
 interface DateCalendarProps {
@@ -78,7 +65,7 @@ export function DateCalendar({ value, anchor, onPick, onCancel }: DateCalendarPr
   const [focused, setFocused] = useState(() => (isWholeDate(value) ? value : today));
   const panel = useRef<HTMLDivElement>(null);
   const [place, setPlace] = useState<{ top: number; left: number } | null>(null);
-  const [year, month] = partsOf(focused);
+  const [year, month] = dateParts(focused);
 
   // Fixed to the window beside its field, so a card or dialog that scrolls
   // doesn't clip it; above the field when there is no room below.
@@ -142,7 +129,7 @@ export function DateCalendar({ value, anchor, onPick, onCancel }: DateCalendarPr
           <ChevronLeft size={18} />
         </button>
         <h2 id={titleId} aria-live="polite" className="text-sm font-semibold">
-          {`${MONTHS[month - 1]} ${year}`}
+          {`${monthNames[month - 1]} ${year}`}
         </h2>
         <button type="button" tabIndex={-1} aria-label="Volgende maand" className={monthButton} onClick={() => stepMonth(1)}>
           <ChevronRight size={18} />
@@ -163,7 +150,7 @@ export function DateCalendar({ value, anchor, onPick, onCancel }: DateCalendarPr
             <tr key={week[0]}>
               {week.map((day) => {
                 const picked = day === value;
-                const inMonth = partsOf(day)[1] === month;
+                const inMonth = dateParts(day)[1] === month;
                 return (
                   <td key={day} role="gridcell" aria-selected={picked} className="p-0.5">
                     <button
@@ -179,7 +166,7 @@ export function DateCalendar({ value, anchor, onPick, onCancel }: DateCalendarPr
                           : `hover:bg-bg ${inMonth ? 'text-text-primary' : 'text-text-muted'} ${day === today ? 'font-semibold underline' : ''}`
                       }`}
                     >
-                      {partsOf(day)[2]}
+                      {dateParts(day)[2]}
                     </button>
                   </td>
                 );

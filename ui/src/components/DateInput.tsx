@@ -14,9 +14,12 @@ interface DateInputProps
   className?: string;
 }
 
+/** A typed text read in the company's date format. */
+const readHere = (text: string) => readTypedDate(text, companyDateOrder(), thisYear());
+
 /** What a typed text gives the form: its date, empty, or the text itself when it is no date. */
 function valueOf(text: string): string {
-  const read = readTypedDate(text, companyDateOrder(), thisYear());
+  const read = readHere(text);
   if (read === null) return '';
   return 'date' in read ? read.date : text;
 }
@@ -63,7 +66,7 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
     const onBeforeInput = (e: InputEvent) => {
       if (e.inputType !== 'insertFromPaste' || !e.data) return;
       const pasted = e.data.trim();
-      const read = readTypedDate(pasted, companyDateOrder(), thisYear());
+      const read = readHere(pasted);
       if (read === null || ('problem' in read && read.problem === 'unreadable')) return;
       e.preventDefault();
       latestEnter.current(pasted);

@@ -30,16 +30,26 @@ export function daysInMonth(year: number, month: number): number {
   return utcDay(year, month + 1, 0).getUTCDate();
 }
 
+/** The year, month and day of a "YYYY-MM-DD" date. */
+export const dateParts = (date: string) => date.split('-').map(Number) as [number, number, number];
+
 /** Whole days from 1 January 1970 to a "YYYY-MM-DD" date. */
 export function dayNumber(date: string): number {
-  const [y, m, d] = date.split('-').map(Number);
+  const [y, m, d] = dateParts(date);
   return Math.round(utcDay(y, m, d).getTime() / 86_400_000);
 }
 
 /** A "YYYY-MM-DD" date moved by whole days, in calendar terms (no clock or DST involved). */
 export function addDays(date: string, days: number): string {
-  const [y, m, d] = date.split('-').map(Number);
+  const [y, m, d] = dateParts(date);
   return calendarDate(y, m, d + days);
+}
+
+/** The same day some calendar months on (or back), or the target month's last day where it has fewer. */
+export function addMonths(date: string, months: number): string {
+  const [y, m, d] = dateParts(date);
+  const [year, month] = dateParts(calendarDate(y, m + months, 1));
+  return calendarDate(year, month, Math.min(d, daysInMonth(year, month)));
 }
 
 // The first day a document may carry; the native side refuses earlier ones.

@@ -17,6 +17,11 @@ export const monthAbbreviations = [
   'Jan', 'Feb', 'Mrt', 'Apr', 'Mei', 'Jun', 'Jul', 'Aug', 'Sep', 'Okt', 'Nov', 'Dec',
 ] as const;
 
+export const monthNames = [
+  'januari', 'februari', 'maart', 'april', 'mei', 'juni',
+  'juli', 'augustus', 'september', 'oktober', 'november', 'december',
+] as const;
+
 export const InvoiceStatus = {
   DRAFT: 'draft',
   SENT: 'sent',

@@ -1,4 +1,4 @@
-import { addDays, calendarDate, dayNumber } from '../../lib/dates';
+import { addDays, calendarDate, dateParts, dayNumber } from '../../lib/dates';
 
 // The invoice editor's payment terms, on calendar dates ("YYYY-MM-DD").
 
@@ -19,7 +19,7 @@ export const PAYMENT_TERMS: readonly { value: PaymentTerm; label: string }[] = [
 export function termDate(date: string, term: Exclude<PaymentTerm, 'custom'>): string {
   if (term === '1week') return addDays(date, 7);
   if (term === '2weeks') return addDays(date, 14);
-  const [y, m, d] = date.split('-').map(Number);
+  const [y, m, d] = dateParts(date);
   return calendarDate(y, m + 1, d);
 }
 

@@ -1,4 +1,4 @@
-import { addDays, calendarDate, daysInMonth } from '../../lib/dates';
+import { addDays, addMonths } from '../../lib/dates';
 import { keptLines, linesEqual, sameFields, storedFields, type EditorLine } from '../../lib/lines';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import type { Company, CreateOfferteRequest, Offerte, OfferteLine, OfferteStoredStatus, UpdateOfferteRequest } from '../../lib/types';
@@ -242,12 +242,7 @@ export const duePresets: readonly { value: DuePreset; label: string }[] = [
  * One calendar month later on the same day, or on the target month's last day
  * when it is shorter: 31 January gives 28 or 29 February.
  */
-export function addOneMonth(date: string): string {
-  const [y, m, d] = date.split('-').map(Number);
-  const year = m === 12 ? y + 1 : y;
-  const month = m === 12 ? 1 : m + 1;
-  return calendarDate(year, month, Math.min(d, daysInMonth(year, month)));
-}
+export const addOneMonth = (date: string): string => addMonths(date, 1);
 
 /** The due date a preset gives from today; "custom" keeps the date as it is. */
 export function presetDueDate(preset: DuePreset, today: string, current: string): string {
