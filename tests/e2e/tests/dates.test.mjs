@@ -1,7 +1,8 @@
 // A date typed as bookkeepers type it, into every editor's date field and the
 // conversion dialog's, with real keys, the real clipboard and the X selection:
-// a press and "31012027", Tab and "310127", Ctrl+V, the middle button, the
-// calendar by keys, and a day that does not exist, each read back as stored.
+// a press and "31012027", Tab and "310127", the calendar by keys, a press
+// after a pick in it, Ctrl+V, the middle button, and a day that does not
+// exist, each read back as stored.
 // Under "MM/DD/YYYY" the field shows and reads the month first.
 import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -199,7 +200,16 @@ describe('a date typed, pasted or picked', () => {
         ['a press and "31012027"', '2027-01-31', async () => { await pressOn(label); await typeKeys(pid(), '31012027'); }],
         ['Alt+Down, Left and Enter', '2027-01-30', async () => { await pressOn(label); await pressKeys(pid(), 'alt+Down'); await pressKeys(pid(), 'Left', 'Return'); }],
         ['Tab and "310127"', '2027-01-31', async () => { await tabInto(label); await typeKeys(pid(), '310127'); }],
-        ['the calendar button, Up and Space', '2027-01-24', async () => {
+        ['a pick in the calendar, then a press and "29012027"', '2027-01-29', async () => {
+          await pressOn(label);
+          await pressKeys(pid(), 'alt+Down');
+          await shown(driver(), By.css('[role="dialog"] [role="grid"]'));
+          await pressKeys(pid(), 'Right', 'Return');
+          await waitFor('the calendar closed', async () => (await driver().findElements(By.css('[role="grid"]'))).length === 0);
+          await pressOn(label);
+          await typeKeys(pid(), '29012027');
+        }],
+        ['the calendar button, Up and Space', '2027-01-22', async () => {
           await clickAt(driver(), pid(), await inScreen(driver(), screen, By.xpath(`.//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]/following-sibling::button[@aria-label="Kalender"]`)));
           await shown(driver(), By.css('[role="dialog"] [role="grid"]'));
           await pressKeys(pid(), 'Up', 'space');

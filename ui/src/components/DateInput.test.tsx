@@ -100,13 +100,15 @@ describe('its calendar', () => {
     expect([stored(), field().value, calendar(), document.activeElement]).toEqual(['2026-02-22', '22-02-2026', null, field()]);
   });
 
-  it('closes by Escape without a change, the focus back in the field, and the Escape kept from the screen', async () => {
+  it('opens once by a double click on its button, and closes by Escape without a change, the focus back in the field, and the Escape kept from the screen', async () => {
     let screenHadEscape = false;
     const onKey = (e: KeyboardEvent) => (screenHadEscape ||= e.key === 'Escape');
     document.addEventListener('keydown', onKey);
     try {
       await render(<Form start="2027-01-31" />);
-      await act(async () => document.querySelector<HTMLElement>('[aria-label="Kalender"]')!.click());
+      // Both clicks of a double click: it opens once and stays open.
+      const button = document.querySelector<HTMLElement>('[aria-label="Kalender"]')!;
+      for (const detail of [1, 2]) await act(async () => button.dispatchEvent(new MouseEvent('click', { bubbles: true, detail })));
       await settle();
       expect(calendar()).not.toBeNull();
       await press(document.activeElement!, 'ArrowLeft');

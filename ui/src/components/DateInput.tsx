@@ -3,6 +3,7 @@ import { useEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEve
 import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, thisYear, todayIso } from '../lib/dates';
 import { formatDate } from '../lib/format';
 import { byKeyboardNow, moveFocus } from '../lib/keyboardFocus';
+import { onPress } from '../lib/oneAtATime';
 import { DateCalendar } from './DateCalendar';
 
 interface DateInputProps
@@ -40,6 +41,8 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
   const [picking, setPicking] = useState(false);
   const box = useRef<HTMLDivElement>(null);
   const middlePress = useRef(false);
+  // Whether the field has had a press since it took the focus.
+  const pressed = useRef(false);
 
   // A value set from outside while typing (a pick, a step) shows as the date.
   const text = typing !== null && valueOf(typing) === value ? typing : shownText(value);
@@ -120,7 +123,8 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
         disabled={disabled}
         value={text}
         className={`w-full py-2 pr-9 pl-3 ${wrong ? 'border-danger' : ''}`}
-        // The whole date is selected, however the field is reached, so a date typed or pasted replaces it.
+        // The whole date is selected, however the field is reached, so a date typed or pasted replaces it:
+        // also the first press into it once it has the focus by a key or a pick in the calendar.
         onFocus={(e) => {
           setTyping(shownText(value));
           // A selection becomes the X primary selection, which the middle button is about to paste.
@@ -129,11 +133,16 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
         }}
         onMouseDown={(e) => {
           middlePress.current = e.button === 1;
-          if (e.button !== 0 || document.activeElement === e.currentTarget) return;
+          if (e.button !== 0 || pressed.current) return;
           e.preventDefault();
           e.currentTarget.focus();
+          e.currentTarget.select();
+          pressed.current = true;
         }}
-        onBlur={() => setTyping(null)}
+        onBlur={() => {
+          setTyping(null);
+          pressed.current = false;
+        }}
         onChange={(e) => enter(e.target.value)}
         onKeyDown={onKeyDown}
       />
@@ -145,7 +154,8 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
         title="Kalender (Alt+Omlaag)"
         disabled={disabled}
         onMouseDown={(e) => e.preventDefault()}
-        onClick={() => setPicking((open) => !open)}
+        // A double click opens it once and leaves it open.
+        onClick={onPress(() => setPicking((open) => !open))}
         className="absolute inset-y-0 right-0 flex w-9 items-center justify-center text-text-secondary hover:text-text-primary disabled:opacity-50"
       >
         <CalendarDays size={16} />
