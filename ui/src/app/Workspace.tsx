@@ -102,7 +102,9 @@ export function Workspace({ frame, dispatch: frameDispatch }: { frame: FrameStat
   // Every other screen's code is made ready while the user looks at the first
   // page, so no first visit waits for it.
   useEffect(() => {
-    void preloadScreens(pageIdle);
+    const stop = new AbortController();
+    void preloadScreens(() => pageIdle(stop.signal));
+    return () => stop.abort();
   }, []);
   return (
     <>

@@ -83,13 +83,14 @@ export const fronts: FrontScreens = Object.assign({}, ...features.map((f) => f.f
 
 /**
  * Fetches and runs the code of every feature not loaded yet, one at a time,
- * each once the page is idle (`idle` resolves then), so a click meanwhile
- * waits for one feature at most. A fetch that fails is left to the screen's
- * first show, which tries again and shows its failure.
+ * each once the page is idle (`idle` resolves with true then), so a click
+ * meanwhile waits for one feature at most. It stops when `idle` resolves with
+ * false. A fetch that fails is left to the screen's first show, which tries
+ * again and shows its failure.
  */
-export async function preloadScreens(idle: () => Promise<void>): Promise<void> {
+export async function preloadScreens(idle: () => Promise<boolean>): Promise<void> {
   for (const feature of later) {
-    await idle();
+    if (!(await idle())) return;
     await feature.preload().catch((e: unknown) => console.warn('[App] Preloading a screen failed:', e));
   }
 }

@@ -7,12 +7,18 @@ function whenIdle(run: () => void): void {
 }
 
 /**
- * Resolves at the page's first idle moment with no command waiting for its
- * answer: what was asked for is in and drawn.
+ * Resolves with true at the page's first idle moment with no command waiting
+ * for its answer (what was asked for is in and drawn), or with false at the
+ * first idle moment after `stop` is aborted: whoever waited is gone, and no
+ * further moment is asked for.
  */
-export function pageIdle(): Promise<void> {
+export function pageIdle(stop?: AbortSignal): Promise<boolean> {
   return new Promise((resolve) => {
-    const attempt = () => whenIdle(() => (commandsWaiting() === 0 ? resolve() : attempt()));
-    attempt();
+    const attempt = () => {
+      if (stop?.aborted) resolve(false);
+      else if (commandsWaiting() === 0) resolve(true);
+      else whenIdle(attempt);
+    };
+    whenIdle(attempt);
   });
 }
