@@ -93,13 +93,13 @@ TEST_F(UpdaterTest, TextThatIsNotJsonGivesTheParserPosition) {
     EXPECT_EQ(err.rfind("[Updater] Failed to parse manifest JSON: parse error at line 2, column 1", 0), 0u) << err;
 }
 
-TEST_F(UpdaterTest, ManifestIsFetchedWithAPlainGetOffTheMainThread) {
+TEST_F(UpdaterTest, ManifestIsFetchedWithAPlainGetOnAWorker) {
     server.respond({200, {}, R"({"version":"2.0.0","linux":{"download_url":"d"}})"});
     testing_support::TestApp t;
     const auto table = shell::command_table();
     const auto entry = std::find_if(table.begin(), table.end(), [](const auto& e) { return e.name == "check_for_update"; });
     ASSERT_NE(entry, table.end());
-    EXPECT_TRUE(entry->off_main_thread);
+    EXPECT_TRUE(entry->on_worker);
     shell::Dispatcher d{t.app, table};
     auto r = testing_support::call(d, "check_for_update");
     ASSERT_TRUE(r.ok()) << r.error();

@@ -186,12 +186,12 @@ std::vector<CommandEntry> command_table() {
                 Req<std::string>{"offerteId"}, Req<std::string>{"path"}),
         command("export_credit_note_pdf", Mode::Async, &commands::documents::export_credit_note_pdf, App{}, Db{},
                 Req<std::string>{"creditNoteId"}, Req<std::string>{"path"}),
-        command_off_main("open_invoice_in_mail", &commands::documents::open_invoice_in_mail, App{}, Db{},
-                         Req<std::string>{"invoiceId"}),
-        command_off_main("open_credit_note_in_mail", &commands::documents::open_credit_note_in_mail, App{}, Db{},
-                         Req<std::string>{"creditNoteId"}),
-        command_off_main("ensure_invoice_font_cached", &commands::documents::ensure_invoice_font_cached, App{},
-                         Req<std::string>{"fontId"}),
+        command_on_worker("open_invoice_in_mail", &commands::documents::open_invoice_in_mail, App{}, Db{},
+                          Req<std::string>{"invoiceId"}),
+        command_on_worker("open_credit_note_in_mail", &commands::documents::open_credit_note_in_mail, App{}, Db{},
+                          Req<std::string>{"creditNoteId"}),
+        command_on_worker("ensure_invoice_font_cached", &commands::documents::ensure_invoice_font_cached, App{},
+                          Req<std::string>{"fontId"}),
 
         // Reports and dashboard.
         command("get_dashboard_stats", Mode::Sync, &commands::reports::get_dashboard_stats, Db{},
@@ -210,7 +210,7 @@ std::vector<CommandEntry> command_table() {
                 Req<int32_t>{"year"}),
 
         // Update check and telemetry.
-        command_off_main("check_for_update", &commands::telemetry::check_for_update),
+        command_on_worker("check_for_update", &commands::telemetry::check_for_update),
         command("telemetry_get_opt_out", Mode::Sync, &commands::telemetry::telemetry_get_opt_out, Tel{}),
         command("telemetry_set_opt_out", Mode::Sync, &commands::telemetry::telemetry_set_opt_out, Tel{},
                 Req<bool>{"optOut"}),

@@ -35,7 +35,7 @@ Result<types::JsonText> run_guarded(const CommandEntry& entry, const app::AppHan
 bool Dispatcher::dispatch(const std::string& name, Json payload, Completion done) const {
     const CommandEntry* entry = find(name);
     if (!entry) return false;
-    if (entry->mode == Mode::Sync && !entry->off_main_thread) {
+    if (entry->mode == Mode::Sync && !entry->on_worker) {
         done(run_guarded(*entry, app_, payload));
         return true;
     }

@@ -37,7 +37,7 @@ struct CommandEntry {
     Mode mode = Mode::Sync;
     // A synchronous command whose work (network, long file work) runs on a
     // worker so the other commands are not held; the page sees the same answer.
-    bool off_main_thread = false;
+    bool on_worker = false;
     std::vector<ParamSpec> params;
     std::function<ledgrin::Result<types::JsonText>(const app::AppHandle&, const Json& payload)> run;
 };

@@ -147,9 +147,9 @@ CommandEntry command(std::string name, Mode mode, Fn fn, P... params) {
 
 // A synchronous command whose work runs off the command thread (see CommandEntry).
 template <class Fn, class... P>
-CommandEntry command_off_main(std::string name, Fn fn, P... params) {
+CommandEntry command_on_worker(std::string name, Fn fn, P... params) {
     CommandEntry e = command(std::move(name), Mode::Sync, std::move(fn), std::move(params)...);
-    e.off_main_thread = true;
+    e.on_worker = true;
     return e;
 }
 
