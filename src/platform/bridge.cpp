@@ -138,14 +138,25 @@ bool is_own_uri(const char* uri) {
 }
 
 void on_main_thread(std::function<void()> fn) {
-    auto* task = new std::function<void()>(std::move(fn));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    GMainContext* main = g_main_context_default();
+    if (g_main_context_is_owner(main)) {
+        fn();
+        return;
+    }
+    // Always a source of the main loop, never g_main_context_invoke(): once
+    // the loop has ended no thread owns the context, and that would run the
+    // function here, in a thread that must not touch the toolkit.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(
+        source,
         [](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
-        task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new std::function<void()>(std::move(fn)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_source_attach(source, main);
+    g_source_unref(source);
 }
 
 Bridge::Bridge(WebKitUserContentManager* content, WebKitWebView* view, CallHandler handler, logger::LogDir log_dir)

@@ -25,7 +25,8 @@ inline constexpr const char* kScheme = "ledgrin";
 inline constexpr const char* kOrigin = "ledgrin://app";
 bool is_own_uri(const char* uri);
 
-// Runs `fn` on the main thread: at once when called there, else queued.
+// Runs `fn` on the main thread: at once when called there while the loop
+// runs, else queued for the loop; once the loop has ended it never runs.
 void on_main_thread(std::function<void()> fn);
 
 class Bridge {
