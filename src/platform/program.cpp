@@ -16,12 +16,12 @@
 #include "platform/web_drawing.h"
 #include "platform/web_view.h"
 #include "logger/logger.h"
+#include "shell/command_thread.h"
 #include "shell/crash_log.h"
 #include "shell/menu_events.h"
 #include "shell/page_restarts.h"
 #include "shell/setup.h"
 #include "shell/telemetry_link.h"
-#include "util/thread_pool.h"
 
 namespace platform {
 
@@ -31,7 +31,7 @@ class Program : public shell::MenuEventTarget {
 public:
     Program(const app::AppHandle& app, const shell::AppContext& context, const shell::Dispatcher& dispatcher,
             RunOptions options)
-        : app_(app), context_(context), dispatcher_(dispatcher), options_(options) {}
+        : app_(app), context_(context), options_(options), commands_(dispatcher) {}
 
     int run(const char* argv0);
 
@@ -57,13 +57,13 @@ private:
     void load_page();
     void page_process_ended(const char* reason);
     void install_exit_and_events();
+    void end_commands();
     void present() {
         if (window_) gtk_window_present(window_);
     }
 
     app::AppHandle app_;
     const shell::AppContext& context_;
-    const shell::Dispatcher& dispatcher_;
     RunOptions options_;
     GtkApplication* gtk_ = nullptr;
     GtkWindow* window_ = nullptr;
@@ -73,10 +73,8 @@ private:
     std::unique_ptr<InstanceLock> lock_;
     MenuHandlers menu_handlers_;
     shell::PageRestarts page_restarts_;
-    // Runs the page's commands one at a time, in the order the page sent
-    // them, beside the main thread: a long one (a list of thousands of rows)
-    // holds neither the window nor the answers to dialogs and events.
-    util::ThreadPool commands_{1};
+    // The page's commands, beside the main thread.
+    shell::CommandThread commands_;
     bool fullscreen_ = false;
     bool closing_ = false;
     int status_ = 0;
@@ -207,9 +205,18 @@ void Program::page_process_ended(const char* reason) {
 
 void Program::handle_call(const std::string& name, types::Json args, shell::Completion done) {
     if (services_->handle(name, args, done)) return;
-    commands_.post([this, name, args = std::move(args), done = std::move(done)]() mutable {
-        dispatcher_.dispatch_or_reject(name, std::move(args), std::move(done));
-    });
+    commands_.submit(name, std::move(args), std::move(done));
+}
+
+// After the loop: the window goes from the screen at once, then every call
+// the page sent is carried out before run_program() returns and main() lets
+// the dispatcher go. Their answers are dropped: no loop runs to hand them over.
+void Program::end_commands() {
+    if (window_ && gtk_widget_get_visible(GTK_WIDGET(window_))) {
+        gtk_widget_hide(GTK_WIDGET(window_));
+        gdk_display_flush(gdk_display_get_default());
+    }
+    commands_.finish();
 }
 
 void Program::install_exit_and_events() {
@@ -309,6 +316,7 @@ int Program::run(const char* argv0) {
         }
     }
     g_application_run(G_APPLICATION(gtk_), 1, args);
+    end_commands();
     return status_;
 }
 
