@@ -119,6 +119,8 @@ test('the bell follows invoices marked paid, from the list and from the editor',
     answer(true);
     await (await buttonNamed(driver, 'Markeer betaald')).click();
     await waitFor('paid', async () => (await call(driver, 'get_invoices')).every((i) => i.status === 'paid'));
+    // The editor draws its bar anew once it has the answer: "Terug" is pressed on the bar drawn after it.
+    await buttonNamed(driver, 'Betaald');
     await (await buttonNamed(driver, 'Terug')).click();
     await byTestId(driver, 'page-dashboard');
     await waitFor('none due', async () => (await label()) === 'Notificaties');
