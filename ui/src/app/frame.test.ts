@@ -90,6 +90,20 @@ describe('page frame state', () => {
     expect(after.front.contact_detail?.contact).not.toBe(contact);
   });
 
+  it.each(['business_editor', 'contact_editor'] as const)('a %s kept open by what was typed during its save stays in front, the details renewed', (screen) => {
+    const before = run(
+      { type: 'open', screen: 'business_detail', record: business },
+      screen === 'business_editor'
+        ? { type: 'open', screen, record: business }
+        : { type: 'open', screen, record: { contact, businessId: 'b1' } },
+    );
+    const after = frameReducer(before, { type: 'saved', screen, staysOpen: true });
+    expect(activeFront(after.front)).toBe(screen);
+    expect(after.front[screen]).toBe(before.front[screen]);
+    expect(after.front.business_detail).not.toBe(before.front.business_detail);
+    if (screen === 'business_editor') expect(after.refresh.businesses).toBe(1);
+  });
+
   describe('a page switch the user did not ask for', () => {
     const onSettings = (held: boolean) =>
       run({ type: 'navigate', page: 'settings' }, { type: 'page_input', page: 'settings', held });

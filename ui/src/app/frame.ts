@@ -125,8 +125,9 @@ export function frameReducer(state: FrameState, action: FrameAction): FrameState
     case 'saved': {
       const bumped = bump(state, LIST_OF[action.screen]?.save);
       const refreshed = INVOICE_EDITORS.includes(action.screen) ? { ...bumped, invoicesStored: bumped.invoicesStored + 1 } : bumped;
-      if (action.screen === 'business_editor') return follow(renewDetails(without(refreshed, 'business_editor')), 'businesses');
-      if (action.screen === 'contact_editor') return renewDetails(without(refreshed, 'contact_editor'));
+      const closed = action.staysOpen ? refreshed : without(refreshed, action.screen);
+      if (action.screen === 'business_editor') return follow(renewDetails(closed), 'businesses');
+      if (action.screen === 'contact_editor') return renewDetails(closed);
       return refreshed;
     }
     case 'close':

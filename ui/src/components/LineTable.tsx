@@ -12,6 +12,7 @@ import {
 } from '../lib/lines';
 import { lineTotalCents, unitPriceCents } from '../lib/money';
 import { onPress } from '../lib/oneAtATime';
+import { editedLine } from '../lib/typedSince';
 import { AutoResizeTextarea } from './AutoResizeTextarea';
 import { LineNumberInput } from './LineNumberInput';
 
@@ -61,7 +62,7 @@ export function LineTable({
   lockedAsText = false,
   totalOf = lineTotalCents,
 }: LineTableProps) {
-  const update = (idx: number, line: EditorLine) => onChange(lines.map((l, i) => (i === idx ? line : l)));
+  const update = (idx: number, line: EditorLine) => onChange(lines.map((l, i) => (i === idx ? editedLine(l, line) : l)));
   const asText = !editable && lockedAsText;
 
   const numberField = (idx: number, field: LineNumberField) => {

@@ -15,7 +15,8 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
-import { changedFields, storeCompanyChanges, withTypedSince } from '../../lib/companyRecord';
+import { storeCompanyChanges } from '../../lib/companyRecord';
+import { changedFields, fieldsTypedSince } from '../../lib/typedSince';
 import { storageReason } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
 import { useShownAgain } from '../../lib/screenShown';
@@ -162,7 +163,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       const record = await storeCompanyChanges(stored, recordToSave(edited, choices));
       setStored(record);
       // A logo chosen while the save ran stays on the screen.
-      setCompany((shown) => shown && withTypedSince(record, edited, shown));
+      setCompany((shown) => shown && fieldsTypedSince(record, edited, shown));
       if (choices.font !== 'default') {
         try {
           await ensureInvoiceFontCached(choices.font);

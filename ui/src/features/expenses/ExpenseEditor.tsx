@@ -27,6 +27,7 @@ import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrontProps } from '../../lib/navigation';
 import { onPress, useOneAtATime } from '../../lib/oneAtATime';
+import { linesTypedSince } from '../../lib/typedSince';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
@@ -236,9 +237,11 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       }
       const back = await getExpenseLines(current.id);
       const rows = back.length > 0 ? back.map(fromStored) : valid;
+      // The header and receipt were stored as sent, so they stay as shown; the
+      // rows read back come with what was typed in them while the save ran.
       setForm((now) => ({
         ...now,
-        rows: back.length > 0 ? rows : now.rows,
+        rows: back.length > 0 ? linesTypedSince({ lines: rows, from: valid }, f.rows, now.rows) : now.rows,
         snapshot: { header: f.header, rows, attachments: f.attachments },
       }));
       await deleteReceipts(gone);

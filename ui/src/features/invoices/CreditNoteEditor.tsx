@@ -43,7 +43,7 @@ const existingOf = (r: Opened): CreditNote | null => ('creditNote' in r ? r.cred
 
 export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credit_note_editor'>) {
   const showToast = useToast();
-  const { header, setField, lines, setLines, snapshot, reset, markSaved, changed } = useLineForm<CreditNoteHeader>({
+  const { header, setField, lines, setLines, snapshot, reset, answer, changed } = useLineForm<CreditNoteHeader>({
     credit_note_date: todayIso(),
     notes: '',
   });
@@ -151,16 +151,18 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     setSaving(true);
     const notes = header.notes === '' ? null : header.notes;
     const sent = kept.map(storedFields);
+    // The form as it goes out: what is typed while the save runs stays.
+    const form = { header, lines };
     try {
       if (current) {
         // One command stores the date and notes with the lines; lines left as they were are not written again.
         const linesChanged = !linesEqual(lines, snapshot.lines);
         await updateCreditNote({ id: current.id, credit_note_date: header.credit_note_date, notes }, linesChanged ? sent : undefined);
-        markSaved(header, lines);
+        answer(form, { header, lines, from: lines });
         const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
         if (fresh) setCurrent(fresh);
         const stored = await getCreditNoteLines(current.id);
-        if (stored.length > 0) reset(header, stored.map(fromStored));
+        if (stored.length > 0) answer(form, { header, lines: stored.map(fromStored), from: kept });
       } else {
         if (!invoice) {
           setError('Oorspronkelijke factuur niet gevonden.');
@@ -176,8 +178,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         // stays unsaved and the next save updates this one.
         setCurrent(created);
         const stored = await getCreditNoteLines(created.id);
-        if (stored.length > 0) reset(header, stored.map(fromStored));
-        else markSaved(header, lines);
+        answer(form, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
       }
       dispatch({ type: 'saved', screen: 'credit_note_editor' });
       return true;

@@ -106,6 +106,49 @@ describe('invoice editor', () => {
     expect(saveButton().disabled).toBe(true);
   });
 
+  it('a save answered after lines were changed, removed and added shows the stored lines with those changes, unsaved', async () => {
+    const travel: InvoiceLine = { ...line, id: 'l2', description: 'Reiskosten', unit_price: 4000, total: 4000 };
+    let answer: () => void = () => {};
+    let stored = [line, travel];
+    const bridge = answers({
+      get_invoice_lines: () => stored,
+      update_invoice: (args: { lines?: InvoiceLine[] }) =>
+        new Promise<null>((resolve) => {
+          answer = () => {
+            stored = (args.lines ?? []).map((l, i) => ({ ...l, id: `n${i + 1}`, invoice_id: 'inv-1' }));
+            resolve(null);
+          };
+        }),
+    });
+    await show(invoice, 1);
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Advies maart');
+    await click(saveButton());
+    expect(bridge.names()).toContain('update_invoice');
+
+    // While the save waits: the first line edited further, the second removed, a new one added.
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Advies maart en april');
+    await click(byLabel('Verwijder regel 2'));
+    await click(byText('button', 'Regel toevoegen'));
+    await typeText(byLabel('Omschrijving regel 2') as HTMLInputElement, 'Extra uur');
+    await passThrough(byLabel('Prijs per stuk regel 2') as HTMLInputElement, '50');
+    await act(async () => answer());
+    await settle();
+
+    const descriptions = () => [...document.querySelectorAll<HTMLTextAreaElement>('[aria-label^="Omschrijving regel"]')].map((t) => t.value);
+    expect(descriptions()).toEqual(['Advies maart en april', 'Extra uur']);
+    expect(saveButton().disabled).toBe(false);
+
+    await click(saveButton());
+    await act(async () => answer());
+    await settle();
+    const sent = bridge.calls.filter((c) => c.name === 'update_invoice').map((c) => (c.args.lines as InvoiceLine[]).map((l) => l.description));
+    expect(sent).toEqual([
+      ['Advies maart', 'Reiskosten'],
+      ['Advies maart en april', 'Extra uur'],
+    ]);
+    expect(saveButton().disabled).toBe(true);
+  });
+
   it('opened again while it holds input, it asks before it lets the input go', async () => {
     const asked: boolean[] = [false, true];
     const bridge = answers({ dialog_ask: () => asked.shift() });

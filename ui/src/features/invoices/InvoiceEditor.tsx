@@ -58,7 +58,7 @@ function newHeader(): InvoiceHeader {
 
 export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_editor'>) {
   const showToast = useToast();
-  const { header, setField, lines, setLines, snapshot, reset, markSaved, changed } = useLineForm<InvoiceHeader>(newHeader());
+  const { header, setField, lines, setLines, snapshot, reset, answer, changed } = useLineForm<InvoiceHeader>(newHeader());
   const [current, setCurrent] = useState<Invoice | null>(record);
   const [term, setTerm] = useState<PaymentTerm>('1month');
   const [loading, setLoading] = useState(true);
@@ -208,6 +208,8 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     }
     setError(null);
     setSaving(true);
+    // The form as it goes out: what is typed while the save runs stays.
+    const sent = { header, lines };
     const totals = documentTotals(kept);
     const fields = {
       business_id: header.business_id,
@@ -230,11 +232,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
           { ...current, ...fields, ...(!linesChanged && { subtotal, vat_total, total }) },
           linesChanged ? kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })) : undefined,
         );
-        markSaved(header, lines);
+        answer(sent, { header, lines, from: lines });
         const fresh = (await getInvoices()).find((i) => i.id === current.id);
         if (fresh) setCurrent(fresh);
         const stored = await getInvoiceLines(current.id);
-        if (stored.length > 0) reset(header, stored.map(fromStored));
+        if (stored.length > 0) answer(sent, { header, lines: stored.map(fromStored), from: kept });
       } else {
         if (!company) {
           setError('Bedrijfsgegevens niet geladen. Herstart de app.');
@@ -258,8 +260,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         // form stays unsaved and the next save updates this invoice.
         setCurrent(created);
         const stored = await getInvoiceLines(created.id);
-        if (stored.length > 0) reset(header, stored.map(fromStored));
-        else markSaved(header, lines);
+        answer(sent, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
       }
       dispatch({ type: 'saved', screen: 'invoice_editor' });
       return true;

@@ -5,7 +5,7 @@ import { ToastContext } from '../../lib/toast';
 import type { Business, Offerte } from '../../lib/types';
 import { testCompany } from '../../test/company';
 import { installBridge } from '../../test/fakeBridge';
-import { byLabel, byText, click, passThrough, render, unmountAll } from '../../test/render';
+import { byLabel, byText, click, passThrough, render, settle, typeText, unmountAll } from '../../test/render';
 import { OfferteEditor } from './OfferteEditor';
 
 // The mounted editor: what it offers after a failed load, and when "Terug" asks first.
@@ -191,5 +191,44 @@ describe('the conversion dialog', () => {
     await close();
     expect(dialog()).toBeNull();
     expect(document.activeElement).toBe(actionNamed('Naar factuur'));
+  });
+});
+
+describe('a save answered after more was typed', () => {
+  it('keeps a new quote open on the quote made, with the typing unsaved; the next save updates that quote and closes', async () => {
+    let answer: (o: Offerte) => void = () => {};
+    const bridge = answers({
+      create_offerte_with_lines: () => new Promise<Offerte>((resolve) => (answer = resolve)),
+      update_offerte: null,
+    });
+    const dispatch = await open(null);
+    const relation = document.getElementById('offerte-business') as HTMLSelectElement;
+    await act(async () => {
+      relation.value = 'b1';
+      relation.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Ontwerp');
+    await passThrough(byLabel('Prijs regel 1') as HTMLInputElement, '100');
+    await click(byText('button', 'Opslaan'));
+    expect(bridge.names()).toContain('create_offerte_with_lines');
+
+    await typeSubject('Nieuwe website');
+    await act(async () => answer({ ...concept, id: 'q9', offerte_number: 'OFF-2026-0009', subject: null }));
+    await settle();
+    expect(dispatch.mock.calls).toEqual([[{ type: 'saved', screen: 'offerte_editor' }]]);
+    expect(byText('h1', 'OFF-2026-0009')).not.toBeNull();
+    expect((document.getElementById('offerte-subject') as HTMLInputElement).value).toBe('Nieuwe website');
+    const save = byText('button', 'Opslaan') as HTMLButtonElement;
+    expect(save.disabled).toBe(false);
+
+    await click(save);
+    expect(bridge.names().filter((n) => n === 'create_offerte_with_lines' || n === 'update_offerte')).toEqual([
+      'create_offerte_with_lines',
+      'update_offerte',
+    ]);
+    const sent = bridge.calls.find((c) => c.name === 'update_offerte')!.args.request as { offerte: Offerte; lines: { description: string }[] };
+    expect(sent.offerte).toMatchObject({ id: 'q9', subject: 'Nieuwe website' });
+    expect(sent.lines.map((l) => l.description)).toEqual(['Ontwerp']);
+    expect(dispatch.mock.calls.at(-1)).toEqual([{ type: 'close', screen: 'offerte_editor' }]);
   });
 });

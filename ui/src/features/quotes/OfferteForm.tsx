@@ -10,7 +10,7 @@ import {
   Send,
   Trash2,
 } from 'lucide-react';
-import { useEffect, useState, type Dispatch, type ReactNode, type RefObject } from 'react';
+import { useEffect, useRef, useState, type Dispatch, type ReactNode, type RefObject } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
@@ -42,6 +42,7 @@ import { useOneAtATime } from '../../lib/oneAtATime';
 import { pdfExportFailure, runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
+import { typedSince } from '../../lib/typedSince';
 import type { Business, Company, Offerte } from '../../lib/types';
 import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
@@ -124,12 +125,14 @@ interface OfferteFormProps {
 }
 
 /** One opening of the quote editor: the form of one quote (or a new one) and its actions. */
-export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps) {
+export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFormProps) {
   const showToast = useToast();
+  // A new quote saved while the form stays open is this quote from then on.
+  const [offerte, setOfferte] = useState(opened);
   const [today] = useState(todayIso);
-  const [header, setHeader] = useState<HeaderForm>(() => initialHeader(offerte, today));
+  const [header, setHeader] = useState<HeaderForm>(() => initialHeader(opened, today));
   const [rows, setRows] = useState<EditorLine[]>(() => [newLine()]);
-  const [snapshot, setSnapshot] = useState<Snapshot>(() => ({ header: initialHeader(offerte, today), rows: [newLine()] }));
+  const [snapshot, setSnapshot] = useState<Snapshot>(() => ({ header: initialHeader(opened, today), rows: [newLine()] }));
   const [company, setCompany] = useState<Company | null>(null);
   const [customers, setCustomers] = useState<Business[]>([]);
   const [error, setError] = useState<string | null>(null);
@@ -149,7 +152,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
         const [businesses, loadedCompany, defaults] = await Promise.all([
           getBusinesses(),
           getCompany(),
-          offerte ? null : getOfferteDefaults(),
+          opened ? null : getOfferteDefaults(),
         ]);
         if (!live) return;
         setCustomers(businesses.filter((b) => b.is_customer));
@@ -163,9 +166,9 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
         if (live) setFailure('Kon bedrijfsgegevens niet laden. Herstart de app.');
         return;
       }
-      if (!offerte) return;
+      if (!opened) return;
       try {
-        const lines = await getOfferteLines(offerte.id);
+        const lines = await getOfferteLines(opened.id);
         if (!live || lines.length === 0) return;
         const loaded = lines.map(fromStored);
         setRows(loaded);
@@ -178,7 +181,7 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
     return () => {
       live = false;
     };
-  }, [offerte]);
+  }, [opened]);
 
   const readOnly = isReadOnly(offerte);
   const unsaved = hasUnsavedChanges(offerte, header, rows, snapshot);
@@ -221,16 +224,24 @@ export function OfferteForm({ offerte, dispatch, unsavedRef }: OfferteFormProps)
       return false;
     }
     if (offerte) await updateOfferte(updateRequest(offerte, header, valid));
-    else await createOfferteWithLines(createRequest(company, header, valid));
+    else setOfferte(await createOfferteWithLines(createRequest(company, header, valid)));
     setSnapshot({ header, rows: valid });
     return true;
   };
 
+  // The form as shown now, for a save to compare with once it answers.
+  const shownNow = useRef({ header, lines: rows });
+  shownNow.current = { header, lines: rows };
+
   const onSave = async () => {
     setError(null);
     setSaving(true);
+    const sent = { header, lines: rows };
     try {
-      if (await save()) done();
+      if (!(await save())) return;
+      // Closing would drop what was typed while the save ran: the editor stays, unsaved.
+      if (typedSince(sent, shownNow.current)) dispatch({ type: 'saved', screen: SCREEN });
+      else done();
     } catch (e) {
       console.error('Failed to save:', e);
       setError(failureText(e, 'Opslaan mislukt.'));

@@ -20,14 +20,16 @@ export function BusinessEditor({ record, opened: openings, dispatch }: FrontProp
     check: checkBusinessForm,
     store: async (form, opened) => {
       if (opened) {
-        await updateBusiness(updatedBusiness(opened, form));
-      } else {
-        const company = await getCompany();
-        await createBusiness(newBusiness(company.id, form));
-        recordFeature('business_created');
+        const business = updatedBusiness(opened, form);
+        await updateBusiness(business);
+        return business;
       }
-      dispatch({ type: 'saved', screen: 'business_editor' });
+      const company = await getCompany();
+      const created = await createBusiness(newBusiness(company.id, form));
+      recordFeature('business_created');
+      return created;
     },
+    saved: (staysOpen) => dispatch({ type: 'saved', screen: 'business_editor', ...(staysOpen && { staysOpen }) }),
   });
   const close = () => dispatch({ type: 'close', screen: 'business_editor' });
 

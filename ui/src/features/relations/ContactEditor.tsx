@@ -37,10 +37,9 @@ export function ContactEditor({ record, opened: openings, dispatch }: FrontProps
     check: checkContactForm,
     store: async (form, opened) => {
       const toSave = contactToSave(form, opened, businessId);
-      if (opened) await updateBusinessContact(toSave);
-      else await createBusinessContact(toSave);
-      dispatch({ type: 'saved', screen: 'contact_editor' });
+      return opened ? updateBusinessContact(toSave) : createBusinessContact(toSave);
     },
+    saved: (staysOpen) => dispatch({ type: 'saved', screen: 'contact_editor', ...(staysOpen && { staysOpen }) }),
   });
 
   return (

@@ -2,14 +2,17 @@ import { useRef, useState, type FormEvent } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { useOneAtATime } from '../../lib/oneAtATime';
 import { useReopen } from '../../lib/unsavedChanges';
+import { fieldsTypedSince } from '../../lib/typedSince';
 import { reportFailure } from './feedback';
 
 interface EditorFormRules<R, F extends object> {
   toForm: (record: R) => F;
   /** What is wrong with the form, or null. */
   check: (form: F) => string | null;
-  /** Stores the form for the record the screen was opened with. */
-  store: (form: F, opened: R) => Promise<void>;
+  /** Stores the form for the record the screen was opened with; answers the record as stored. */
+  store: (form: F, opened: R) => Promise<NonNullable<R>>;
+  /** After a save; `staysOpen` when the editor stays to keep what was typed while it ran. */
+  saved: (staysOpen: boolean) => void;
 }
 
 /** True when both forms hold the same values. */
@@ -28,7 +31,7 @@ export function sameForm<F extends object>(a: F, b: F): boolean {
 export function useEditorForm<R, F extends object>(
   record: R,
   openings: number | undefined,
-  { toForm, check, store }: EditorFormRules<R, F>,
+  { toForm, check, store, saved }: EditorFormRules<R, F>,
 ) {
   const [opened, setOpened] = useState<R>(record);
   const [form, setForm] = useState<F>(() => toForm(record));
@@ -37,6 +40,9 @@ export function useEditorForm<R, F extends object>(
   const once = useOneAtATime();
 
   const unsaved = !sameForm(form, toForm(opened));
+  // The form as shown now, for a save to compare with once it answers.
+  const shownNow = useRef(form);
+  shownNow.current = form;
   // The record it shows, opened again (a second "new"), keeps what is typed.
   useReopen(record, openings, () => unsaved && record !== opened, (next) => {
     if (next === opened) return false;
@@ -54,7 +60,15 @@ export function useEditorForm<R, F extends object>(
     }
     setSaving(true);
     try {
-      await store(form, opened);
+      const stored = await store(form, opened);
+      const staysOpen = !sameForm(form, shownNow.current);
+      if (staysOpen) {
+        // Closing would drop what was typed while the save ran: the editor
+        // stays on the record as stored, with that input unsaved over it.
+        setOpened(stored);
+        setForm((shown) => fieldsTypedSince(toForm(stored), form, shown));
+      }
+      saved(staysOpen);
     } catch (err) {
       reportFailure('Failed to save:', err, 'Fout bij opslaan');
     } finally {

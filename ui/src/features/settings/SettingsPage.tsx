@@ -4,7 +4,8 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { getCompany, getOfferteDefaults, updateOfferteDefaults } from '../../lib/commands';
-import { changedFields, storeCompanyChanges, withTypedSince } from '../../lib/companyRecord';
+import { storeCompanyChanges } from '../../lib/companyRecord';
+import { changedFields, fieldsTypedSince } from '../../lib/typedSince';
 import { storageReason } from '../../lib/failureText';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
 import { useShownAgain } from '../../lib/screenShown';
@@ -204,7 +205,7 @@ export function SettingsPage({ dispatch }: PageProps) {
       const record = await storeCompanyChanges(loaded.company, edited);
       setLoaded((l) => l && { ...l, company: record });
       // Whatever was typed while the save ran stays on the page.
-      setCompany((shown) => shown && withTypedSince(record, edited, shown));
+      setCompany((shown) => shown && fieldsTypedSince(record, edited, shown));
       await updateOfferteDefaults(intro, outro);
       setLoaded((l) => l && { ...l, intro, outro });
       showStatus('success');

@@ -1,0 +1,68 @@
+import { linesEqual, type EditorLine } from './lines';
+
+// A save answers a moment after it was sent, and the editor's fields take keys
+// all the while. What the save stored becomes what the editor compares with
+// from then on; what the user changed after it was sent is laid over that, so
+// it stays on the screen and counts as unsaved. Every editor that saves while
+// its fields stay editable goes through here.
+
+/** The fields whose value `to` changed from `from`. */
+export function changedFields<T extends object>(from: T, to: T): Partial<T> {
+  return Object.fromEntries(Object.entries(to).filter(([field, value]) => from[field as keyof T] !== value)) as Partial<T>;
+}
+
+/** The record as stored, with each field the user changed in `shown` since `sent` went out. */
+export function fieldsTypedSince<T extends object>(stored: T, sent: T, shown: T): T {
+  return { ...stored, ...changedFields(sent, shown) };
+}
+
+// Lines are replaced, never changed in place, so an edited line is another
+// object than the one sent: the line table notes which line each edit came
+// from, and a save's answer tells the lines it stored from those typed in since.
+const editedFrom = new WeakMap<EditorLine, EditorLine>();
+const originOf = (line: EditorLine): EditorLine => editedFrom.get(line) ?? line;
+
+/** `after`, noted as the same line as `before`, edited. */
+export function editedLine(before: EditorLine, after: EditorLine): EditorLine {
+  if (after !== before) editedFrom.set(after, originOf(before));
+  return after;
+}
+
+/** What a save stored of its lines: `lines[i]` is what became of `from[i]`, one of the lines sent. */
+export interface StoredLines {
+  lines: readonly EditorLine[];
+  from: readonly EditorLine[];
+}
+
+/**
+ * The lines to show once a save answers: the stored lines, with every line
+ * edited, added or removed since `sent` went out as it is in `shown`. A line
+ * the save dropped goes, unless it was typed in meanwhile; an edited line
+ * takes the id it is stored under.
+ */
+export function linesTypedSince(stored: StoredLines, sent: readonly EditorLine[], shown: readonly EditorLine[]): EditorLine[] {
+  if (linesEqual(shown, sent)) return [...stored.lines];
+  // An answer that does not tell what became of each line it was sent leaves the lines as typed.
+  if (stored.lines.length !== stored.from.length) return [...shown];
+  const storedAs = new Map(stored.from.map((line, i) => [originOf(line), stored.lines[i]]));
+  const sentAs = new Map(sent.map((line) => [originOf(line), line]));
+  return shown.flatMap((line) => {
+    const origin = originOf(line);
+    const before = sentAs.get(origin);
+    if (!before) return [line];
+    const after = storedAs.get(origin);
+    if (linesEqual([line], [before])) return after ? [after] : [];
+    if (!after || (after.id ?? null) === (line.id ?? null)) return [line];
+    return [editedLine(line, { ...line, id: after.id })];
+  });
+}
+
+/** A document editor's form: its header fields and its lines. */
+export interface LineForm<H> {
+  header: H;
+  lines: readonly EditorLine[];
+}
+
+/** Whether anything of the form was changed since it was sent. */
+export const typedSince = <H extends object>(sent: LineForm<H>, shown: LineForm<H>): boolean =>
+  Object.keys(changedFields(sent.header, shown.header)).length > 0 || !linesEqual(sent.lines, shown.lines);
