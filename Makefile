@@ -12,7 +12,7 @@ APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
 	xvfb xauth webkit2gtk-driver xdotool xclip poppler-utils xdg-utils fonts-dejavu-core \
 	dbus-daemon libglib2.0-bin locales shared-mime-info
 
-.PHONY: run test deps ui build native-test ui-test e2e-test
+.PHONY: run test deps ui build native-test ui-test e2e-test bench-build bench-check
 
 deps:
 	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -47,7 +47,23 @@ ui-test: deps ui/node_modules/.installed
 e2e-test: build tests/e2e/node_modules/.installed
 	tests/e2e/run.sh $(BUILD_DIR)/ledgrin
 
-test: native-test ui-test e2e-test
+# Every benchmark builds (first, so a build that broke fails at once), and each
+# that runs in a few seconds runs its shortest form once after the tests
+# (bench/startup: one round), so a benchmark that no longer builds or starts
+# fails the suite. No figure is read: a benchmark is not a test. bench/pages,
+# bench/invoice_list and ledgrin_bench take too long to run here.
+BENCH_TARGETS := ledgrin_frame_alone ledgrin_bench reports_bench pdf_bench page_data
+BENCH_RUNS := "bench/startup 1 $(BUILD_DIR)/ledgrin" "bench/pdf $(BUILD_DIR)" "$(BUILD_DIR)/bench/reports_bench 1"
+bench-build: build
+	cmake --build $(BUILD_DIR) -j$(JOBS) --target $(BENCH_TARGETS)
+
+bench-check: bench-build tests/e2e/node_modules/.installed
+	@for run in $(BENCH_RUNS); do \
+		$$run >$(BUILD_DIR)/bench-check.log 2>&1 || { tail -n 30 $(BUILD_DIR)/bench-check.log; echo "bench-check: $$run failed"; exit 1; }; \
+		echo "bench-check: $$run ran"; \
+	done
+
+test: bench-build native-test ui-test e2e-test bench-check
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
