@@ -51,14 +51,19 @@ target_compile_options(ledgrin_window PRIVATE ${LEDGRIN_WARNINGS})
 target_link_libraries(ledgrin_window PUBLIC ledgrin_core PkgConfig::GTK3 PkgConfig::WEBKIT PkgConfig::EGL)
 
 # A program with every file of asset_dir built in as its page; the further
-# arguments are the files whose change embeds the folder again.
+# arguments are the files whose change embeds the folder again. The embedder
+# leaves a source that comes out the same alone, so nothing is compiled or
+# linked again; the stamp tells that the embedding is done, else it would run
+# again on every build until the assets changed.
 function(ledgrin_program name asset_dir)
   set(assets_cpp ${CMAKE_CURRENT_BINARY_DIR}/generated/${name}_assets.cpp)
-  add_custom_command(OUTPUT ${assets_cpp}
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/generated/${name}_assets.stamp)
+  add_custom_command(OUTPUT ${stamp} BYPRODUCTS ${assets_cpp}
     COMMAND ledgrin_embed_assets ${asset_dir} ${assets_cpp}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ledgrin_embed_assets ${ARGN}
     COMMENT "Embedding the page assets of ${name}")
-  add_executable(${name} ${assets_cpp})
+  add_executable(${name} ${assets_cpp} ${stamp})
   target_link_libraries(${name} PRIVATE ledgrin_window)
 endfunction()
 

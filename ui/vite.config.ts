@@ -4,13 +4,15 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 
 // `vite build --mode frame` builds the page with the frame alone (no screen
-// of any feature), the start-up benchmark's measure for the real page.
+// of any feature, so none to preload), the start-up benchmark's measure for
+// the real page: the list of features is empty, and the rest of the frame,
+// app/screens.ts with it, is the real one.
 function frameAlone(): Plugin {
   return {
     name: 'ledgrin-frame-alone',
     enforce: 'pre',
     load(id) {
-      if (id.endsWith('/src/app/screens.ts')) return 'export const pages = {};\nexport const fronts = {};\n';
+      if (id.endsWith('/src/app/screenFeatures.ts')) return 'export const screenFeatures = [];\n';
     },
   };
 }

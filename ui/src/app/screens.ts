@@ -1,13 +1,8 @@
 import { createElement, Suspense, type ComponentType, type ReactNode } from 'react';
-import * as dashboard from '../features/dashboard';
 import { fetchedOnce, lazyDrawn } from '../lib/lazyCode';
-import type { FrontScreen, FrontScreens, PageId, Pages } from '../lib/navigation';
+import type { FrontScreens, Pages } from '../lib/navigation';
 import { LoadingScreen } from './Loading';
-
-interface Feature {
-  pages: Pages;
-  fronts: FrontScreens;
-}
+import { screenFeatures, type Feature, type LaterFeature } from './screenFeatures';
 
 /**
  * A screen whose code arrives later: the fallback until it is there (without
@@ -35,45 +30,26 @@ export function lazyScreen<P extends object>(
 
 /**
  * A feature loaded as a chunk of its own when the first of its screens is
- * shown, or before, by `preloadScreens`. Its screens are named here, so the
- * frame knows them before then.
+ * shown, or before, by `preloadScreens`. Its screens are named in
+ * `screenFeatures`, so the frame knows them before then.
  */
-function onFirstShow<M extends Feature>(
-  fetch: () => Promise<M>,
-  names: { pages: readonly (keyof M['pages'] & PageId)[]; fronts: readonly (keyof M['fronts'] & FrontScreen)[] },
-): Feature & { preload: () => Promise<M> } {
+function onFirstShow({ fetch, pages, fronts }: LaterFeature): Feature & { preload: () => Promise<unknown> } {
   const code = fetchedOnce(fetch);
   const screens = (kind: 'pages' | 'fronts', ids: readonly string[], fallback?: ReactNode) => {
-    const screenOf = (module: M | undefined, id: string) => (module?.[kind] as Record<string, ComponentType<object>> | undefined)?.[id];
+    const screenOf = (module: Feature | undefined, id: string) => (module?.[kind] as Record<string, ComponentType<object>> | undefined)?.[id];
     return Object.fromEntries(
       ids.map((id) => [id, lazyScreen(async () => screenOf(await code.load(), id), id, fallback, () => screenOf(code.now(), id))]),
     );
   };
   return {
     // A page waits in the frame's boundary around the page's area.
-    pages: screens('pages', names.pages) as Pages,
-    fronts: screens('fronts', names.fronts, createElement(LoadingScreen)) as FrontScreens,
+    pages: screens('pages', pages) as Pages,
+    fronts: screens('fronts', fronts, createElement(LoadingScreen)) as FrontScreens,
     preload: code.load,
   };
 }
 
-// The dashboard is the first screen of a normal start, so it comes with the
-// frame; every other feature comes when it is first shown, or in idle time
-// once the first page is drawn (`preloadScreens`).
-const later = [
-  onFirstShow(() => import('../features/relations'), {
-    pages: ['businesses'],
-    fronts: ['business_editor', 'business_detail', 'contact_editor', 'contact_detail'],
-  }),
-  onFirstShow(() => import('../features/quotes'), { pages: ['offertes'], fronts: ['offerte_editor'] }),
-  onFirstShow(() => import('../features/invoices'), { pages: ['invoices'], fronts: ['invoice_editor', 'credit_note_editor'] }),
-  onFirstShow(() => import('../features/expenses'), { pages: ['expenses'], fronts: ['expense_editor', 'expense_categories'] }),
-  onFirstShow(() => import('../features/vat'), { pages: ['vat'], fronts: [] }),
-  onFirstShow(() => import('../features/reports'), { pages: ['reports'], fronts: [] }),
-  onFirstShow(() => import('../features/settings'), { pages: ['settings'], fronts: [] }),
-  onFirstShow(() => import('../features/design'), { pages: [], fronts: ['invoice_customization'] }),
-];
-const features: Feature[] = [dashboard, ...later];
+const features: (Feature & { preload?: () => Promise<unknown> })[] = screenFeatures.map((f) => ('fetch' in f ? onFirstShow(f) : f));
 
 /** Every page of the sidebar that a feature draws. */
 export const pages: Pages = Object.assign({}, ...features.map((f) => f.pages)) as Pages;
@@ -89,7 +65,8 @@ export const fronts: FrontScreens = Object.assign({}, ...features.map((f) => f.f
  * again and shows its failure.
  */
 export async function preloadScreens(idle: () => Promise<boolean>): Promise<void> {
-  for (const feature of later) {
+  for (const feature of features) {
+    if (!feature.preload) continue;
     if (!(await idle())) return;
     await feature.preload().catch((e: unknown) => console.warn('[App] Preloading a screen failed:', e));
   }
