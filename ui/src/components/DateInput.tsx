@@ -1,6 +1,6 @@
 import { CalendarDays } from 'lucide-react';
 import { useEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react';
-import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, thisYear, todayIso } from '../lib/dates';
+import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, todayIso } from '../lib/dates';
 import { formatDate } from '../lib/format';
 import { byKeyboardNow, moveFocus } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
@@ -16,7 +16,7 @@ interface DateInputProps
 }
 
 /** A typed text read in the company's date format. */
-const readHere = (text: string) => readTypedDate(text, companyDateOrder(), thisYear());
+const readHere = (text: string) => readTypedDate(text, companyDateOrder(), todayIso());
 
 /** What a typed text gives the form: its date, empty, or the text itself when it is no date. */
 function valueOf(text: string): string {
