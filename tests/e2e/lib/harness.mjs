@@ -295,8 +295,13 @@ const drivenPages = new Map();
 // What the page has had of real presses and of the program's events (the
 // bridge's record, see platform/bridge.cpp), and which document it is; null
 // while no page of ours is there to read.
+// The document is told by a mark the first read leaves on it, not by
+// performance.timeOrigin: the engine works that out anew from its clocks on
+// every read, and on a loaded machine two reads of one page differ.
 const receivedIn = (driver) =>
-  driver.executeScript('return window.__ledgrinReceived ? { ...window.__ledgrinReceived(), document: performance.timeOrigin } : null');
+  driver.executeScript(
+    'return window.__ledgrinReceived ? { ...window.__ledgrinReceived(), document: (window.__ledgrinDocument ??= Math.random()) } : null',
+  );
 
 // The record of the page as it is now, once there is one.
 const receivedNow = (driver) => waitFor('the page', () => receivedIn(driver));
