@@ -208,6 +208,26 @@ export async function startWebDriver(args, env) {
   return { driverProcess, url };
 }
 
+// The binary started with its clock, and that of every process it starts
+// (its page's among them), at `clock` (a local time) and running on from
+// there: libfaketime preloaded, so WebKitWebDriver and the test keep the real
+// time. A wrapper in the user's folder that sets it and runs the program in
+// its own place, so the driver's child is the program itself.
+export function programAtClock(user, clock) {
+  const offset = Math.round((clock.getTime() - Date.now()) / 1000);
+  const wrapper = path.join(user.root, 'ledgrin-at-clock');
+  // ld.so reads $LIB as the system's library folder; faketime itself preloads it so.
+  fs.writeFileSync(
+    wrapper,
+    `#!/bin/sh
+export LD_PRELOAD='/usr/$LIB/faketime/libfaketimeMT.so.1' FAKETIME='${offset >= 0 ? '+' : ''}${offset}' FAKETIME_DONT_FAKE_MONOTONIC=1
+exec ${JSON.stringify(binary)} "$@"
+`,
+    { mode: 0o755 },
+  );
+  return wrapper;
+}
+
 // The program driven by WebKitWebDriver. stop() ends the session, and ends
 // the program should it outlive it. `program` replaces the binary started
 // (a wrapper that records the exit status, say).
@@ -275,8 +295,13 @@ const drivenPages = new Map();
 // What the page has had of real presses and of the program's events (the
 // bridge's record, see platform/bridge.cpp), and which document it is; null
 // while no page of ours is there to read.
+// The document is told by a mark the first read leaves on it, not by
+// performance.timeOrigin: the engine works that out anew from its clocks on
+// every read, and on a loaded machine two reads of one page differ.
 const receivedIn = (driver) =>
-  driver.executeScript('return window.__ledgrinReceived ? { ...window.__ledgrinReceived(), document: performance.timeOrigin } : null');
+  driver.executeScript(
+    'return window.__ledgrinReceived ? { ...window.__ledgrinReceived(), document: (window.__ledgrinDocument ??= Math.random()) } : null',
+  );
 
 // The record of the page as it is now, once there is one.
 const receivedNow = (driver) => waitFor('the page', () => receivedIn(driver));
@@ -738,11 +763,12 @@ export async function onboard(driver, user, company = {}) {
 
 // The program started on a fresh administration before the tests of the
 // calling describe block and stopped after them: { user, session } once started.
-export function onboardedProgram() {
+// With `clock`, the program's clock starts there (programAtClock).
+export function onboardedProgram({ clock } = {}) {
   const program = {};
   before(async () => {
     program.user = makeUser();
-    program.session = await startDriven(program.user);
+    program.session = await startDriven(program.user, clock ? { program: programAtClock(program.user, clock) } : {});
     await onboard(program.session.driver, program.user);
   });
   after(async () => {

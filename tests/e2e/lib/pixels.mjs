@@ -1,5 +1,5 @@
 // What the window shows, read from its rendered pixels: a screenshot decoded
-// and the contrast of the text inside a field against the field.
+// and the contrast of the text inside a field (or any box) against its ground.
 import zlib from 'node:zlib';
 import { screenshot } from './harness.mjs';
 
@@ -58,20 +58,30 @@ const contrast = (a, b) => {
 // the one most of the inside of its box has, the text's the pixel that stands
 // out most from it. The border and its rounded corners are left out.
 export async function textContrast(driver, field) {
+  const [painted] = await paintedTexts(driver, [field]);
+  return painted.contrast;
+}
+
+// The same for several elements, read off one screenshot: for each, the
+// contrast of its text and the colour of its ground (the one most of the
+// inside of its box has), as [r, g, b].
+export async function paintedTexts(driver, elements) {
   const shot = decodePng(Buffer.from(await screenshot(driver), 'base64'));
-  const [left, top, width, height] = await driver.executeScript(
-    'const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map((v) => Math.round(v * devicePixelRatio));',
-    field,
+  const boxes = await driver.executeScript(
+    'return [...arguments].map((e) => { const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map((v) => Math.round(v * devicePixelRatio)); });',
+    ...elements,
   );
   const inset = 6;
-  const inside = [];
-  for (let y = top + inset; y < top + height - inset; y++)
-    for (let x = left + inset; x < left + width - inset; x++) {
-      const at = (y * shot.width + x) * shot.channels;
-      inside.push([shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]]);
-    }
-  const counts = new Map();
-  for (const rgb of inside) counts.set(rgb.join(), (counts.get(rgb.join()) ?? 0) + 1);
-  const background = [...counts].reduce((most, entry) => (entry[1] > most[1] ? entry : most))[0].split(',').map(Number);
-  return inside.reduce((most, rgb) => Math.max(most, contrast(rgb, background)), 1);
+  return boxes.map(([left, top, width, height]) => {
+    const inside = [];
+    for (let y = top + inset; y < top + height - inset; y++)
+      for (let x = left + inset; x < left + width - inset; x++) {
+        const at = (y * shot.width + x) * shot.channels;
+        inside.push([shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]]);
+      }
+    const counts = new Map();
+    for (const rgb of inside) counts.set(rgb.join(), (counts.get(rgb.join()) ?? 0) + 1);
+    const ground = [...counts].reduce((most, entry) => (entry[1] > most[1] ? entry : most))[0].split(',').map(Number);
+    return { contrast: inside.reduce((most, rgb) => Math.max(most, contrast(rgb, ground)), 1), ground };
+  });
 }

@@ -2,8 +2,11 @@
 // conversion dialog's, with real keys, the real clipboard and the X selection:
 // a press and "31012027", Tab and "310127", the calendar by keys, a press
 // after a pick in it, Ctrl+V, the middle button, and a day that does not
-// exist, each read back as stored.
-// Under "MM/DD/YYYY" the field shows and reads the month first.
+// exist, each read back as stored; a date typed at once after a pick, and a
+// paste over a part of the date selected.
+// Under "MM/DD/YYYY" the field shows and reads the month first; under
+// "YYYY-MM-DD" a two-digit first group is no year. A day and month alone are
+// the nearest such day, with the program's clock in January.
 import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -25,6 +28,7 @@ import {
   typeKeys,
   waitFor,
 } from '../lib/harness.mjs';
+import { paintedTexts } from '../lib/pixels.mjs';
 
 const pad = (n) => String(n).padStart(2, '0');
 const localIso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
@@ -33,10 +37,91 @@ const localIso = (d) => `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.get
 const copy = (text, selection = 'clipboard') =>
   execFileSync('xclip', ['-selection', selection], { input: text, stdio: ['pipe', 'ignore', 'ignore'] });
 
-describe('a date typed, pasted or picked', () => {
-  const program = onboardedProgram();
+// The steps of a date field shared by the tests of the program `program` runs.
+function fieldSteps(program) {
   const driver = () => program.session.driver;
   const pid = () => program.session.pid;
+
+  // Opens the row holding `text` on a list page (and the tab, if given) in its editor.
+  async function openRow(nav, page, text, screen, tab) {
+    await (await byTestId(driver(), nav)).click();
+    await byTestId(driver(), page);
+    if (tab) {
+      await waitFor(`the tab ${tab}`, async () => {
+        const [button] = await driver().findElements(By.xpath(`//button[@role="tab"][starts-with(normalize-space(.), ${JSON.stringify(tab)})]`));
+        return button?.click().then(() => true, () => false);
+      });
+    }
+    await waitFor(`the row of ${text} opened`, async () => {
+      const [cell] = await driver().findElements(By.xpath(`//tbody/tr/td[contains(., ${JSON.stringify(text)})]`));
+      return cell?.click().then(() => true, () => false);
+    });
+    await byTestId(driver(), screen);
+  }
+
+  const field = (label) => fieldByLabel(driver(), label);
+  const shownText = async (label) => (await field(label)).getAttribute('value');
+  const focusedId = () => driver().executeScript('return document.activeElement?.id ?? null');
+
+  // A real press on the field: its whole date is selected, so what is typed next replaces it.
+  async function pressOn(label) {
+    const input = await field(label);
+    await clickAt(driver(), pid(), input);
+    const id = await input.getAttribute('id');
+    await waitFor(`${label} focused, its text selected`, () =>
+      driver().executeScript(
+        'const f = document.activeElement; return f?.id === arguments[0] && f.selectionStart === 0 && f.selectionEnd === f.value.length;',
+        id,
+      ),
+    );
+  }
+
+  // The focus on the stop before the field, then Tab into it.
+  async function tabInto(label) {
+    const input = await field(label);
+    await driver().executeScript(
+      `const field = arguments[0];
+       const stops = [...field.closest('[data-testid^="front-"], [role="dialog"]').querySelectorAll('input, select, textarea, button')]
+         .filter((e) => !e.disabled && e.tabIndex >= 0 && e.offsetParent !== null);
+       stops[stops.indexOf(field) - 1].focus();`,
+      input,
+    );
+    await pressKeys(pid(), 'Tab');
+    assert.equal(await focusedId(), await input.getAttribute('id'), `Tab reaches ${label}`);
+  }
+
+  async function save(screen) {
+    const button = await inScreen(driver(), screen, By.xpath('.//button[normalize-space(.)="Opslaan"][not(@disabled)]'));
+    await clickAt(driver(), pid(), button);
+  }
+
+  const storedAs = (kind, date) => waitFor(`${kind.kind} stored as ${date}`, async () => (await kind.stored()) === date);
+
+  // Each step entered into the kind's field and saved: the date stored, and shown (day first) once read back.
+  async function storeEach(kind, steps) {
+    for (const [how, date, enter] of steps) {
+      try {
+        await enter();
+        await save(kind.screen);
+        await storedAs(kind, date);
+        // The quote editor goes back to its list once it has stored.
+        if (kind.closesOnSave) await kind.open();
+        await pageAtRest(driver());
+        assert.equal(await shownText(kind.label), `${date.slice(8)}-${date.slice(5, 7)}-${date.slice(0, 4)}`, 'the date shown');
+      } catch (e) {
+        await saveScreenshot(driver(), `dates-${kind.kind.replace(/\W+/g, '-')}`);
+        e.message = `${how}: ${e.message}`;
+        throw e;
+      }
+    }
+  }
+
+  return { driver, pid, openRow, field, shownText, pressOn, tabInto, save, storedAs, storeEach };
+}
+
+describe('a date typed, pasted or picked', () => {
+  const program = onboardedProgram();
+  const { driver, pid, openRow, field, shownText, pressOn, tabInto, save, storedAs, storeEach } = fieldSteps(program);
   let company;
   let customer;
   const records = {};
@@ -97,23 +182,6 @@ describe('a date typed, pasted or picked', () => {
     await startOnDashboard(driver());
   });
 
-  // Opens the row holding `text` on a list page (and the tab, if given) in its editor.
-  async function openRow(nav, page, text, screen, tab) {
-    await (await byTestId(driver(), nav)).click();
-    await byTestId(driver(), page);
-    if (tab) {
-      await waitFor(`the tab ${tab}`, async () => {
-        const [button] = await driver().findElements(By.xpath(`//button[@role="tab"][starts-with(normalize-space(.), ${JSON.stringify(tab)})]`));
-        return button?.click().then(() => true, () => false);
-      });
-    }
-    await waitFor(`the row of ${text} opened`, async () => {
-      const [cell] = await driver().findElements(By.xpath(`//tbody/tr/td[contains(., ${JSON.stringify(text)})]`));
-      return cell?.click().then(() => true, () => false);
-    });
-    await byTestId(driver(), screen);
-  }
-
   const kinds = [
     {
       kind: 'the invoice date',
@@ -154,44 +222,6 @@ describe('a date typed, pasted or picked', () => {
     },
   ];
 
-  const field = (label) => fieldByLabel(driver(), label);
-  const shownText = async (label) => (await field(label)).getAttribute('value');
-  const focusedId = () => driver().executeScript('return document.activeElement?.id ?? null');
-
-  // A real press on the field: its whole date is selected, so what is typed next replaces it.
-  async function pressOn(label) {
-    const input = await field(label);
-    await clickAt(driver(), pid(), input);
-    const id = await input.getAttribute('id');
-    await waitFor(`${label} focused, its text selected`, () =>
-      driver().executeScript(
-        'const f = document.activeElement; return f?.id === arguments[0] && f.selectionStart === 0 && f.selectionEnd === f.value.length;',
-        id,
-      ),
-    );
-  }
-
-  // The focus on the stop before the field, then Tab into it.
-  async function tabInto(label) {
-    const input = await field(label);
-    await driver().executeScript(
-      `const field = arguments[0];
-       const stops = [...field.closest('[data-testid^="front-"], [role="dialog"]').querySelectorAll('input, select, textarea, button')]
-         .filter((e) => !e.disabled && e.tabIndex >= 0 && e.offsetParent !== null);
-       stops[stops.indexOf(field) - 1].focus();`,
-      input,
-    );
-    await pressKeys(pid(), 'Tab');
-    assert.equal(await focusedId(), await input.getAttribute('id'), `Tab reaches ${label}`);
-  }
-
-  async function save(screen) {
-    const button = await inScreen(driver(), screen, By.xpath('.//button[normalize-space(.)="Opslaan"][not(@disabled)]'));
-    await clickAt(driver(), pid(), button);
-  }
-
-  const storedAs = (kind, date) => waitFor(`${kind.kind} stored as ${date}`, async () => (await kind.stored()) === date);
-
   for (const kind of kinds) {
     test(`${kind.kind}: typed in one go, picked in the calendar, pasted, or a day that does not exist`, async () => {
       await kind.open();
@@ -224,21 +254,7 @@ describe('a date typed, pasted or picked', () => {
           await waitFor('the selection pasted', async () => (await shownText(label)) === '2027-01-30');
         }],
       ];
-      for (const [how, date, enter] of steps) {
-        try {
-          await enter();
-          await save(screen);
-          await storedAs(kind, date);
-          // The quote editor goes back to its list once it has stored.
-          if (kind.closesOnSave) await kind.open();
-          await pageAtRest(driver());
-          assert.equal(await shownText(label), `${date.slice(8)}-${date.slice(5, 7)}-${date.slice(0, 4)}`, 'the date shown');
-        } catch (e) {
-          await saveScreenshot(driver(), `dates-${kind.kind.replace(/\W+/g, '-')}`);
-          e.message = `${how}: ${e.message}`;
-          throw e;
-        }
-      }
+      await storeEach(kind, steps);
 
       await pressOn(label);
       await typeKeys(pid(), '29-02-2027');
@@ -312,5 +328,164 @@ describe('a date typed, pasted or picked', () => {
     } finally {
       await call(driver(), 'update_company', { company: stored });
     }
+  });
+
+  test('the invoice date: a date typed at once after a pick by Return, Space or a press, and a paste over the part selected', async () => {
+    const [kind] = kinds;
+    const { label, screen } = kind;
+    await kind.open();
+    const calendarOpen = () => shown(driver(), By.css('[role="dialog"] [role="grid"]'));
+    const calendarClosed = () => waitFor('the calendar closed', async () => (await driver().findElements(By.css('[role="grid"]'))).length === 0);
+    // Back in the field after the pick, its whole date selected.
+    const wholeSelected = () =>
+      waitFor('the field focused, its whole date selected', () =>
+        driver().executeScript('const f = document.activeElement; return f?.tagName === "INPUT" && f.value.length === 10 && f.selectionStart === 0 && f.selectionEnd === 10;'),
+      );
+    // The part of the field's text selected by the keys, once the page has had them.
+    const selecting = async (keys, part) => {
+      await pressKeys(pid(), ...keys);
+      const selected = await driver().executeScript('const f = document.activeElement; return f.value.slice(f.selectionStart, f.selectionEnd);');
+      assert.equal(selected, part, 'the part selected');
+    };
+    const typedAfter = (pick, text) => async () => {
+      await pick();
+      await calendarClosed();
+      await wholeSelected();
+      await typeKeys(pid(), text);
+    };
+    await storeEach(kind, [
+      ['Tab, Alt+Down, Right and Return, then "31-01-2027"', '2027-01-31', typedAfter(async () => {
+        await tabInto(label);
+        await pressKeys(pid(), 'alt+Down');
+        await calendarOpen();
+        await pressKeys(pid(), 'Right', 'Return');
+      }, '31-01-2027')],
+      ['Alt+Down, Left and Space, then "28-01-2027"', '2027-01-28', typedAfter(async () => {
+        await pressOn(label);
+        await pressKeys(pid(), 'alt+Down');
+        await calendarOpen();
+        await pressKeys(pid(), 'Left', 'space');
+      }, '28-01-2027')],
+      ['the calendar button and a press on a day, then "27-01-2027"', '2027-01-27', typedAfter(async () => {
+        await clickAt(driver(), pid(), await inScreen(driver(), screen, By.xpath(`.//*[@id=//label[normalize-space(.)=${JSON.stringify(label)}]/@for]/following-sibling::button[@aria-label="Kalender"]`)));
+        await clickAt(driver(), pid(), await shown(driver(), By.css('[role="dialog"] [data-day="2027-01-20"]')));
+      }, '27-01-2027')],
+      ['"16-11-2025" typed', '2025-11-16', async () => { await pressOn(label); await typeKeys(pid(), '16-11-2025'); }],
+      ['"01-02" pasted over the selected "16-11"', '2025-02-01', async () => {
+        copy('01-02');
+        await pressOn(label);
+        await selecting(['Home', ...Array(5).fill('shift+Right')], '16-11');
+        await pressKeys(pid(), 'ctrl+v');
+      }],
+      ['"16-11-2026" typed', '2026-11-16', async () => { await pressOn(label); await typeKeys(pid(), '16-11-2026'); }],
+      ['"2027" pasted over the selected year', '2027-11-16', async () => {
+        copy('2027');
+        await pressOn(label);
+        await selecting(['End', ...Array(4).fill('shift+Left')], '2026');
+        await pressKeys(pid(), 'ctrl+v');
+      }],
+    ]);
+  });
+
+  test("the calendar's weekday names and the days of the months beside read at 4.5:1 or more in the light and the dark theme", async () => {
+    const [kind] = kinds;
+    await kind.open();
+    const theme = () => driver().executeScript('return document.documentElement.classList.contains("dark") ? "dark" : "light"');
+    // January 2027 starts on a Friday: its first week holds 28 to 31 December.
+    await pressOn(kind.label);
+    await typeKeys(pid(), '15-01-2027');
+    await pressKeys(pid(), 'alt+Down');
+    const panel = await shown(driver(), By.xpath('//*[@role="dialog"][.//*[@role="grid"]]'));
+    const weekdays = await panel.findElements(By.css('th'));
+    const beside = await panel.findElements(By.css('[data-day^="2026-12-"]'));
+    const ownDay = await panel.findElement(By.css('[data-day="2027-01-20"]'));
+    assert.equal(beside.length, 4);
+    for (const shownTheme of ['light', 'dark']) {
+      if ((await theme()) !== shownTheme) await pressKeys(pid(), 'ctrl+shift+d');
+      await waitFor(`the ${shownTheme} theme`, async () => (await theme()) === shownTheme);
+      const surface = await driver().executeScript('return getComputedStyle(arguments[0]).backgroundColor.match(/\\d+/g).slice(0, 3).join()', panel);
+      // Looked at until the theme's change is painted: every box on the panel's own ground.
+      let painted;
+      await waitFor(`the ${shownTheme} theme painted`, async () =>
+        (painted = await paintedTexts(driver(), [...weekdays, ...beside, ownDay])).every((p) => p.ground.join() === surface),
+      );
+      const lowest = (from, to) => Math.min(...painted.slice(from, to).map((p) => p.contrast));
+      const figures = { weekdays: lowest(0, 7), beside: lowest(7, 11), ownDays: painted[11].contrast };
+      console.log(`${shownTheme} theme, lowest contrast against the panel: ${Object.entries(figures).map(([k, v]) => `${k} ${v.toFixed(2)}:1`).join(', ')}`);
+      assert.ok(figures.weekdays >= 4.5, `the weekday names read at ${figures.weekdays.toFixed(2)}:1 in the ${shownTheme} theme`);
+      assert.ok(figures.beside >= 4.5, `the days of December read at ${figures.beside.toFixed(2)}:1 in the ${shownTheme} theme`);
+    }
+    await pressKeys(pid(), 'Escape');
+    await pressKeys(pid(), 'ctrl+shift+d');
+    await waitFor('the light theme again', async () => (await theme()) === 'light');
+  });
+
+  test('under "YYYY-MM-DD" a two-digit first group is no year: "31-01-27" and "310127" are refused with the dates they can be, "15-02-30" is 15 February 2030', async () => {
+    const stored = await call(driver(), 'get_company');
+    await call(driver(), 'update_company', { company: { ...stored, date_format: 'YYYY-MM-DD' } });
+    try {
+      await startOnDashboard(driver());
+      const [kind] = kinds;
+      await kind.open();
+      const before = await kind.stored();
+      assert.equal(await shownText(kind.label), before);
+      for (const typed of ['31-01-27', '310127']) {
+        await pressOn(kind.label);
+        await typeKeys(pid(), typed);
+        await save(kind.screen);
+        const refusal = `De datum ${typed} bij Factuurdatum kan 2027-01-31 of 2031-01-27 zijn. Typ de datum als jjjj-mm-dd.`;
+        await inScreen(driver(), kind.screen, By.xpath(`.//*[contains(text(), ${JSON.stringify(refusal)})]`));
+        assert.equal(await kind.stored(), before, `${typed} stores nothing`);
+      }
+      await pressOn(kind.label);
+      await typeKeys(pid(), '15-02-30');
+      await pressKeys(pid(), 'Tab');
+      assert.equal(await shownText(kind.label), '2030-02-15');
+      await save(kind.screen);
+      await storedAs(kind, '2030-02-15');
+    } finally {
+      await call(driver(), 'update_company', { company: stored });
+    }
+  });
+});
+
+describe('a day and month typed with the program\'s clock in January', () => {
+  // 10 January 2027, midday: December's receipts are entered for the fourth quarter.
+  const program = onboardedProgram({ clock: new Date(2027, 0, 10, 12) });
+  const { driver, openRow, pressOn, storeEach } = fieldSteps(program);
+  const pidOf = () => program.session.pid;
+  let expense;
+
+  test('"31-12" and "3112" are last December, "0201" this January', async () => {
+    const pageToday = await driver().executeScript('const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()];');
+    assert.deepEqual(pageToday, [2027, 1, 10], "the page's clock starts at 10 January 2027 (libfaketime, which make deps installs)");
+    const company = await call(driver(), 'get_company');
+    expense = await call(driver(), 'create_expense_with_lines', {
+      request: {
+        expense: {
+          id: '', company_id: company.id, business_id: null, date: '2027-01-10', description: 'Bon december', amount: 10000,
+          vat_amount: 2100, category: 'Kantoorbenodigdheden', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
+        },
+        lines: [{ id: '', expense_id: '', description: 'Bon december', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
+      },
+    });
+    await startOnDashboard(driver());
+    const kind = {
+      kind: 'the expense date',
+      label: 'Datum *',
+      screen: 'front-expense_editor',
+      open: () => openRow('nav-expenses', 'page-expenses', 'Bon december', 'front-expense_editor'),
+      stored: async () => (await call(driver(), 'get_expenses')).find((e) => e.id === expense.id).date,
+    };
+    await kind.open();
+    const typed = (text) => async () => {
+      await pressOn(kind.label);
+      await typeKeys(pidOf(), text);
+    };
+    await storeEach(kind, [
+      ['"31-12"', '2026-12-31', typed('31-12')],
+      ['"0201"', '2027-01-02', typed('0201')],
+      ['"3112"', '2026-12-31', typed('3112')],
+    ]);
   });
 });

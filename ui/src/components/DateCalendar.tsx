@@ -11,6 +11,11 @@ const WEEKDAYS = [
   ['vr', 'vrijdag'], ['za', 'zaterdag'], ['zo', 'zondag'],
 ] as const;
 
+// The weekday names and the days of the months beside: set back from the
+// month's own days, yet read as easily as any text (4.5:1 and more against
+// the panel, also under the pointer); the light theme's faintest grey is not.
+const FAINT = 'text-text-secondary dark:text-text-muted';
+
 /** 0 for Monday to 6 for Sunday; 1 January 1970 was a Thursday. */
 const weekdayOf = (date: string) => (((dayNumber(date) + 3) % 7) + 7) % 7;
 
@@ -139,7 +144,7 @@ export function DateCalendar({ value, anchor, onPick, onCancel }: DateCalendarPr
         <thead>
           <tr>
             {WEEKDAYS.map(([short, long]) => (
-              <th key={short} scope="col" abbr={long} className="pb-1 text-xs font-medium text-text-muted">
+              <th key={short} scope="col" abbr={long} className={`pb-1 text-xs font-medium ${FAINT}`}>
                 {short}
               </th>
             ))}
@@ -163,7 +168,7 @@ export function DateCalendar({ value, anchor, onPick, onCancel }: DateCalendarPr
                       className={`h-8 w-8 rounded-md ${
                         picked
                           ? 'bg-accent-primary font-semibold text-white'
-                          : `hover:bg-bg ${inMonth ? 'text-text-primary' : 'text-text-muted'} ${day === today ? 'font-semibold underline' : ''}`
+                          : `hover:bg-bg ${inMonth ? 'text-text-primary' : FAINT} ${day === today ? 'font-semibold underline' : ''}`
                       }`}
                     >
                       {dateParts(day)[2]}

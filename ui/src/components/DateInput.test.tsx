@@ -58,6 +58,24 @@ describe('the date field', () => {
     expect(stored()).toMatch(/^\d{4}-\d{2}-\d{2}$/);
   });
 
+  // A paste goes where the selection is, as typing does, and is read as typed.
+  it.each([
+    ['over the selected day and month', '2025-11-16', [0, 5], ' 01-02\n', ['2025-02-01', '01-02-2025', 5]],
+    ['over the selected year', '2026-11-16', [6, 10], '2027', ['2027-11-16', '16-11-2027', 10]],
+    ['over the whole date', '2026-11-16', [0, 10], '31-01-2027', ['2027-01-31', '31-01-2027', 10]],
+    ['into an empty field', '', [0, 0], '3101', [null, '3101', 4]],
+  ])('pastes %s', async (_, start, [from, to], pasted, [date, shown, caret]) => {
+    await render(<Form start={start} />);
+    await act(async () => field().focus());
+    await act(async () => {
+      field().setSelectionRange(from, to);
+      field().dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', data: pasted, bubbles: true, cancelable: true }));
+    });
+    expect([field().value, field().selectionStart]).toEqual([shown, caret]);
+    if (date) expect(stored()).toBe(date);
+    else expect(stored()).toMatch(/^\d{4}-01-31$/);
+  });
+
   it('hands on a text that is no date as typed, and marks it once left', async () => {
     await render(<Form start="2027-01-31" />);
     await passThrough(field(), '29-02-2027');
@@ -98,6 +116,8 @@ describe('its calendar', () => {
     await act(async () => (document.activeElement as HTMLElement).click());
     await settle();
     expect([stored(), field().value, calendar(), document.activeElement]).toEqual(['2026-02-22', '22-02-2026', null, field()]);
+    // Back in the field with the whole date selected, so a date typed next replaces it.
+    expect([field().selectionStart, field().selectionEnd]).toEqual([0, 10]);
   });
 
   it('opens once by a double click on its button, and closes by Escape without a change, the focus back in the field, and the Escape kept from the screen', async () => {

@@ -1,6 +1,6 @@
 import { CalendarDays } from 'lucide-react';
-import { useEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react';
-import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, thisYear, todayIso } from '../lib/dates';
+import { useEffect, useLayoutEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react';
+import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, todayIso } from '../lib/dates';
 import { formatDate } from '../lib/format';
 import { byKeyboardNow, moveFocus } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
@@ -16,7 +16,7 @@ interface DateInputProps
 }
 
 /** A typed text read in the company's date format. */
-const readHere = (text: string) => readTypedDate(text, companyDateOrder(), thisYear());
+const readHere = (text: string) => readTypedDate(text, companyDateOrder(), todayIso());
 
 /** What a typed text gives the form: its date, empty, or the text itself when it is no date. */
 function valueOf(text: string): string {
@@ -29,10 +29,11 @@ const shownText = (value: string) => (isWholeDate(value) ? formatDate(value) : v
 
 /**
  * A date field that reads dates as bookkeepers type them, in the company's
- * date format ("31012027", "31-1-27", "3101"), and shows the date it read
- * once it is left. A text that is no date is handed on as typed, so the save
- * refuses it by name instead of storing another date. Up and Down step a day;
- * the calendar opens by its button or Alt+Down.
+ * date format ("31012027", "31-1-27", "3101": a day and month alone are the
+ * nearest such day), and shows the date it read once it is left. A text that
+ * is no date is handed on as typed, so the save refuses it by name instead of
+ * storing another date. Up and Down step a day; the calendar opens by its
+ * button or Alt+Down.
  */
 export function DateInput({ value, onChange, className = '', disabled, ...rest }: DateInputProps) {
   const field = useRef<HTMLInputElement>(null);
@@ -43,6 +44,11 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
   const middlePress = useRef(false);
   // Whether the field has had a press since it took the focus.
   const pressed = useRef(false);
+  // The field took the focus by the middle button, which leaves its date
+  // unselected to keep the X selection it pastes: that paste takes the whole date's place.
+  const pasteOverAll = useRef(false);
+  // A pick in the calendar: the whole date is selected once it is shown.
+  const selectShown = useRef(false);
 
   // A value set from outside while typing (a pick, a step) shows as the date.
   const text = typing !== null && valueOf(typing) === value ? typing : shownText(value);
@@ -58,8 +64,10 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
     onChange(date);
   };
 
-  // A date pasted, by Ctrl+V or by the middle button where the pointer is,
-  // takes the whole field's place. Read from the paste's input itself: the
+  // A paste, by Ctrl+V or by the middle button, goes where the selection is,
+  // as typing does: over the whole date only when all of it is selected (or
+  // the field is empty), over a part where that part is. The blanks and line
+  // end a copy carries are left off. Read from the paste's input itself: the
   // middle button's paste event carries no clipboard data.
   const latestEnter = useRef(enter);
   latestEnter.current = enter;
@@ -67,16 +75,24 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
     const input = field.current;
     if (!input) return;
     const onBeforeInput = (e: InputEvent) => {
-      if (e.inputType !== 'insertFromPaste' || !e.data) return;
-      const pasted = e.data.trim();
-      const read = readHere(pasted);
-      if (read === null || ('problem' in read && read.problem === 'unreadable')) return;
+      if (e.inputType !== 'insertFromPaste' || e.data === null) return;
       e.preventDefault();
-      latestEnter.current(pasted);
+      const all = pasteOverAll.current;
+      pasteOverAll.current = false;
+      input.setRangeText(e.data.trim(), all ? 0 : (input.selectionStart ?? 0), all ? input.value.length : (input.selectionEnd ?? 0), 'end');
+      latestEnter.current(input.value);
     };
     input.addEventListener('beforeinput', onBeforeInput);
     return () => input.removeEventListener('beforeinput', onBeforeInput);
   }, []);
+
+  // After a pick the new date is drawn into the field, which drops the
+  // selection made as it took the focus.
+  useLayoutEffect(() => {
+    if (!selectShown.current) return;
+    selectShown.current = false;
+    if (document.activeElement === field.current) field.current?.select();
+  });
 
   // A press outside the field and its calendar closes the calendar.
   useEffect(() => {
@@ -94,6 +110,7 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
   };
 
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
+    pasteOverAll.current = false;
     if (e.ctrlKey || e.metaKey) return;
     if (e.altKey) {
       if (e.key === 'ArrowDown') {
@@ -126,13 +143,17 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
         // The whole date is selected, however the field is reached, so a date typed or pasted replaces it:
         // also the first press into it once it has the focus by a key or a pick in the calendar.
         onFocus={(e) => {
-          setTyping(shownText(value));
+          // A pick has just set the text of its date.
+          setTyping((typed) => typed ?? shownText(value));
           // A selection becomes the X primary selection, which the middle button is about to paste.
-          if (middlePress.current) middlePress.current = false;
-          else e.currentTarget.select();
+          if (middlePress.current) {
+            middlePress.current = false;
+            pasteOverAll.current = true;
+          } else e.currentTarget.select();
         }}
         onMouseDown={(e) => {
           middlePress.current = e.button === 1;
+          pasteOverAll.current = false;
           if (e.button !== 0 || pressed.current) return;
           e.preventDefault();
           e.currentTarget.focus();
@@ -142,6 +163,8 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
         onBlur={() => {
           setTyping(null);
           pressed.current = false;
+          middlePress.current = false;
+          pasteOverAll.current = false;
         }}
         onChange={(e) => enter(e.target.value)}
         onKeyDown={onKeyDown}
@@ -166,6 +189,7 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
           anchor={field.current}
           onPick={(date) => {
             setDate(date);
+            selectShown.current = true;
             backToField();
           }}
           onCancel={backToField}

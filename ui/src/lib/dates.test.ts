@@ -50,10 +50,17 @@ describe('dates', () => {
   });
 });
 
+type Meant = string | 'nonexistent' | 'unreadable' | null | { ambiguous: string[] };
+const readAs = (typed: string, format: string, today: string): Meant => {
+  const read = readTypedDate(typed, dateOrderOf(format), today);
+  if (read === null || 'date' in read) return read?.date ?? null;
+  return read.problem === 'ambiguous' ? { ambiguous: read.dates } : read.problem;
+};
+
 describe('a typed date, in each of the company\'s formats', () => {
-  const year = 2026;
+  const today = '2026-06-15';
   // Every format reads the same texts in its own order; "YYYY-MM-DD" in all of them.
-  const cases: [string, string, string | 'nonexistent' | 'unreadable' | null][] = [
+  const cases: [string, string, Meant][] = [
     ['DD-MM-YYYY', '31-01-2027', '2027-01-31'],
     ['DD-MM-YYYY', '31/01/2027', '2027-01-31'],
     ['DD-MM-YYYY', '31.01.2027', '2027-01-31'],
@@ -88,9 +95,24 @@ describe('a typed date, in each of the company\'s formats', () => {
     ['YYYY-MM-DD', '2027-01-31', '2027-01-31'],
     ['YYYY-MM-DD', '2027/1/31', '2027-01-31'],
     ['YYYY-MM-DD', '20270131', '2027-01-31'],
-    ['YYYY-MM-DD', '270131', '2027-01-31'],
     ['YYYY-MM-DD', '0131', '2026-01-31'],
     ['YYYY-MM-DD', '2027-02-29', 'nonexistent'],
+    // No format writes a two-digit year first: a short first group is the day
+    // (or the month), and a text that can be meant as two dates is none.
+    ['YYYY-MM-DD', '31-01-27', { ambiguous: ['2027-01-31', '2031-01-27'] }],
+    ['YYYY-MM-DD', '310127', { ambiguous: ['2027-01-31', '2031-01-27'] }],
+    ['YYYY-MM-DD', '270131', { ambiguous: ['2027-01-31', '2031-01-27'] }],
+    ['YYYY-MM-DD', '31-01-2027', '2027-01-31'],
+    ['YYYY-MM-DD', '31/1/2027', '2027-01-31'],
+    ['YYYY-MM-DD', '31012027', '2027-01-31'],
+    ['YYYY-MM-DD', '15-02-30', '2030-02-15'],
+    ['YYYY-MM-DD', '150230', '2030-02-15'],
+    ['YYYY-MM-DD', '12-12-12', '2012-12-12'],
+    ['YYYY-MM-DD', '01-02-2027', { ambiguous: ['2027-01-02', '2027-02-01'] }],
+    ['YYYY-MM-DD', '01022027', { ambiguous: ['2027-01-02', '2027-02-01'] }],
+    ['YYYY-MM-DD', '45-01-15', 'unreadable'],
+    ['YYYY-MM-DD', '31-02-2027', 'nonexistent'],
+    ['YYYY-MM-DD', '20271331', 'nonexistent'],
     ['DD/MM/YYYY', '31/01/2027', '2027-01-31'],
     ['DD/MM/YYYY', '31-01-2027', '2027-01-31'],
     ['DD/MM/YYYY', '310127', '2027-01-31'],
@@ -102,8 +124,31 @@ describe('a typed date, in each of the company\'s formats', () => {
     ['MM/DD/YYYY', '31/12/2026', 'nonexistent'],
   ];
   it.each(cases)('%s reads %j as %j', (format, typed, meant) => {
-    const read = readTypedDate(typed, dateOrderOf(format), year);
-    expect(read === null ? null : 'date' in read ? read.date : read.problem).toBe(meant);
+    expect(readAs(typed, format, today)).toEqual(meant);
+  });
+
+  // A day and month alone: the one nearest to today, half a year back or ahead at most.
+  it.each([
+    ['2027-01-10', 'DD-MM-YYYY', '3112', '2026-12-31'],
+    ['2027-01-10', 'DD-MM-YYYY', '31-12', '2026-12-31'],
+    ['2027-01-10', 'DD-MM-YYYY', '0101', '2027-01-01'],
+    ['2027-01-10', 'DD-MM-YYYY', '1007', '2027-07-10'],
+    ['2027-01-10', 'DD-MM-YYYY', '1207', '2026-07-12'],
+    ['2027-01-10', 'MM/DD/YYYY', '12/31', '2026-12-31'],
+    ['2027-01-10', 'DD-MM-YYYY', '2902', 'nonexistent'],
+    ['2027-06-15', 'DD-MM-YYYY', '3101', '2027-01-31'],
+    ['2027-06-15', 'DD-MM-YYYY', '1512', '2026-12-15'],
+    ['2027-06-15', 'DD-MM-YYYY', '1412', '2027-12-14'],
+    ['2027-06-15', 'YYYY-MM-DD', '09-30', '2027-09-30'],
+    ['2026-12-20', 'DD-MM-YYYY', '0201', '2027-01-02'],
+    ['2026-12-20', 'DD-MM-YYYY', '20-6', '2027-06-20'],
+    ['2026-12-20', 'DD-MM-YYYY', '21-6', '2026-06-21'],
+    ['2027-12-20', 'DD-MM-YYYY', '2902', '2028-02-29'],
+    ['2027-12-20', 'DD-MM-YYYY', '3102', 'nonexistent'],
+    // Exactly as far back as ahead (a leap day between): the day past.
+    ['2027-08-31', 'DD-MM-YYYY', '0103', '2027-03-01'],
+  ])('on %s, %s reads %j as %j', (today, format, typed, meant) => {
+    expect(readAs(typed, format, today)).toEqual(meant);
   });
 
   it.each([
@@ -128,7 +173,14 @@ describe('a required date field', () => {
     ['29-02-2027', 'De datum 29-02-2027 bij Factuurdatum bestaat niet.'],
     ['3101202', 'Factuurdatum: "3101202" is geen datum. Typ de datum als dd-mm-jjjj.'],
   ])('%j is refused with %j', (value, refusal) => {
-    expect(dateRefusal(value, 'Factuurdatum', dateOrderOf('DD-MM-YYYY'))).toBe(refusal);
+    expect(dateRefusal(value, 'Factuurdatum', dateOrderOf('DD-MM-YYYY'), '2026-06-15')).toBe(refusal);
+  });
+
+  it.each([
+    ['31-01-27', 'De datum 31-01-27 bij Factuurdatum kan 2027-01-31 of 2031-01-27 zijn. Typ de datum als jjjj-mm-dd.'],
+    ['45-01-15', 'Factuurdatum: "45-01-15" is geen datum. Typ de datum als jjjj-mm-dd.'],
+  ])('under "YYYY-MM-DD", %j is refused with %j', (value, refusal) => {
+    expect(dateRefusal(value, 'Factuurdatum', dateOrderOf('YYYY-MM-DD'), '2026-06-15')).toBe(refusal);
   });
 });
 

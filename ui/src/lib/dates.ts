@@ -82,17 +82,17 @@ export function dateOrderOf(format: string | null | undefined): DateOrder {
 /** The order of the company's own date format, as the lists show dates. */
 export const companyDateOrder = (): DateOrder => dateOrderOf(formattingSettings?.date_format);
 
-/** The local calendar year, of which a date typed as day and month alone is. */
-export const thisYear = (): number => new Date().getFullYear();
-
 /** What a date field shows while it is empty: the format in Dutch letters, "dd-mm-jjjj". */
 export function datePlaceholder(order: DateOrder): string {
   const letters = { D: 'dd', M: 'mm', Y: 'jjjj' } as const;
   return order.parts.map((p) => letters[p]).join(order.separator);
 }
 
-/** A typed text read as a date: the date, or why it is none. */
-export type TypedDate = { date: string } | { problem: 'nonexistent' | 'unreadable' };
+/** A typed text read as a date: the date, or why it is none (for a text that can be more than one date, the dates it can be). */
+export type TypedDate =
+  | { date: string }
+  | { problem: 'nonexistent' | 'unreadable' }
+  | { problem: 'ambiguous'; dates: string[] };
 
 // How many digits each part takes when a date is typed without separators:
 // a whole date with a four- or two-digit year, or day and month alone.
@@ -102,39 +102,94 @@ const RUNS: Record<number, Record<'D' | 'M' | 'Y', number> | undefined> = {
   4: { D: 2, M: 2, Y: 0 },
 };
 
+type Part = 'D' | 'M' | 'Y';
+
+/** Groups of digits read in an order: the date, or why it is none. A two-digit year is 20yy. */
+function dateOf(groups: readonly string[], parts: readonly Part[]): TypedDate {
+  const of = (p: Part) => groups[parts.indexOf(p)];
+  const [day, month, year] = [of('D'), of('M'), of('Y')];
+  if (day.length > 2 || month.length > 2 || ![2, 4].includes(year.length)) return { problem: 'unreadable' };
+  const date = `${year.length === 2 ? `20${year}` : year}-${month.padStart(2, '0')}-${day.padStart(2, '0')}`;
+  return isWholeDate(date) ? { date } : { problem: 'nonexistent' };
+}
+
+// Half a year, in days: a day and month typed alone is of the year that puts it nearest to today.
+const HALF_YEAR = 183;
+
+/** The date of a day and month nearest to `today`, within half a year back or ahead; on a tie the one past. */
+function nearestDate(day: string, month: string, today: string): TypedDate {
+  if (day.length > 2 || month.length > 2) return { problem: 'unreadable' };
+  const [year] = dateParts(today);
+  const distance = (date: string) => Math.abs(dayNumber(date) - dayNumber(today));
+  const near = [year - 1, year, year + 1]
+    .map((y) => dateOf([day, month, String(y)], ['D', 'M', 'Y']))
+    .flatMap((read) => ('date' in read && distance(read.date) <= HALF_YEAR ? [read.date] : []))
+    .sort((a, b) => distance(a) - distance(b) || (a < b ? -1 : 1));
+  return near.length > 0 ? { date: near[0] } : { problem: 'nonexistent' };
+}
+
+const realDate = (read: TypedDate) => ('date' in read && read.date >= FIRST_DATE ? read.date : null);
+
+/**
+ * A whole date under a year-first format that starts with a short group, or
+ * digits alone: no format writes a two-digit year first, so it is read with
+ * the day (or the month) first and the year last. It stands for a date only
+ * when every way it could be meant gives that one date; read as typed, with
+ * its first digits as the year, it may well be another, and then it is
+ * refused with the dates it can be. Eight digits are a four-digit year first
+ * when they are no date with the day first.
+ */
+function yearLast(groups: readonly string[], asTyped: TypedDate, fourDigitYear: boolean): TypedDate {
+  const readings = [dateOf(groups, ['D', 'M', 'Y']), dateOf(groups, ['M', 'D', 'Y'])];
+  const meant = [...new Set(readings.map(realDate).filter((d): d is string => d !== null))];
+  const typedAs = realDate(asTyped);
+  const dates = typedAs && !meant.includes(typedAs) ? [...meant, typedAs] : meant;
+  if (dates.length > 1) return { problem: 'ambiguous', dates: dates.sort() };
+  if (meant.length === 1) return { date: meant[0] };
+  if (fourDigitYear) return asTyped;
+  // A two-digit year first is not read as one: the format asks for four.
+  if (typedAs === null && readings.some((r) => 'problem' in r && r.problem === 'nonexistent')) return { problem: 'nonexistent' };
+  return { problem: 'unreadable' };
+}
+
 /**
  * A date as bookkeepers type it, in the order of the company's format: with
  * any of "-", "/", "." or a space between the parts ("31-1-2027"), or as digits
  * alone ("31012027", "310127"); day and month alone ("3101", "31-1") are of
- * `thisYear`. A two-digit year is 20yy. "YYYY-MM-DD" is read in every format,
- * so a date copied from elsewhere pastes as it is. Null for an empty text.
+ * the year that puts them nearest to `today`. A two-digit year is 20yy.
+ * "YYYY-MM-DD" is read in every format, so a date copied from elsewhere
+ * pastes as it is. Null for an empty text.
  */
-export function readTypedDate(text: string, order: DateOrder, thisYear: number): TypedDate | null {
+export function readTypedDate(text: string, order: DateOrder, today: string): TypedDate | null {
   const typed = text.trim();
   if (typed === '') return null;
   let groups: string[];
-  let parts: readonly ('D' | 'M' | 'Y')[] = order.parts;
+  let parts: readonly Part[] = order.parts;
   if (/^\d{4}-\d{1,2}-\d{1,2}$/.test(typed)) {
     groups = typed.split('-');
     parts = ['Y', 'M', 'D'];
   } else if (/^\d+$/.test(typed)) {
     const widths = RUNS[typed.length];
     if (!widths) return { problem: 'unreadable' };
-    const kept = order.parts.filter((p) => widths[p] > 0);
     let at = 0;
-    groups = kept.map((p) => typed.slice(at, (at += widths[p])));
-    parts = kept;
+    if (widths.Y === 0) {
+      const kept = order.parts.filter((p) => p !== 'Y');
+      groups = kept.map(() => typed.slice(at, (at += 2)));
+      parts = kept;
+    } else {
+      groups = order.parts.map((p) => typed.slice(at, (at += widths[p])));
+      // The same digits with the day first: two digits, two digits, the year.
+      if (order.parts[0] === 'Y') return yearLast([typed.slice(0, 2), typed.slice(2, 4), typed.slice(4)], dateOf(groups, parts), widths.Y === 4);
+    }
   } else if (/^\d+([-/. ]+\d+){1,2}$/.test(typed)) {
     groups = typed.split(/[-/. ]+/);
-    parts = groups.length === 3 ? order.parts : order.parts.filter((p) => p !== 'Y');
+    if (groups.length === 3 && order.parts[0] === 'Y' && groups[0].length <= 2) return yearLast(groups, dateOf(groups, parts), false);
+    if (groups.length === 2) parts = order.parts.filter((p) => p !== 'Y');
   } else {
     return { problem: 'unreadable' };
   }
-  const of = (p: 'D' | 'M' | 'Y') => groups[parts.indexOf(p)];
-  const [day, month, year = String(thisYear)] = [of('D'), of('M'), of('Y')];
-  if (day.length > 2 || month.length > 2 || ![2, 4].includes(year.length)) return { problem: 'unreadable' };
-  const date = `${year.length === 2 ? `20${year}` : year}-${month.padStart(2, '0')}-${day.padStart(2, '0')}`;
-  return isWholeDate(date) ? { date } : { problem: 'nonexistent' };
+  if (groups.length === 2) return nearestDate(groups[parts.indexOf('D')], groups[parts.indexOf('M')], today);
+  return dateOf(groups, parts);
 }
 
 /** The refusal of a required date field left empty, naming it by its label. */
@@ -145,13 +200,25 @@ export const emptyDateRefusal = (label: string): string => `Vul een datum in bij
  * when it can. A date field passes on what it could not read as the text
  * typed, so the refusal can say what is wrong with it.
  */
-export function dateRefusal(value: string, label: string, order: DateOrder = companyDateOrder()): string | null {
+export function dateRefusal(value: string, label: string, order: DateOrder = companyDateOrder(), today: string = todayIso()): string | null {
   if (value === '') return emptyDateRefusal(label);
   if (isWholeDate(value)) return value < FIRST_DATE ? `${label} moet tussen 01-01-1900 en 31-12-9999 liggen.` : null;
-  const read = readTypedDate(value, order, thisYear());
-  if (read && 'problem' in read && read.problem === 'nonexistent')
-    return `De datum ${value.trim()} bij ${label} bestaat niet.`;
-  return `${label}: "${value.trim()}" is geen datum. Typ de datum als ${datePlaceholder(order)}.`;
+  const typed = value.trim();
+  const read = readTypedDate(value, order, today);
+  if (read && 'problem' in read && read.problem === 'nonexistent') return `De datum ${typed} bij ${label} bestaat niet.`;
+  if (read && 'problem' in read && read.problem === 'ambiguous') {
+    const shown = read.dates.map((date) => writtenIn(date, order));
+    const dates = `${shown.slice(0, -1).join(', ')} of ${shown.at(-1)}`;
+    return `De datum ${typed} bij ${label} kan ${dates} zijn. Typ de datum als ${datePlaceholder(order)}.`;
+  }
+  return `${label}: "${typed}" is geen datum. Typ de datum als ${datePlaceholder(order)}.`;
+}
+
+/** A "YYYY-MM-DD" date written in a format's order and separator. */
+function writtenIn(date: string, order: DateOrder): string {
+  const [Y, M, D] = date.split('-');
+  const part = { Y, M, D };
+  return order.parts.map((p) => part[p]).join(order.separator);
 }
 
 /**
