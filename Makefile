@@ -10,7 +10,7 @@ APT_PACKAGES := build-essential cmake pkg-config git ca-certificates \
 	libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev uuid-dev libbrotli-dev \
 	libgtk-3-dev libwebkit2gtk-4.1-dev libegl-dev googletest libgtest-dev \
 	xvfb xauth webkit2gtk-driver xdotool xclip poppler-utils xdg-utils fonts-dejavu-core \
-	dbus-daemon libglib2.0-bin locales shared-mime-info faketime
+	dbus-daemon libglib2.0-bin locales shared-mime-info faketime sqlite3
 
 .PHONY: run test deps ui build native-test ui-test e2e-test bench-build bench-check
 

@@ -192,8 +192,8 @@ describe('invoices in the screens', () => {
     await waitFor('the toast gone', async () => (await driver.findElements(toast)).length === 0);
   });
 
-  // The web view paints a disabled date field's date in a grey of its own,
-  // which on the dark theme's field is black on black.
+  // A sent invoice's date fields are disabled; their dates must still read on
+  // both themes' disabled ground.
   test('a sent invoice\'s dates can be read in the light and the dark theme', async () => {
     const theme = () => driver.executeScript('return document.documentElement.classList.contains("dark") ? "dark" : "light"');
     for (const shown of ['light', 'dark']) {
