@@ -24,7 +24,7 @@ void CommandThread::answered() {
 
 void CommandThread::submit(std::string name, Json args, Completion done) {
     std::unique_lock lock(m_);
-    if (finished_) {
+    if (!thread_) {
         lock.unlock();
         done(ledgrin::Err(kEndingText));
         return;
@@ -46,14 +46,15 @@ void CommandThread::submit(std::string name, Json args, Completion done) {
 }
 
 void CommandThread::finish() {
-    std::unique_lock lock(m_);
-    if (finished_) return;
-    ending_ = true;
-    all_answered_.wait(lock, [this] { return unanswered_ == 0; });
-    finished_ = true;
-    lock.unlock();
-    // Nothing is queued any more: this only joins the thread.
-    thread_.reset();
+    std::unique_ptr<util::ThreadPool> thread;
+    {
+        std::unique_lock lock(m_);
+        if (!thread_) return;
+        ending_ = true;
+        all_answered_.wait(lock, [this] { return unanswered_ == 0; });
+        thread = std::move(thread_);
+    }
+    // Nothing is queued any more: letting it go only joins the thread.
 }
 
 }  // namespace shell

@@ -56,7 +56,7 @@ private:
     std::condition_variable all_answered_;
     size_t unanswered_ = 0;
     bool ending_ = false;
-    bool finished_ = false;
+    // Gone once finish() has returned.
     std::unique_ptr<util::ThreadPool> thread_;
 };
 
