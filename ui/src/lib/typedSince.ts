@@ -1,3 +1,4 @@
+import { useRef, type RefObject } from 'react';
 import { linesEqual, type EditorLine } from './lines';
 
 // A save answers a moment after it was sent, and the editor's fields take keys
@@ -66,3 +67,10 @@ export interface LineForm<H> {
 /** Whether anything of the form was changed since it was sent. */
 export const typedSince = <H extends object>(sent: LineForm<H>, shown: LineForm<H>): boolean =>
   Object.keys(changedFields(sent.header, shown.header)).length > 0 || !linesEqual(sent.lines, shown.lines);
+
+/** The form as shown now, for a save to compare with once it answers. */
+export function useShownNow<T>(shown: T): RefObject<T> {
+  const now = useRef(shown);
+  now.current = shown;
+  return now;
+}

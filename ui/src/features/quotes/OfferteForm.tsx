@@ -10,7 +10,7 @@ import {
   Send,
   Trash2,
 } from 'lucide-react';
-import { useEffect, useRef, useState, type Dispatch, type ReactNode, type RefObject } from 'react';
+import { useEffect, useState, type Dispatch, type ReactNode, type RefObject } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Badge } from '../../components/Badge';
@@ -42,7 +42,7 @@ import { useOneAtATime } from '../../lib/oneAtATime';
 import { pdfExportFailure, runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
-import { typedSince } from '../../lib/typedSince';
+import { typedSince, useShownNow } from '../../lib/typedSince';
 import type { Business, Company, Offerte } from '../../lib/types';
 import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
@@ -229,9 +229,7 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
     return true;
   };
 
-  // The form as shown now, for a save to compare with once it answers.
-  const shownNow = useRef({ header, lines: rows });
-  shownNow.current = { header, lines: rows };
+  const shownNow = useShownNow({ header, lines: rows });
 
   const onSave = async () => {
     setError(null);

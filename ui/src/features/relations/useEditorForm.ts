@@ -2,7 +2,7 @@ import { useRef, useState, type FormEvent } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { useOneAtATime } from '../../lib/oneAtATime';
 import { useReopen } from '../../lib/unsavedChanges';
-import { fieldsTypedSince } from '../../lib/typedSince';
+import { fieldsTypedSince, useShownNow } from '../../lib/typedSince';
 import { reportFailure } from './feedback';
 
 interface EditorFormRules<R, F extends object> {
@@ -40,9 +40,7 @@ export function useEditorForm<R, F extends object>(
   const once = useOneAtATime();
 
   const unsaved = !sameForm(form, toForm(opened));
-  // The form as shown now, for a save to compare with once it answers.
-  const shownNow = useRef(form);
-  shownNow.current = form;
+  const shownNow = useShownNow(form);
   // The record it shows, opened again (a second "new"), keeps what is typed.
   useReopen(record, openings, () => unsaved && record !== opened, (next) => {
     if (next === opened) return false;
