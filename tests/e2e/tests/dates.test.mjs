@@ -310,14 +310,23 @@ describe('a date typed, pasted or picked', () => {
     }
   });
 
-  test('under "MM/DD/YYYY" the field shows the month first and reads "01022027" as 2 January', async () => {
+  // The first kind's editor opened afresh under another "Datumformaat", which
+  // is set back afterwards; `body` is given the kind and its stored date.
+  const underDateFormat = async (format, body) => {
     const stored = await call(driver(), 'get_company');
-    await call(driver(), 'update_company', { company: { ...stored, date_format: 'MM/DD/YYYY' } });
+    await call(driver(), 'update_company', { company: { ...stored, date_format: format } });
     try {
       await startOnDashboard(driver());
       const [kind] = kinds;
       await kind.open();
-      const before = await kind.stored();
+      await body(kind, await kind.stored());
+    } finally {
+      await call(driver(), 'update_company', { company: stored });
+    }
+  };
+
+  test('under "MM/DD/YYYY" the field shows the month first and reads "01022027" as 2 January', () =>
+    underDateFormat('MM/DD/YYYY', async (kind, before) => {
       assert.equal(await shownText(kind.label), `${before.slice(5, 7)}/${before.slice(8)}/${before.slice(0, 4)}`);
       await pressOn(kind.label);
       await typeKeys(pid(), '01022027');
@@ -325,10 +334,7 @@ describe('a date typed, pasted or picked', () => {
       assert.equal(await shownText(kind.label), '01/02/2027');
       await save(kind.screen);
       await storedAs(kind, '2027-01-02');
-    } finally {
-      await call(driver(), 'update_company', { company: stored });
-    }
-  });
+    }));
 
   test('the invoice date: a date typed at once after a pick by Return, Space or a press, and a paste over the part selected', async () => {
     const [kind] = kinds;
@@ -420,14 +426,8 @@ describe('a date typed, pasted or picked', () => {
     await waitFor('the light theme again', async () => (await theme()) === 'light');
   });
 
-  test('under "YYYY-MM-DD" a two-digit first group is no year: "31-01-27" and "310127" are refused with the dates they can be, "15-02-30" is 15 February 2030', async () => {
-    const stored = await call(driver(), 'get_company');
-    await call(driver(), 'update_company', { company: { ...stored, date_format: 'YYYY-MM-DD' } });
-    try {
-      await startOnDashboard(driver());
-      const [kind] = kinds;
-      await kind.open();
-      const before = await kind.stored();
+  test('under "YYYY-MM-DD" a two-digit first group is no year: "31-01-27" and "310127" are refused with the dates they can be, "15-02-30" is 15 February 2030', () =>
+    underDateFormat('YYYY-MM-DD', async (kind, before) => {
       assert.equal(await shownText(kind.label), before);
       for (const typed of ['31-01-27', '310127']) {
         await pressOn(kind.label);
@@ -443,10 +443,7 @@ describe('a date typed, pasted or picked', () => {
       assert.equal(await shownText(kind.label), '2030-02-15');
       await save(kind.screen);
       await storedAs(kind, '2030-02-15');
-    } finally {
-      await call(driver(), 'update_company', { company: stored });
-    }
-  });
+    }));
 });
 
 describe('a day and month typed with the program\'s clock in January', () => {
