@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import {
-  binary, byTestId, call, childrenOf, exitStatus, inPage, isAlive, logLines, makeUser, pageProcessOf, pressKeys, startDriven,
-  startPlain, startRecorder, startSilent, waitFor, waitLimitMs,
+  binary, byTestId, call, childrenOf, exitStatus, holdDatabase, inPage, isAlive, logLines, makeUser, pageProcessOf, pressKeys,
+  startDriven, startPlain, startRecorder, startSilent, waitFor, waitLimitMs,
 } from '../lib/harness.mjs';
 
 const started = (user) => waitFor('the start', () => user.log().includes('Database not initialized - onboarding required'));
@@ -181,8 +181,9 @@ describe('the end with commands still waiting', () => {
   }
 
   // Sends `reads` lists of every invoice and then a new invoice with two
-  // lines, as the page does, without waiting for their answers.
-  async function queueSave(driver, notes, reads) {
+  // lines, as the page does, without waiting for their answers; `beforeSending`
+  // runs once the invoice is made up.
+  async function queueSave(driver, notes, reads, beforeSending = async () => {}) {
     const company = await call(driver, 'get_company');
     const [business] = await call(driver, 'get_businesses');
     const request = {
@@ -196,6 +197,7 @@ describe('the end with commands still waiting', () => {
         { description: 'Reiskosten', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 },
       ],
     };
+    await beforeSending();
     const sent = await inPage(
       driver,
       `const [request, reads] = args;
@@ -227,7 +229,7 @@ describe('the end with commands still waiting', () => {
     ['ctrl+w', 'the close request'],
     ['ctrl+q', 'Quit'],
   ]) {
-    test(`${what} stores a save sent behind six long reads and ends with status 0, without waiting for the silent site`, async () => {
+    test(`${what} stores a save sent behind six long reads, ends with status 0 and doesn't wait for the silent site`, async () => {
       const run = await startRecorded(keys);
       const notes = `Opgeslagen bij het einde (${keys})`;
       try {
@@ -263,6 +265,25 @@ describe('the end with commands still waiting', () => {
       }
     });
   }
+
+  test('a write that fails at the end is logged with its command and reason, and the end goes on', async () => {
+    const run = await startRecorded('held');
+    const notes = 'Bij het einde geweigerd';
+    let held;
+    try {
+      await queueSave(run.session.driver, notes, 0, async () => {
+        held = await holdDatabase(database);
+      });
+      await pressKeys(run.program, 'ctrl+q');
+      const { status } = await run.ended(Date.now());
+      assert.equal(status, '0');
+      assert.match(user.log(), /\[ERROR\] A write failed as the program ended: create_invoice_with_lines: .+/);
+    } finally {
+      await held?.release();
+      await run.session.stop();
+    }
+    assert.equal(stored(notes), '0');
+  });
 
   test('the end does not wait for the mail program still running', async () => {
     // xdg-email that stays, as the mail program it started can.
