@@ -50,9 +50,8 @@ public:
     // Whether finish() has begun.
     bool ending() const;
 
-    struct State;
-
 private:
+    struct State;
     const Dispatcher& dispatcher_;
     // Shared with the calls, which may outlive this object once let go.
     std::shared_ptr<State> state_;
