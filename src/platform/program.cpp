@@ -4,9 +4,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <csignal>
-
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <system_error>
 #include <thread>
