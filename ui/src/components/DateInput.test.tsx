@@ -7,11 +7,11 @@ import { passThrough, render, settle, unmountAll } from '../test/render';
 import { DateInput } from './DateInput';
 
 // The field with the form's value beside it, as an editor holds it.
-function Form({ start }: { start: string }) {
+function Form({ start, follows }: { start: string; follows?: string }) {
   const [value, setValue] = useState(start);
   return (
     <>
-      <DateInput id="date" value={value} onChange={setValue} />
+      <DateInput id="date" value={value} follows={follows} onChange={setValue} />
       <output data-testid="value">{value}</output>
     </>
   );
@@ -74,6 +74,14 @@ describe('the date field', () => {
     expect([field().value, field().selectionStart]).toEqual([shown, caret]);
     if (date) expect(stored()).toBe(date);
     else expect(stored()).toMatch(/^\d{4}-01-31$/);
+  });
+
+  it('reads a day and month alone as the first such day on or after the date it follows', async () => {
+    await render(<Form start="" follows="2026-12-17" />);
+    await passThrough(field(), '1506');
+    expect(stored()).toBe('2027-06-15');
+    await passThrough(field(), '1712');
+    expect(stored()).toBe('2026-12-17');
   });
 
   it('hands on a text that is no date as typed, and marks it once left', async () => {

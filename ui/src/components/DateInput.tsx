@@ -1,6 +1,6 @@
 import { CalendarDays } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react';
-import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, todayIso } from '../lib/dates';
+import { addDays, companyDateOrder, datePlaceholder, following, isWholeDate, ownDate, readTypedDate, todayIso } from '../lib/dates';
 import { formatDate } from '../lib/format';
 import { byKeyboardNow, moveFocus } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
@@ -11,16 +11,15 @@ interface DateInputProps
   /** "YYYY-MM-DD"; empty for no date; any other text is what the user typed and is no date. */
   value: string;
   onChange: (value: string) => void;
+  /** The date this one follows in its form (an invoice's, for its due date): a day and month alone are the first such day on or after it. Without it the field holds a document's own date. */
+  follows?: string;
   /** The field's place in its row: width and growth. */
   className?: string;
 }
 
-/** A typed text read in the company's date format. */
-const readHere = (text: string) => readTypedDate(text, companyDateOrder(), todayIso());
-
-/** What a typed text gives the form: its date, empty, or the text itself when it is no date. */
-function valueOf(text: string): string {
-  const read = readHere(text);
+/** What a typed text gives the form, read in the company's date format: its date, empty, or the text itself when it is no date. */
+function valueOf(text: string, follows: string | undefined): string {
+  const read = readTypedDate(text, companyDateOrder(), follows === undefined ? ownDate() : following(follows));
   if (read === null) return '';
   return 'date' in read ? read.date : text;
 }
@@ -29,13 +28,13 @@ const shownText = (value: string) => (isWholeDate(value) ? formatDate(value) : v
 
 /**
  * A date field that reads dates as bookkeepers type them, in the company's
- * date format ("31012027", "31-1-27", "3101": a day and month alone are the
- * nearest such day), and shows the date it read once it is left. A text that
- * is no date is handed on as typed, so the save refuses it by name instead of
- * storing another date. Up and Down step a day; the calendar opens by its
+ * date format ("31012027", "31-1-27", "3101": a day and month alone are of
+ * the year `readTypedDate` gives them), and shows the date it read once it is
+ * left. A text that is no date is handed on as typed, so the save refuses it
+ * by name instead of storing another date. Up and Down step a day; the calendar opens by its
  * button or Alt+Down.
  */
-export function DateInput({ value, onChange, className = '', disabled, ...rest }: DateInputProps) {
+export function DateInput({ value, onChange, follows, className = '', disabled, ...rest }: DateInputProps) {
   const field = useRef<HTMLInputElement>(null);
   // The text as typed while the field has the focus; null once it is left.
   const [typing, setTyping] = useState<string | null>(null);
@@ -51,12 +50,12 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
   const selectShown = useRef(false);
 
   // A value set from outside while typing (a pick, a step) shows as the date.
-  const text = typing !== null && valueOf(typing) === value ? typing : shownText(value);
+  const text = typing !== null && valueOf(typing, follows) === value ? typing : shownText(value);
   const wrong = typing === null && value !== '' && !isWholeDate(value);
 
   const enter = (typed: string) => {
     setTyping(typed);
-    onChange(valueOf(typed));
+    onChange(valueOf(typed, follows));
   };
 
   const setDate = (date: string) => {
