@@ -46,7 +46,7 @@ export function DateInput({ value, onChange, follows, className = '', disabled, 
   // The field took the focus by the middle button, which leaves its date
   // unselected to keep the X selection it pastes: that paste takes the whole date's place.
   const pasteOverAll = useRef(false);
-  // A pick in the calendar: the whole date is selected once it is shown.
+  // A pick in the calendar or a step by Up or Down: the whole date is selected once it is shown.
   const selectShown = useRef(false);
 
   // A value set from outside while typing (a pick, a step) shows as the date.
@@ -67,26 +67,32 @@ export function DateInput({ value, onChange, follows, className = '', disabled, 
   // as typing does: over the whole date only when all of it is selected (or
   // the field is empty), over a part where that part is. The blanks and line
   // end a copy carries are left off. Read from the paste's input itself: the
-  // middle button's paste event carries no clipboard data.
-  const latestEnter = useRef(enter);
-  latestEnter.current = enter;
+  // middle button's paste event carries no clipboard data. It goes in as
+  // typed text, through the engine's editing, so Undo and Redo take it back
+  // and put it in again as they do typing; the field reads it from its input.
   useEffect(() => {
     const input = field.current;
     if (!input) return;
     const onBeforeInput = (e: InputEvent) => {
       if (e.inputType !== 'insertFromPaste' || e.data === null) return;
       e.preventDefault();
-      const all = pasteOverAll.current;
+      const overAll = pasteOverAll.current;
       pasteOverAll.current = false;
-      input.setRangeText(e.data.trim(), all ? 0 : (input.selectionStart ?? 0), all ? input.value.length : (input.selectionEnd ?? 0), 'end');
-      latestEnter.current(input.value);
+      if (overAll) input.select();
+      document.execCommand('insertText', false, e.data.trim());
+      if (overAll) {
+        // Selecting the old date made it the X selection: the pasted date,
+        // selected for a moment, is that again; the caret ends behind it.
+        input.setSelectionRange(0, input.value.length);
+        input.setSelectionRange(input.value.length, input.value.length);
+      }
     };
     input.addEventListener('beforeinput', onBeforeInput);
     return () => input.removeEventListener('beforeinput', onBeforeInput);
   }, []);
 
-  // After a pick the new date is drawn into the field, which drops the
-  // selection made as it took the focus.
+  // After a pick or a step the new date is drawn into the field, which drops
+  // the selection made as it took the focus.
   useLayoutEffect(() => {
     if (!selectShown.current) return;
     selectShown.current = false;
@@ -122,6 +128,7 @@ export function DateInput({ value, onChange, follows, className = '', disabled, 
       e.preventDefault();
       // From a field without a date the first step is to today.
       setDate(isWholeDate(value) ? addDays(value, e.key === 'ArrowUp' ? 1 : -1) : todayIso());
+      selectShown.current = true;
     }
   };
 
