@@ -609,6 +609,48 @@ describe("a day and month typed with the program's clock on 17 December 2026, an
     });
   });
 
+  test('an invoice\'s custom due date follows its date, and the conversion dialog\'s follows today: "1506" is next June', async () => {
+    const line = { description: 'Folders', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 };
+    const invoice = await call(driver(), 'create_invoice_with_lines', {
+      request: {
+        invoice: {
+          id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+          invoice_date: '2026-12-17', due_date: '2027-01-17', status: 'draft', subtotal: 10000, vat_total: 2100,
+          total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: [line],
+      },
+    });
+    await startOnDashboard(driver());
+    await openRow('nav-invoices', 'page-invoices', invoice.invoice_number, 'front-invoice_editor');
+    const choose = async (select, option) => (await (await shown(driver(), By.css(select))).findElement(By.xpath(`./option[normalize-space(.)=${JSON.stringify(option)}]`))).click();
+    await choose('select[aria-label="Betalingstermijn"]', 'Aangepast');
+    await waitFor('the due date enabled', async () => (await field('Vervaldatum *')).isEnabled());
+    await typedInto('Vervaldatum *', '1506')();
+    await save('front-invoice_editor');
+    await waitFor('the due date stored as 2027-06-15', async () => (await call(driver(), 'get_invoices')).find((i) => i.id === invoice.id).due_date === '2027-06-15');
+
+    const quote = await call(driver(), 'create_offerte_with_lines', {
+      request: {
+        offerte: {
+          company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: '2026-06-01',
+          valid_until: '2027-06-01', subject: 'Omzetting', intro_text: null, outro_text: null, notes: null,
+        },
+        lines: [line],
+      },
+    });
+    for (const newStatus of ['verstuurd', 'geaccepteerd']) await call(driver(), 'update_offerte_status', { offerteId: quote.id, newStatus });
+    await startOnDashboard(driver());
+    await openRow('nav-offertes', 'page-offertes', quote.offerte_number, 'front-offerte_editor');
+    await (await buttonNamed(driver(), 'Naar factuur')).click();
+    await choose('[role="dialog"] select[aria-label="Termijn"]', 'Aangepast');
+    await waitFor('the date field enabled', async () => (await field('Vervaldatum')).isEnabled());
+    await typedInto('Vervaldatum', '1506')();
+    await clickAt(driver(), pid(), await shown(driver(), By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Omzetten naar factuur"]')));
+    const converted = await waitFor('the quote converted', async () => (await call(driver(), 'get_offertes')).find((o) => o.id === quote.id).invoice_id);
+    assert.equal((await call(driver(), 'get_invoices')).find((i) => i.id === converted).due_date, '2027-06-15');
+  });
+
   test('under "YYYY-MM-DD" "0501" is refused naming 1 May and 5 January, "2812" is 28 December', async () => {
     const stored = await call(driver(), 'get_company');
     await call(driver(), 'update_company', { company: { ...stored, date_format: 'YYYY-MM-DD' } });
