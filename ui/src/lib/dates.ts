@@ -91,8 +91,8 @@ export function datePlaceholder(order: DateOrder): string {
 /**
  * A typed text read as a date: the date, or why it is none. A text that can be
  * more than one date carries the dates it can be; one that is no date in the
- * company's order but one date in another, that date; a day and month whose
- * 29 February the year they are read in lacks, `leapDay`.
+ * company's order but one date in another, that date. `leapDay`: 29 February
+ * typed without a year where the year it is read in has none.
  */
 export type TypedDate =
   | { date: string }
@@ -146,7 +146,7 @@ function dateOf(groups: readonly string[], parts: Order): TypedDate {
  * document's own date (`DAYS_AHEAD` days after today), its first for a date
  * that follows another (the date it follows).
  */
-export function yearEdge(from: YearFrom): string {
+function yearEdge(from: YearFrom): string {
   return 'today' in from ? addDays(from.today, DAYS_AHEAD) : from.follows;
 }
 
@@ -208,28 +208,28 @@ export function readTypedDate(text: string, order: DateOrder, from: YearFrom): T
   const groups = cutter(typed);
   if (!groups) return { problem: 'unreadable' };
   const yearFirst = order.parts[0] === 'Y';
-  const ownOrder = order.parts.filter((p) => !groups.dayAndMonth || p !== 'Y').join();
+  const formatOrder = order.parts.filter((p) => !groups.dayAndMonth || p !== 'Y').join();
   const readings = (groups.dayAndMonth ? DAY_MONTH_ORDERS : WHOLE_ORDERS)
     .map((o) => {
       const cut = groups.cut(o);
       const read = o.length === 2 ? dayInYear(cut[o.indexOf('D')], cut[o.indexOf('M')], from) : dateOf(cut, o);
-      return { own: o.join() === ownOrder, twoDigitYearFirst: o[0] === 'Y' && cut[0].length <= 2, read };
+      return { inFormat: o.join() === formatOrder, twoDigitYearFirst: o[0] === 'Y' && cut[0].length <= 2, read };
     })
     .filter((r) => yearFirst || !r.twoDigitYearFirst);
-  const own = readings.find((r) => r.own)!;
+  const inFormat = readings.find((r) => r.inFormat)!;
   const datesOf = (rs: typeof readings) => [...new Set(rs.map((r) => realDate(r.read)).filter((d): d is string => d !== null))].sort();
   if (yearFirst) {
     const dates = datesOf(readings);
     if (dates.length > 1) return { problem: 'ambiguous', dates };
     if (dates.length === 1) return datesOf(readings.filter((r) => !r.twoDigitYearFirst)).length === 1 ? { date: dates[0] } : { problem: 'unreadable' };
   } else {
-    if (realDate(own.read)) return own.read;
+    if (realDate(inFormat.read)) return inFormat.read;
     const dates = datesOf(readings);
     if (dates.length > 1) return { problem: 'ambiguous', dates };
     if (dates.length === 1) return { problem: 'otherOrder', meant: dates[0] };
   }
   // A date before the first a document may carry is refused by its bounds.
-  if ('date' in own.read) return own.read;
+  if ('date' in inFormat.read) return inFormat.read;
   const problems = readings.map((r) => ('problem' in r.read ? r.read.problem : null));
   if (problems.includes('leapDay')) return { problem: 'leapDay' };
   return { problem: problems.includes('nonexistent') ? 'nonexistent' : 'unreadable' };
