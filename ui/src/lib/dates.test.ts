@@ -65,9 +65,10 @@ const own = (today: string) => ownDate(today);
 const after = (date: string) => following(date, '1999-01-01');
 
 describe('a typed date, in each of the company\'s formats', () => {
-  const today = own('2026-06-15');
-  // Every format reads the same texts in its own order; "YYYY-MM-DD" in all of them.
-  const cases: [string, string, Meant][] = [
+  // Read as a document's own date on 15 June 2026 where the row names no other
+  // day. Every format reads the same texts in its own order; "YYYY-MM-DD" in
+  // all of them.
+  const cases: [string, string, Meant, YearFrom?][] = [
     ['DD-MM-YYYY', '31-01-2027', '2027-01-31'],
     ['DD-MM-YYYY', '31/01/2027', '2027-01-31'],
     ['DD-MM-YYYY', '31.01.2027', '2027-01-31'],
@@ -153,53 +154,53 @@ describe('a typed date, in each of the company\'s formats', () => {
     ['MM/DD/YYYY', '12/31/26', '2026-12-31'],
     ['MM/DD/YYYY', '2027-01-31', '2027-01-31'],
     ['MM/DD/YYYY', '31/12/2026', { otherOrder: '2026-12-31' }],
-  ];
-  it.each(cases)('%s reads %j as %j', (format, typed, meant) => {
-    expect(readAs(typed, format, today)).toEqual(meant);
-  });
 
-  // A day and month alone. A document's own date: the latest such day at
-  // most 31 days after today. A date that follows another: the first such day
-  // on or after it. Each day and month lies once in such a year, so there is
-  // no tie; the rows at its edges are the days nearest to one.
-  it.each<[string, YearFrom, string, string, Meant]>([
-    ['a December expense', own('2026-12-17'), 'DD-MM-YYYY', '1506', '2026-06-15'],
-    ['', own('2026-12-17'), 'DD-MM-YYYY', '1806', '2026-06-18'],
-    ['', own('2026-12-17'), 'DD-MM-YYYY', '0501', '2027-01-05'],
-    ['the last day ahead', own('2026-12-17'), 'DD-MM-YYYY', '1701', '2027-01-17'],
-    ['a day past it', own('2026-12-17'), 'DD-MM-YYYY', '1801', '2026-01-18'],
-    ['today', own('2026-12-17'), 'DD-MM-YYYY', '1712', '2026-12-17'],
-    ['', own('2026-12-17'), 'MM/DD/YYYY', '06/15', '2026-06-15'],
-    ['', own('2026-12-17'), 'MM-DD-YYYY', '2812', { otherOrder: '2026-12-28' }],
-    ['', own('2026-12-17'), 'YYYY-MM-DD', '0501', { ambiguous: ['2026-05-01', '2027-01-05'] }],
-    ['', own('2026-12-17'), 'YYYY-MM-DD', '2812', '2026-12-28'],
-    ['across the turn of the year', own('2026-12-31'), 'DD-MM-YYYY', '3101', '2027-01-31'],
-    ['', own('2026-12-31'), 'DD-MM-YYYY', '0102', '2026-02-01'],
-    ['', own('2027-01-10'), 'DD-MM-YYYY', '3112', '2026-12-31'],
-    ['', own('2027-01-10'), 'DD-MM-YYYY', '31-12', '2026-12-31'],
-    ['', own('2027-01-10'), 'DD-MM-YYYY', '1007', '2026-07-10'],
-    ['across the turn of a month', own('2028-08-31'), 'DD-MM-YYYY', '0110', '2028-10-01'],
-    ['', own('2028-08-31'), 'DD-MM-YYYY', '0210', '2027-10-02'],
-    ['', own('2028-08-31'), 'DD-MM-YYYY', '0103', '2028-03-01'],
-    ['29 February in its year', own('2028-08-31'), 'DD-MM-YYYY', '2902', '2028-02-29'],
-    ['29 February a month ahead', own('2028-01-31'), 'DD-MM-YYYY', '2902', '2028-02-29'],
-    ['29 February more than a month ahead', own('2027-12-20'), 'DD-MM-YYYY', '2902', 'leapDay'],
-    ['', own('2027-12-20'), 'YYYY-MM-DD', '2902', 'leapDay'],
-    ['', own('2027-12-20'), 'MM/DD/YYYY', '02/29', 'leapDay'],
-    ['"Geldig tot" of a quote of 17 December', after('2026-12-17'), 'DD-MM-YYYY', '1506', '2027-06-15'],
-    ['the day it follows', after('2026-12-17'), 'DD-MM-YYYY', '1712', '2026-12-17'],
-    ['the day before it', after('2026-12-17'), 'DD-MM-YYYY', '1612', '2027-12-16'],
-    ['across the turn of the year', after('2026-12-31'), 'DD-MM-YYYY', '0101', '2027-01-01'],
-    ['"Geldig tot" of a quote of 1 June', after('2026-06-01'), 'DD-MM-YYYY', '0107', '2026-07-01'],
-    ['', after('2026-06-01'), 'DD-MM-YYYY', '3105', '2027-05-31'],
-    ['', after('2026-06-01'), 'MM-DD-YYYY', '07/01', '2026-07-01'],
-    ['', after('2026-12-20'), 'YYYY-MM-DD', '0501', { ambiguous: ['2027-01-05', '2027-05-01'] }],
-    ['', after('2026-12-20'), 'YYYY-MM-DD', '3112', '2026-12-31'],
-    ['29 February ahead', after('2027-03-01'), 'DD-MM-YYYY', '2902', '2028-02-29'],
-    ['29 February itself', after('2028-02-29'), 'DD-MM-YYYY', '2902', '2028-02-29'],
-    ['the day before 29 February', after('2028-02-29'), 'DD-MM-YYYY', '2802', '2029-02-28'],
-    ['no 29 February ahead', after('2027-02-28'), 'DD-MM-YYYY', '2902', 'leapDay'],
-  ])('%s: read as %j, under %s %j is %j', (_, from, format, typed, meant) => {
+    // A day and month alone. A document's own date: the latest such day at
+    // most 31 days after today, so a December receipt of June is this June
+    // and 17 January the last day ahead. Each day and month lies once in such
+    // a year, so there is no tie: the rows at its edges stand for one.
+    ['DD-MM-YYYY', '1506', '2026-06-15', own('2026-12-17')],
+    ['DD-MM-YYYY', '1806', '2026-06-18', own('2026-12-17')],
+    ['DD-MM-YYYY', '0501', '2027-01-05', own('2026-12-17')],
+    ['DD-MM-YYYY', '1701', '2027-01-17', own('2026-12-17')],
+    ['DD-MM-YYYY', '1801', '2026-01-18', own('2026-12-17')],
+    ['DD-MM-YYYY', '1712', '2026-12-17', own('2026-12-17')],
+    ['MM/DD/YYYY', '06/15', '2026-06-15', own('2026-12-17')],
+    ['MM-DD-YYYY', '2812', { otherOrder: '2026-12-28' }, own('2026-12-17')],
+    ['YYYY-MM-DD', '0501', { ambiguous: ['2026-05-01', '2027-01-05'] }, own('2026-12-17')],
+    ['YYYY-MM-DD', '2812', '2026-12-28', own('2026-12-17')],
+    // Across the turn of the year and of a month.
+    ['DD-MM-YYYY', '3101', '2027-01-31', own('2026-12-31')],
+    ['DD-MM-YYYY', '0102', '2026-02-01', own('2026-12-31')],
+    ['DD-MM-YYYY', '3112', '2026-12-31', own('2027-01-10')],
+    ['DD-MM-YYYY', '31-12', '2026-12-31', own('2027-01-10')],
+    ['DD-MM-YYYY', '1007', '2026-07-10', own('2027-01-10')],
+    ['DD-MM-YYYY', '0110', '2028-10-01', own('2028-08-31')],
+    ['DD-MM-YYYY', '0210', '2027-10-02', own('2028-08-31')],
+    ['DD-MM-YYYY', '0103', '2028-03-01', own('2028-08-31')],
+    // 29 February only where the year read in has one.
+    ['DD-MM-YYYY', '2902', '2028-02-29', own('2028-08-31')],
+    ['DD-MM-YYYY', '2902', '2028-02-29', own('2028-01-31')],
+    ['DD-MM-YYYY', '2902', 'leapDay', own('2027-12-20')],
+    ['YYYY-MM-DD', '2902', 'leapDay', own('2027-12-20')],
+    ['MM/DD/YYYY', '02/29', 'leapDay', own('2027-12-20')],
+    // A date that follows another ("Geldig tot" of a quote of 17 December,
+    // of 1 June): the first such day on or after it, that day itself included.
+    ['DD-MM-YYYY', '1506', '2027-06-15', after('2026-12-17')],
+    ['DD-MM-YYYY', '1712', '2026-12-17', after('2026-12-17')],
+    ['DD-MM-YYYY', '1612', '2027-12-16', after('2026-12-17')],
+    ['DD-MM-YYYY', '0101', '2027-01-01', after('2026-12-31')],
+    ['DD-MM-YYYY', '0107', '2026-07-01', after('2026-06-01')],
+    ['DD-MM-YYYY', '3105', '2027-05-31', after('2026-06-01')],
+    ['MM-DD-YYYY', '07/01', '2026-07-01', after('2026-06-01')],
+    ['YYYY-MM-DD', '0501', { ambiguous: ['2027-01-05', '2027-05-01'] }, after('2026-12-20')],
+    ['YYYY-MM-DD', '3112', '2026-12-31', after('2026-12-20')],
+    ['DD-MM-YYYY', '2902', '2028-02-29', after('2027-03-01')],
+    ['DD-MM-YYYY', '2902', '2028-02-29', after('2028-02-29')],
+    ['DD-MM-YYYY', '2802', '2029-02-28', after('2028-02-29')],
+    ['DD-MM-YYYY', '2902', 'leapDay', after('2027-02-28')],
+  ];
+  it.each(cases)('under %s, %j is %j (%o)', (format, typed, meant, from = own('2026-06-15')) => {
     expect(readAs(typed, format, from)).toEqual(meant);
   });
 
