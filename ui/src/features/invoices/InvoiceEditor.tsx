@@ -22,7 +22,7 @@ import {
   updateInvoiceStatus,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
-import { dateRefusal, isWholeDate, todayIso } from '../../lib/dates';
+import { dateRefusal, following, isWholeDate, todayIso } from '../../lib/dates';
 import { formatCurrency, formatDate } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -190,7 +190,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       setError('Selecteer een klant.');
       return false;
     }
-    const dateProblem = dateRefusal(header.invoice_date, 'Factuurdatum') ?? dateRefusal(header.due_date, 'Vervaldatum');
+    const dateProblem = dateRefusal(header.invoice_date, 'Factuurdatum') ?? dateRefusal(header.due_date, 'Vervaldatum', following(header.invoice_date));
     if (dateProblem) {
       setError(dateProblem);
       return false;
@@ -506,6 +506,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                 id="invoice-due-date"
                 className="min-w-0 flex-1"
                 value={header.due_date}
+                follows={header.invoice_date}
                 disabled={locked || term !== 'custom'}
                 onChange={(date) => {
                   setField('due_date', date);

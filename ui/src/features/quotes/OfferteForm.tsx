@@ -35,7 +35,7 @@ import {
   updateOfferteStatus,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
-import { dateRefusal, todayIso } from '../../lib/dates';
+import { dateRefusal, following, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrameAction } from '../../lib/navigation';
 import { useOneAtATime } from '../../lib/oneAtATime';
@@ -92,15 +92,17 @@ interface HeaderInputProps {
   type: 'text' | 'date';
   placeholder?: string;
   value: string;
+  /** For a date that follows another: that date. */
+  follows?: string;
   disabled: boolean;
   onChange: (value: string) => void;
 }
 
-function HeaderInput({ label, id, type, placeholder, value, disabled, onChange }: HeaderInputProps) {
+function HeaderInput({ label, id, type, placeholder, value, follows, disabled, onChange }: HeaderInputProps) {
   return (
     <Field label={label} htmlFor={id}>
       {type === 'date' ? (
-        <DateInput id={id} value={value} disabled={disabled} onChange={onChange} className="w-full" />
+        <DateInput id={id} value={value} follows={follows} disabled={disabled} onChange={onChange} className="w-full" />
       ) : (
         <input
           id={id}
@@ -204,7 +206,7 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
       setError('Selecteer een relatie.');
       return false;
     }
-    const dateProblem = dateRefusal(header.offerte_date, 'Offertedatum') ?? dateRefusal(header.valid_until, 'Geldig tot');
+    const dateProblem = dateRefusal(header.offerte_date, 'Offertedatum') ?? dateRefusal(header.valid_until, 'Geldig tot', following(header.offerte_date));
     if (dateProblem) {
       setError(dateProblem);
       return false;
@@ -430,6 +432,7 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
                 id="offerte-valid-until"
                 type="date"
                 value={header.valid_until}
+                follows={header.offerte_date}
                 disabled={readOnly}
                 onChange={(v) => set('valid_until', v)}
               />
