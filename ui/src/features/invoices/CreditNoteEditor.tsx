@@ -34,6 +34,7 @@ import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditLineRefusal } from './editorLines';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
+import { useShownOpening } from '../../lib/typedSince';
 import { useLineForm } from './useLineForm';
 
 type CreditNoteHeader = { credit_note_date: string; notes: string };
@@ -59,6 +60,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const [marking, setMarking] = useState(false);
   const [exporting, setExporting] = useState(false);
   const loads = useRef(0);
+  const shownOpening = useShownOpening();
 
   /** Loads for an existing credit note, or for a new one against an invoice. */
   const load = useCallback(
@@ -117,7 +119,10 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const shownTotal = documentTotals(lines).total;
   const overLimit = !!invoice && shownTotal > remaining;
 
-  useReopen(record, opened, () => unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => {
+    shownOpening.next();
+    void load(r);
+  });
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;
@@ -153,16 +158,19 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     const sent = kept.map(storedFields);
     // The form as it goes out: what is typed while the save runs stays.
     const form = { header, lines };
+    const shown = shownOpening.sent();
     try {
       if (current) {
         // One command stores the date and notes with the lines; lines left as they were are not written again.
         const linesChanged = !linesEqual(lines, snapshot.lines);
         await updateCreditNote({ id: current.id, credit_note_date: header.credit_note_date, notes }, linesChanged ? sent : undefined);
-        answer(form, { header, lines, from: lines });
-        const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
-        if (fresh) setCurrent(fresh);
-        const stored = await getCreditNoteLines(current.id);
-        if (stored.length > 0) answer(form, { header, lines: stored.map(fromStored), from: kept });
+        if (shown()) {
+          answer(form, { header, lines, from: lines });
+          const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
+          if (fresh && shown()) setCurrent(fresh);
+          const stored = await getCreditNoteLines(current.id);
+          if (stored.length > 0 && shown()) answer(form, { header, lines: stored.map(fromStored), from: kept });
+        }
       } else {
         if (!invoice) {
           setError('Oorspronkelijke factuur niet gevonden.');
@@ -176,12 +184,15 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         });
         // The credit note exists now: should reading it back fail, the form
         // stays unsaved and the next save updates this one.
-        setCurrent(created);
-        const stored = await getCreditNoteLines(created.id);
-        answer(form, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
+        if (shown()) {
+          setCurrent(created);
+          const stored = await getCreditNoteLines(created.id);
+          if (shown()) answer(form, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
+        }
       }
       dispatch({ type: 'saved', screen: 'credit_note_editor' });
-      return true;
+      // What was to follow the save belongs to the form it was sent from.
+      return shown();
     } catch (e) {
       console.error('Failed to save credit note:', e);
       setError(`Fout bij opslaan: ${failureText(e)}`);
