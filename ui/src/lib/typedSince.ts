@@ -4,8 +4,9 @@ import { linesEqual, type EditorLine } from './lines';
 // A save answers a moment after it was sent, and the editor's fields take keys
 // all the while. What the save stored becomes what the editor compares with
 // from then on; what the user changed after it was sent is laid over that, so
-// it stays on the screen and counts as unsaved. Every editor that saves while
-// its fields stay editable goes through here.
+// it stays on the screen and counts as unsaved. Meanwhile the editor may have
+// been opened again: the answer is for the form it was sent from only. Every
+// editor that saves while its fields stay editable goes through here.
 
 /** The fields whose value `to` changed from `from`. */
 export function changedFields<T extends object>(from: T, to: T): Partial<T> {
@@ -92,10 +93,10 @@ export function useShownNow<T>(shown: T): RefObject<T> {
 }
 
 /**
- * The openings of an editor. The frame opens it again for another record or a
- * second "new", or closes it and opens it anew, while a command of an earlier
- * opening still runs. That command's answer still stores, reloads the lists and
- * says so; it changes the form only while the opening it was sent from is shown.
+ * The opening an editor shows. The frame opens it again for another record or
+ * a second "new", or closes it and opens it anew, while a save of an earlier
+ * opening still runs. That save still stores and reloads the lists; it changes
+ * the form only while the opening it was sent from is shown.
  */
 export function useShownOpening() {
   const state = useRef({ shown: 0, mounted: true });

@@ -240,17 +240,16 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         // expense instead of creating a second one.
         if (shown()) setRecord(current);
       }
+      const back = shown() ? await getExpenseLines(current.id) : [];
       if (shown()) {
-        const back = await getExpenseLines(current.id);
         const rows = back.length > 0 ? back.map(fromStored) : valid;
         // The header and receipt were stored as sent, so they stay as shown; the
         // rows read back come with what was typed in them while the save ran.
-        if (shown())
-          setForm((now) => ({
-            ...now,
-            rows: back.length > 0 ? linesTypedSince({ lines: rows, from: valid }, f.rows, now.rows) : now.rows,
-            snapshot: { header: f.header, rows, attachments: f.attachments },
-          }));
+        setForm((now) => ({
+          ...now,
+          rows: back.length > 0 ? linesTypedSince({ lines: rows, from: valid }, f.rows, now.rows) : now.rows,
+          snapshot: { header: f.header, rows, attachments: f.attachments },
+        }));
       }
       await deleteReceipts(gone);
       if (shown()) setRemoved((now) => now.filter((p) => !gone.includes(p)));

@@ -207,7 +207,11 @@ describe('invoice editor', () => {
       }
       await click(saveButton());
       expect(bridge.names()).toContain('create_invoice_with_lines');
-      return { bridge, answer: async () => { await act(async () => answer()); await settle(); } };
+      const answered = async () => {
+        await act(async () => answer());
+        await settle();
+      };
+      return { bridge, answer: answered };
     }
 
     it('after the menu opened a new one leaves the new form as it is, and the next save makes a second invoice', async () => {
