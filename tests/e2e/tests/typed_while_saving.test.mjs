@@ -1,10 +1,14 @@
 // What a user types while a save waits for its answer (another program holds
 // the database a moment) stays on the screen once the save answers, counts as
 // unsaved, and the next "Opslaan" stores it: in the invoice editor, and in the
-// relation editor, which would otherwise close on its save.
+// relation editor, which would otherwise close on its save. A field being typed
+// in stays with its line when the save drops a line before it. And the answer
+// lands only in the form it was sent from: after the menu's new record
+// meanwhile, the new form stays new, and its save makes a second record.
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import {
@@ -20,6 +24,7 @@ import {
   onboard,
   pageAtRest,
   pressAtOnce,
+  pressKeys,
   startDriven,
   startOnDashboard,
   typeKeys,
@@ -80,6 +85,48 @@ describe('input typed while a save waits', () => {
 
   const saveEnabled = () => waitFor('"Opslaan" enabled', async () => (await buttonNamed(driver, 'Opslaan')).isEnabled());
 
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  const answered = () => waitFor('the question answered', () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8')).length === 0);
+
+  // Presses "Opslaan" while the database is held and, once the save waits, the
+  // menu's `key` for a new record, its question answered "discard"; then does
+  // `typing` in the new form. Answers once the save has had its answer.
+  async function saveThenNew(command, key, typing = async () => {}) {
+    await saveWhileTyping(command, async () => {
+      answer(true);
+      await pressKeys(session.pid, key);
+      await answered();
+      await typing();
+    });
+    await waitFor(`${command} answered`, async () => !(await pending(driver)).includes(command));
+    await pageAtRest(driver);
+  }
+
+  const valueOf = async (label) => (await byAriaLabel(driver, label)).getAttribute('value');
+  const heading = async (screen) => (await inScreen(driver, `front-${screen}`, By.css('h1'))).getText();
+  const choose = async (label, name) =>
+    (await (await fieldByLabel(driver, label)).findElement(By.xpath(`./option[normalize-space(.)=${xpathText(name)}]`))).click();
+
+  // One line typed from its description on: description, quantity and price.
+  async function typeLine(n, description, quantity, price) {
+    await clickAt(driver, session.pid, await byAriaLabel(driver, `Omschrijving regel ${n}`));
+    await pressAtOnce(session.pid, [{ type: description }, { keys: ['Tab'] }, { type: quantity }, { keys: ['Tab'] }, { type: price }, { keys: ['Tab'] }]);
+  }
+
+  async function typeInto(label, text) {
+    await clickAt(driver, session.pid, await fieldByLabel(driver, label));
+    await typeKeys(session.pid, text);
+  }
+
+  async function newInvoice(notes, ...lines) {
+    await choose('Klant *', 'Van Dijk Installaties');
+    for (const [i, line] of lines.entries()) {
+      if (i > 0) await clickAt(driver, session.pid, await buttonNamed(driver, 'Regel toevoegen'));
+      if (line) await typeLine(i + 1, ...line);
+    }
+    await typeInto('Notities', notes);
+  }
+
   test('an invoice: a line\'s description and the notes typed during the save stay, unsaved, and the next save stores them', async () => {
     await (await byTestId(driver, 'nav-invoices')).click();
     await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
@@ -138,5 +185,123 @@ describe('input typed while a save waits', () => {
     await byTestId(driver, 'page-businesses');
     // The relation made by the first save, not a second one.
     assert.deepEqual(rows(database, "SELECT kvk_number FROM businesses WHERE name = 'Bakkerij Noord'"), [{ kvk_number: '12345678' }]);
+  });
+
+  test("an invoice: the menu's new invoice while the save waits stays a new form, and saved it is a second invoice", async () => {
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    await newInvoice('Eerste factuur', ['Advies', '2', '150']);
+
+    await saveThenNew('create_invoice_with_lines', 'ctrl+shift+i');
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    assert.equal(await valueOf('Omschrijving regel 1'), '');
+    assert.equal(await (await fieldByLabel(driver, 'Notities')).getAttribute('value'), '');
+    assert.equal(await (await buttonNamed(driver, 'Verwijderen')).isEnabled(), false);
+    const [first] = rows(database, "SELECT invoice_number FROM invoices WHERE notes = 'Eerste factuur'");
+    assert.ok(first, 'the first invoice stored');
+
+    await newInvoice('Tweede factuur', ['Ontwerp', '1', '80']);
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('the second invoice stored', async () => /^Factuur INV-/.test(await heading('invoice_editor')));
+    assert.notEqual(await heading('invoice_editor'), `Factuur ${first.invoice_number}`);
+    assert.deepEqual(
+      rows(database, `SELECT i.notes, l.description, l.quantity, l.unit_price FROM invoices i JOIN invoice_lines l ON l.invoice_id = i.id
+        WHERE i.notes IN ('Eerste factuur', 'Tweede factuur') ORDER BY i.invoice_number`),
+      [
+        { notes: 'Eerste factuur', description: 'Advies', quantity: 2, unit_price: 15000 },
+        { notes: 'Tweede factuur', description: 'Ontwerp', quantity: 1, unit_price: 8000 },
+      ],
+    );
+  });
+
+  test('an invoice: a price typed below an empty line the save drops stays in its line, with the focus, and the next save stores it', async () => {
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    await newInvoice('Drie regels', ['Advies', '2', '150'], null, ['Derde', '1', '30']);
+
+    await saveWhileTyping('create_invoice_with_lines', async () => {
+      await clickAt(driver, session.pid, await byAriaLabel(driver, 'Prijs per stuk regel 3'));
+      await waitFor('the price selected', () =>
+        driver.executeScript('const f = document.activeElement; return f.value.length > 0 && f.selectionStart === 0 && f.selectionEnd === f.value.length;'),
+      );
+      await typeKeys(session.pid, '45');
+    });
+
+    await waitFor('the invoice stored', async () => /^Factuur INV-/.test(await heading('invoice_editor')));
+    await pageAtRest(driver);
+    const focused = () => driver.executeScript('const f = document.activeElement; return { label: f.getAttribute("aria-label"), value: f.value };');
+    assert.deepEqual(await focused(), { label: 'Prijs per stuk regel 2', value: '45' });
+    assert.equal(await valueOf('Omschrijving regel 2'), 'Derde');
+    const storedLines = () =>
+      rows(database, "SELECT l.description, l.unit_price FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id WHERE i.notes = 'Drie regels' ORDER BY l.rowid");
+    assert.deepEqual(storedLines(), [
+      { description: 'Advies', unit_price: 15000 },
+      { description: 'Derde', unit_price: 3000 },
+    ]);
+
+    await pressKeys(session.pid, 'Tab');
+    await saveEnabled();
+    assert.equal(await valueOf('Prijs per stuk regel 2'), '45,00');
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('nothing left to save', async () =>
+      (await (await buttonNamed(driver, 'Opslaan')).getAttribute('title')) === 'Geen wijzigingen om op te slaan.');
+    assert.deepEqual(storedLines(), [
+      { description: 'Advies', unit_price: 15000 },
+      { description: 'Derde', unit_price: 4500 },
+    ]);
+  });
+
+  test("a quote: the menu's new quote while the save waits stays open with the subject typed in it, and saved it is a second quote", async () => {
+    await (await byTestId(driver, 'nav-offertes')).click();
+    await (await buttonNamed(driver, 'Nieuwe Offerte')).click();
+    await titled(driver, 'offerte_editor', 'Nieuwe offerte');
+    await choose('Relatie *', 'Van Dijk Installaties');
+    await typeInto('Onderwerp', 'Eerste offerte');
+    await typeLine(1, 'Logo', '1', '500');
+
+    await saveThenNew('create_offerte_with_lines', 'ctrl+shift+o', () => typeInto('Onderwerp', 'Tweede offerte'));
+    await titled(driver, 'offerte_editor', 'Nieuwe offerte');
+    assert.equal(await (await fieldByLabel(driver, 'Onderwerp')).getAttribute('value'), 'Tweede offerte');
+    assert.equal(await valueOf('Omschrijving regel 1'), '');
+    assert.equal(rows(database, "SELECT id FROM offertes WHERE subject = 'Eerste offerte'").length, 1);
+
+    await choose('Relatie *', 'Van Dijk Installaties');
+    await typeLine(1, 'Drukwerk', '2', '75');
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('the editor closed', async () => (await driver.findElements(By.css('[data-testid="front-offerte_editor"]'))).length === 0);
+    assert.deepEqual(
+      rows(database, `SELECT o.subject, l.description, l.quantity, l.unit_price FROM offertes o JOIN offerte_lines l ON l.offerte_id = o.id
+        WHERE o.subject IN ('Eerste offerte', 'Tweede offerte') ORDER BY o.offerte_number`),
+      [
+        { subject: 'Eerste offerte', description: 'Logo', quantity: 1, unit_price: 50000 },
+        { subject: 'Tweede offerte', description: 'Drukwerk', quantity: 2, unit_price: 7500 },
+      ],
+    );
+  });
+
+  test("an expense: the menu's new expense while the save waits stays a new form, and saved it is a second expense", async () => {
+    await (await byTestId(driver, 'nav-expenses')).click();
+    await (await buttonNamed(driver, 'Nieuwe Uitgave')).click();
+    await titled(driver, 'expense_editor', 'Nieuwe Uitgave');
+    await typeLine(1, 'Papier', '1', '12');
+
+    await saveThenNew('create_expense_with_lines', 'ctrl+shift+e');
+    await titled(driver, 'expense_editor', 'Nieuwe Uitgave');
+    assert.equal(await valueOf('Omschrijving regel 1'), '');
+    assert.equal(await (await buttonNamed(driver, 'Verwijderen')).isEnabled(), false);
+
+    await typeLine(1, 'Inkt', '2', '20');
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await titled(driver, 'expense_editor', 'Uitgave Bewerken');
+    assert.deepEqual(
+      rows(database, `SELECT e.description AS expense, l.description, l.quantity, l.unit_price FROM expenses e JOIN expense_lines l ON l.expense_id = e.id
+        ORDER BY e.created_at, e.rowid`),
+      [
+        { expense: 'Papier', description: 'Papier', quantity: 1, unit_price: 1200 },
+        { expense: 'Inkt', description: 'Inkt', quantity: 2, unit_price: 2000 },
+      ],
+    );
   });
 });
