@@ -107,22 +107,30 @@ describe('input typed while a save waits', () => {
   const choose = async (label, name) =>
     (await (await fieldByLabel(driver, label)).findElement(By.xpath(`./option[normalize-space(.)=${xpathText(name)}]`))).click();
 
+  // A real click; the pointer reaches only what is in view.
+  async function press(element) {
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', element);
+    await clickAt(driver, session.pid, element);
+  }
+
   // One line typed from its description on: description, quantity and price.
   async function typeLine(n, description, quantity, price) {
-    await clickAt(driver, session.pid, await byAriaLabel(driver, `Omschrijving regel ${n}`));
+    await press(await byAriaLabel(driver, `Omschrijving regel ${n}`));
     await pressAtOnce(session.pid, [{ type: description }, { keys: ['Tab'] }, { type: quantity }, { keys: ['Tab'] }, { type: price }, { keys: ['Tab'] }]);
   }
 
   async function typeInto(label, text) {
-    await clickAt(driver, session.pid, await fieldByLabel(driver, label));
+    await press(await fieldByLabel(driver, label));
     await typeKeys(session.pid, text);
   }
 
   async function newInvoice(notes, ...lines) {
     await choose('Klant *', 'Van Dijk Installaties');
     for (const [i, line] of lines.entries()) {
-      if (i > 0) await clickAt(driver, session.pid, await buttonNamed(driver, 'Regel toevoegen'));
+      if (i > 0) await press(await buttonNamed(driver, 'Regel toevoegen'));
+      // A line left empty is still clicked into: two presses of "Regel toevoegen" in a row would be a double click.
       if (line) await typeLine(i + 1, ...line);
+      else await press(await byAriaLabel(driver, `Omschrijving regel ${i + 1}`));
     }
     await typeInto('Notities', notes);
   }
@@ -222,7 +230,7 @@ describe('input typed while a save waits', () => {
     await newInvoice('Drie regels', ['Advies', '2', '150'], null, ['Derde', '1', '30']);
 
     await saveWhileTyping('create_invoice_with_lines', async () => {
-      await clickAt(driver, session.pid, await byAriaLabel(driver, 'Prijs per stuk regel 3'));
+      await press(await byAriaLabel(driver, 'Prijs per stuk regel 3'));
       await waitFor('the price selected', () =>
         driver.executeScript('const f = document.activeElement; return f.value.length > 0 && f.selectionStart === 0 && f.selectionEnd === f.value.length;'),
       );
@@ -303,5 +311,31 @@ describe('input typed while a save waits', () => {
         { expense: 'Inkt', description: 'Inkt', quantity: 2, unit_price: 2000 },
       ],
     );
+  });
+
+  test('a new relation: closed while its save waits and opened anew, the editor stays open with what is typed in it', async () => {
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await (await buttonNamed(driver, 'Nieuwe Relatie')).click();
+    await titled(driver, 'business_editor', 'Nieuwe Relatie Toevoegen');
+    await typeInto('Bedrijfsnaam', 'Eerste relatie');
+
+    await saveWhileTyping('get_company', async () => {
+      await clickAt(driver, session.pid, await buttonNamed(driver, 'Annuleren'));
+      await byTestId(driver, 'page-businesses');
+      await clickAt(driver, session.pid, await buttonNamed(driver, 'Nieuwe Relatie'));
+      await titled(driver, 'business_editor', 'Nieuwe Relatie Toevoegen');
+      await typeInto('Bedrijfsnaam', 'Tweede relatie');
+    });
+    await waitFor('the first relation stored', () => rows(database, "SELECT id FROM businesses WHERE name = 'Eerste relatie'").length === 1);
+    await pageAtRest(driver);
+    await titled(driver, 'business_editor', 'Nieuwe Relatie Toevoegen');
+    assert.equal(await (await fieldByLabel(driver, 'Bedrijfsnaam')).getAttribute('value'), 'Tweede relatie');
+
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('the editor closed', async () => (await driver.findElements(By.css('[data-testid="front-business_editor"]'))).length === 0);
+    assert.deepEqual(rows(database, "SELECT name FROM businesses WHERE name LIKE '% relatie' ORDER BY created_at, rowid"), [
+      { name: 'Eerste relatie' },
+      { name: 'Tweede relatie' },
+    ]);
   });
 });
