@@ -338,4 +338,33 @@ describe('input typed while a save waits', () => {
       { name: 'Tweede relatie' },
     ]);
   });
+
+  test('the settings: left for another page while the save waits and opened again, they show what the save stored', async () => {
+    await (await byTestId(driver, 'nav-settings')).click();
+    await byTestId(driver, 'page-settings');
+    await press(await fieldByLabel(driver, 'Bedrijfsnaam *'));
+    await pressKeys(session.pid, 'ctrl+a');
+    await typeKeys(session.pid, 'Bakkerij Anders');
+    await press(await fieldByLabel(driver, 'Adres *'));
+    await typeKeys(session.pid, 'Dorpsstraat 1');
+
+    // The save reads the company first, and waits there.
+    const held = await holdDatabase(database);
+    try {
+      await press(await buttonNamed(driver, 'Opslaan'));
+      await waitFor('get_company waiting', async () => (await pending(driver)).includes('get_company'));
+      await (await byTestId(driver, 'nav-dashboard')).click();
+      await byTestId(driver, 'page-dashboard');
+      await (await byTestId(driver, 'nav-settings')).click();
+      await byTestId(driver, 'page-settings');
+    } finally {
+      await held.release();
+    }
+    const shownName = async () => (await fieldByLabel(driver, 'Bedrijfsnaam *')).getAttribute('value');
+    await waitFor('the name stored shown', async () => (await shownName()) === 'Bakkerij Anders');
+    await pageAtRest(driver);
+    assert.equal(await shownName(), 'Bakkerij Anders');
+    assert.equal(await (await fieldByLabel(driver, 'Adres *')).getAttribute('value'), 'Dorpsstraat 1');
+    assert.deepEqual(rows(database, 'SELECT name, address FROM companies'), [{ name: 'Bakkerij Anders', address: 'Dorpsstraat 1' }]);
+  });
 });
