@@ -4,7 +4,9 @@
 // relation editor, which would otherwise close on its save. A field being typed
 // in stays with its line when the save drops a line before it. And the answer
 // lands only in the form it was sent from: after the menu's new record
-// meanwhile, the new form stays new, and its save makes a second record.
+// meanwhile, or the editor closed and opened anew, the new form stays new, and
+// its save makes a second record; the settings opened again show what the
+// save stored.
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

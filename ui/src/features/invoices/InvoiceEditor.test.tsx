@@ -70,6 +70,12 @@ async function mount(editor: ReactElement) {
 const typeNotes = (text: string) => typeText(document.getElementById('document-notes') as HTMLTextAreaElement, text);
 
 const saveButton = () => byText('button', 'Opslaan') as HTMLButtonElement;
+const pickCustomer = () =>
+  act(async () => {
+    const select = document.getElementById('invoice-customer') as HTMLSelectElement;
+    select.value = 'b1';
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  });
 const notesValue = () => (document.getElementById('document-notes') as HTMLTextAreaElement).value;
 
 beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
@@ -172,12 +178,6 @@ describe('invoice editor', () => {
   });
 
   describe('a save of a new invoice answered late', () => {
-    const pickCustomer = () =>
-      act(async () => {
-        const select = document.getElementById('invoice-customer') as HTMLSelectElement;
-        select.value = 'b1';
-        select.dispatchEvent(new Event('change', { bubbles: true }));
-      });
     const made = { ...invoice, id: 'inv-9', invoice_number: 'INV-2025-0009' };
     const madeLine = (l: InvoiceLine, i: number) => ({ ...l, id: `m${i + 1}`, invoice_id: 'inv-9' });
 
@@ -311,12 +311,6 @@ describe('invoice editor', () => {
 });
 
 describe('"Terug" on a new invoice', () => {
-  const pickCustomer = () =>
-    act(async () => {
-      const select = document.getElementById('invoice-customer') as HTMLSelectElement;
-      select.value = 'b1';
-      select.dispatchEvent(new Event('change', { bubbles: true }));
-    });
   it.each([
     ['nothing', false, async () => {}],
     ['a customer', true, pickCustomer],
