@@ -204,6 +204,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
 
   const markSent = async () => {
     if (!current) return;
+    const shown = shownOpening.sent();
     await markDocumentSent({
       question: 'Weet je zeker dat je deze creditnota als verzonden wilt markeren? Daarna kan hij niet meer worden gewijzigd.',
       title: 'Creditnota markeren als verzonden',
@@ -211,8 +212,9 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       send: () => updateCreditNoteStatus(current.id, 'sent'),
       reread: async () => {
         const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
-        if (fresh) await load({ creditNote: fresh });
+        if (fresh && shown()) await load({ creditNote: fresh });
       },
+      shown,
       screen: 'credit_note_editor',
       dispatch,
       setMarking,
@@ -227,6 +229,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       question: `Weet je zeker dat je creditnota ${current.credit_note_number} wilt verwijderen?`,
       title: 'Creditnota verwijderen',
       remove: () => deleteCreditNote(current.id),
+      shown: shownOpening.sent(),
       screen: 'credit_note_editor',
       dispatch,
       setError,
@@ -250,9 +253,12 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   /** The credited invoice in its editor, on the invoices page. */
   const openInvoice = async () => {
     if (!invoice || !(await mayDiscard(unsaved))) return;
+    const shown = shownOpening.sent();
     try {
       const found = (await getInvoices()).find((i) => i.id === invoice.id);
       if (!found) throw new Error(`invoice ${invoice.id} not found`);
+      // Another opening shown by now keeps the screen it has.
+      if (!shown()) return;
       dispatch({ type: 'close', screen: 'credit_note_editor' });
       dispatch({ type: 'follow', page: 'invoices' });
       dispatch({ type: 'open', screen: 'invoice_editor', record: found });

@@ -263,6 +263,37 @@ describe('invoice editor', () => {
     });
   });
 
+  describe('an action answered after the menu opened a new invoice', () => {
+    const sent = { ...invoice, status: 'sent', sent_at: '2025-03-02T10:00:00Z' } as Invoice;
+    it.each([
+      ['Verwijderen', invoice, 'delete_invoice'],
+      ['Markeer als verzonden', invoice, 'update_invoice_status'],
+      ['Markeer betaald', sent, 'update_invoice_status'],
+    ])('"%s" stores and leaves the new form as it is', async (button, opened, command) => {
+      let answer = () => {};
+      const bridge = answers({
+        dialog_ask: true,
+        get_invoices: () => [opened],
+        [command]: () => new Promise<null>((resolve) => (answer = () => resolve(null))),
+      });
+      vi.mocked(dispatch).mockClear();
+      await show(opened, 1);
+      await click(byText('button', button));
+      expect(bridge.names()).toContain(command);
+      await show(null, 2);
+      await typeNotes('Tweede');
+      const reads = bridge.names().length;
+      await act(async () => answer());
+      await settle();
+
+      expect(byText('h1', 'Nieuwe Factuur')).not.toBeNull();
+      expect(notesValue()).toBe('Tweede');
+      expect(bridge.names().slice(reads)).not.toContain('get_invoice_lines');
+      expect(dispatch).toHaveBeenCalledWith({ type: 'saved', screen: 'invoice_editor' });
+      expect(dispatch).not.toHaveBeenCalledWith({ type: 'close', screen: 'invoice_editor' });
+    });
+  });
+
   it('opens lines exactly as stored, and passing through their fields changes nothing', async () => {
     answers({ get_invoice_lines: [{ ...line, quantity: 2.125 }] });
     await show(invoice, 1);

@@ -284,19 +284,22 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     }
   };
 
-  const reread = async (id: string) => {
+  /** Loads the invoice again, while the opening an action was pressed in is shown. */
+  const reread = async (id: string, shown: () => boolean) => {
     const fresh = (await getInvoices()).find((i) => i.id === id);
-    if (fresh) await load(fresh);
+    if (fresh && shown()) await load(fresh);
   };
 
   const markSent = async () => {
     if (!current) return;
+    const shown = shownOpening.sent();
     await markDocumentSent({
       question: 'Weet je zeker dat je deze factuur als verzonden wilt markeren?',
       title: 'Factuur markeren als verzonden',
       saveFirst: unsaved ? save : undefined,
       send: () => updateInvoiceStatus(current.id, 'sent'),
-      reread: () => reread(current.id),
+      reread: () => reread(current.id, shown),
+      shown,
       screen: 'invoice_editor',
       dispatch,
       setMarking,
@@ -307,6 +310,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   const markPaid = async () => {
     if (!current || current.status === 'paid') return;
+    const shown = shownOpening.sent();
     const yes = await askDialog('Weet je zeker dat je deze factuur als betaald wilt markeren?', {
       title: 'Factuur betaald markeren',
       kind: 'info',
@@ -315,7 +319,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     try {
       await updateInvoiceStatus(current.id, 'paid');
       dispatch({ type: 'saved', screen: 'invoice_editor' });
-      await reread(current.id);
+      await reread(current.id, shown);
     } catch (e) {
       console.error('Failed to mark as paid:', e);
       setError('Fout bij markeren als betaald.');
@@ -328,6 +332,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       question: `Weet je zeker dat je factuur ${current.invoice_number} wilt verwijderen?`,
       title: 'Factuur verwijderen',
       remove: () => deleteInvoice(current.id),
+      shown: shownOpening.sent(),
       screen: 'invoice_editor',
       dispatch,
       setError,
@@ -359,8 +364,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   const openOfferte = async () => {
     if (!origin || !(await mayDiscard(typed))) return;
+    const shown = shownOpening.sent();
     try {
       const offerte = await getOfferte(origin.offerte_id);
+      // Another opening shown by now keeps the screen it has.
+      if (!shown()) return;
       dispatch({ type: 'close', screen: 'invoice_editor' });
       dispatch({ type: 'open', screen: 'offerte_editor', record: offerte });
     } catch (e) {
