@@ -279,3 +279,46 @@ describe('a save of a new expense answered after the menu opened another new one
     expect(root.querySelector('h1')?.textContent).toBe('Uitgave Bewerken');
   });
 });
+
+describe('an action answered after the menu opened a new expense', () => {
+  it.each([
+    ['Verwijderen', 'delete_expense', null],
+    ['Markeer betaald', 'mark_expense_as_paid', null],
+    // A receipt copied for the form that went belongs to no expense.
+    ['Bestand toevoegen', 'copy_attachment', 'attachments/late.pdf'],
+  ])('"%s" leaves the new form as it is', async (button, command, answered) => {
+    let answer = () => {};
+    const bridge = receiptAnswers({
+      get_expenses: [expense()],
+      [command]: () => new Promise((resolve) => (answer = () => resolve(answered))),
+    });
+    const dispatch = vi.fn();
+    let openNew = () => {};
+    function Frame() {
+      const [opened, setOpened] = useState(1);
+      const [record, setRecord] = useState<Expense | null>(expense());
+      openNew = () => {
+        setRecord(null);
+        setOpened((n) => n + 1);
+      };
+      return <ExpenseEditor record={record} opened={opened} dispatch={dispatch} />;
+    }
+    const root = await render(<Frame />);
+    await click(byText('button', button));
+    expect(bridge.names()).toContain(command);
+
+    await act(async () => openNew());
+    await settle();
+    await typeNotes('Tweede');
+    const reads = bridge.names().length;
+    await act(async () => answer());
+    await settle();
+
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Uitgave');
+    expect((document.getElementById('expense-notes') as HTMLTextAreaElement).value).toBe('Tweede');
+    expect(document.body.textContent).not.toContain('late.pdf');
+    expect(bridge.names().slice(reads)).not.toContain('get_expense_lines');
+    expect(dispatch).not.toHaveBeenCalledWith({ type: 'close', screen: 'expense_editor' });
+    expect(deleted(bridge)).toEqual(answered ? [answered] : []);
+  });
+});

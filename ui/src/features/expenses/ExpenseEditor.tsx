@@ -269,7 +269,10 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     }
   };
 
+  // An action's answer for an opening no longer shown is stored and reaches
+  // the lists; the form on screen stays as it is.
   const markPaid = async () => {
+    const shown = shownOpening.sent();
     try {
       const yes = await askDialog('Weet je zeker dat je deze uitgave wilt markeren als betaald?', {
         title: 'Uitgave Markeren als Betaald',
@@ -282,8 +285,9 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       if (!id) return;
       await markExpenseAsPaid(id);
       onSave();
+      if (!shown()) return;
       const now = (await getExpenses()).find((e) => e.id === id);
-      if (now) {
+      if (now && shown()) {
         setRecord(now);
         if (!savedFirst) await load(now);
       }
@@ -296,12 +300,13 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const remove = async () => {
     const current = latest.current.record;
     if (!current) return;
+    const shown = shownOpening.sent();
     try {
       const yes = await askDialog(deleteQuestion(current.description), { title: 'Uitgave verwijderen', kind: 'warning' });
       if (!yes) return;
       await deleteExpense(current.id);
       onSave();
-      onClose();
+      if (shown()) onClose();
     } catch (e) {
       console.error('Failed to delete:', e);
       setError('Kon uitgave niet verwijderen. Probeer het opnieuw.');
@@ -328,8 +333,14 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       return;
     }
     if (!path) return;
+    const shown = shownOpening.sent();
     try {
       const relative = await copyAttachment(path);
+      // A copy for a form no longer shown belongs to no expense.
+      if (!shown()) {
+        void deleteReceipts([relative]);
+        return;
+      }
       copied.current = [...copied.current, relative];
       setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
     } catch (e) {
