@@ -42,7 +42,7 @@ import { useOneAtATime } from '../../lib/oneAtATime';
 import { pdfExportFailure, runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
-import { typedSince, useShownNow } from '../../lib/typedSince';
+import { typedSince, useShownOpening, useShownNow } from '../../lib/typedSince';
 import type { Business, Company, Offerte } from '../../lib/types';
 import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
@@ -194,13 +194,18 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
   }, [typed, unsavedRef]);
 
   const set = (field: keyof HeaderForm, value: string) => setHeader((h) => ({ ...h, [field]: value }));
+  // Each opening of the editor is a form of its own: this one is shown until it goes.
+  const shownOpening = useShownOpening();
 
   const done = () => {
     dispatch({ type: 'saved', screen: SCREEN });
     dispatch({ type: 'close', screen: SCREEN });
   };
 
-  /** Stores the form; false when a check stopped it (its message is shown). A command failure throws. */
+  /**
+   * Stores the form; false when a check stopped it (its message is shown), or
+   * when the form went while it ran. A command failure throws.
+   */
   const save = async (): Promise<boolean> => {
     if (header.business_id === '') {
       setError('Selecteer een relatie.');
@@ -225,8 +230,14 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
       setError('Voeg ten minste één offerteregel toe met omschrijving, aantal en prijs.');
       return false;
     }
+    const shown = shownOpening.sent();
     if (offerte) await updateOfferte(updateRequest(offerte, header, valid));
     else setOfferte(await createOfferteWithLines(createRequest(company, header, valid)));
+    if (!shown()) {
+      // Stored all the same: the list shows it, and the form in the editor now is left as it is.
+      dispatch({ type: 'saved', screen: SCREEN });
+      return false;
+    }
     setSnapshot({ header, rows: valid });
     return true;
   };
