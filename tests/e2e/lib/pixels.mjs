@@ -64,18 +64,23 @@ export async function textContrast(driver, field) {
 
 // The same for several elements, read off one screenshot: for each, the
 // contrast of its text and the colour of its ground (the one most of the
-// inside of its box has), as [r, g, b].
-export async function paintedTexts(driver, elements) {
+// inside of its box has), as [r, g, b]. The boxes of `without` are left out
+// of every element's: a button drawn over a field.
+export async function paintedTexts(driver, elements, without = []) {
   const shot = decodePng(Buffer.from(await screenshot(driver), 'base64'));
-  const boxes = await driver.executeScript(
-    'return [...arguments].map((e) => { const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map((v) => Math.round(v * devicePixelRatio)); });',
-    ...elements,
-  );
+  const boxesOf = (list) =>
+    driver.executeScript(
+      'return [...arguments].map((e) => { const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map((v) => Math.round(v * devicePixelRatio)); });',
+      ...list,
+    );
+  const [boxes, leftOut] = [await boxesOf(elements), without.length > 0 ? await boxesOf(without) : []];
+  const isLeftOut = (x, y) => leftOut.some(([l, t, w, h]) => x >= l && x < l + w && y >= t && y < t + h);
   const inset = 6;
   return boxes.map(([left, top, width, height]) => {
     const inside = [];
     for (let y = top + inset; y < top + height - inset; y++)
       for (let x = left + inset; x < left + width - inset; x++) {
+        if (isLeftOut(x, y)) continue;
         const at = (y * shot.width + x) * shot.channels;
         inside.push([shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]]);
       }

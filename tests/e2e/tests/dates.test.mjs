@@ -5,8 +5,13 @@
 // exist, each read back as stored; a date typed at once after a pick, and a
 // paste over a part of the date selected.
 // Under "MM/DD/YYYY" the field shows and reads the month first; under
-// "YYYY-MM-DD" a two-digit first group is no year. A day and month alone are
-// the nearest such day, with the program's clock in January.
+// "YYYY-MM-DD" a two-digit first group is no year, and a day and month that
+// can be two dates are refused naming both. With the program's clock set, a
+// day and month alone are of the year meant: a document's own date at most
+// about a month ahead, else the most recent; "Geldig tot" the first such day
+// on or after the quote's date. Ctrl+Z takes a paste back, a date typed after
+// Up replaces the whole date, and an empty field's hint reads clearly in both
+// themes.
 import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -116,7 +121,40 @@ function fieldSteps(program) {
     }
   }
 
-  return { driver, pid, openRow, field, shownText, pressOn, tabInto, save, storedAs, storeEach };
+  // A press on the field, then `text` typed.
+  const typedInto = (label, text) => async () => {
+    await pressOn(label);
+    await typeKeys(pid(), text);
+  };
+
+  // With the program's clock set: the page's local day is [year, month, day].
+  async function pageDayIs(day) {
+    const pageToday = await driver().executeScript('const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()];');
+    assert.deepEqual(pageToday, day, "the page's clock starts on the program's day (libfaketime, which make deps installs)");
+  }
+
+  // An expense dated `date` made through the bridge, as a kind whose field is its "Datum".
+  async function expenseKind(description, date) {
+    const company = await call(driver(), 'get_company');
+    const expense = await call(driver(), 'create_expense_with_lines', {
+      request: {
+        expense: {
+          id: '', company_id: company.id, business_id: null, date, description, amount: 10000,
+          vat_amount: 2100, category: 'Kantoorbenodigdheden', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
+        },
+        lines: [{ id: '', expense_id: '', description, quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
+      },
+    });
+    return {
+      kind: 'the expense date',
+      label: 'Datum *',
+      screen: 'front-expense_editor',
+      open: () => openRow('nav-expenses', 'page-expenses', description, 'front-expense_editor'),
+      stored: async () => (await call(driver(), 'get_expenses')).find((e) => e.id === expense.id).date,
+    };
+  }
+
+  return { driver, pid, openRow, field, shownText, pressOn, tabInto, save, storedAs, storeEach, typedInto, pageDayIs, expenseKind };
 }
 
 describe('a date typed, pasted or picked', () => {
@@ -252,6 +290,9 @@ describe('a date typed, pasted or picked', () => {
           await pointAt(driver(), pid(), await field(label));
           execFileSync('xdotool', ['click', '2']);
           await waitFor('the selection pasted', async () => (await shownText(label)) === '2027-01-30');
+          // The field's old date, replaced, has not taken the X selection's place.
+          const primary = () => execFileSync('xclip', ['-o', '-selection', 'primary']).toString();
+          await waitFor('the X selection kept', async () => primary() === '2027-01-30');
         }],
       ];
       await storeEach(kind, steps);
@@ -426,6 +467,42 @@ describe('a date typed, pasted or picked', () => {
     await waitFor('the light theme again', async () => (await theme()) === 'light');
   });
 
+  test("an empty field's hint reads at 4.5:1 or more against the field in the light and the dark theme", async () => {
+    const kind = kinds.find((k) => k.kind === 'the expense date');
+    await kind.open();
+    const theme = () => driver().executeScript('return document.documentElement.classList.contains("dark") ? "dark" : "light"');
+    await pressOn(kind.label);
+    await pressKeys(pid(), 'BackSpace', 'Tab');
+    const date = await field(kind.label);
+    assert.equal(await date.getAttribute('value'), '');
+    assert.equal(await date.getAttribute('placeholder'), 'dd-mm-jjjj');
+    const calendarButton = await date.findElement(By.xpath('./following-sibling::button[@aria-label="Kalender"]'));
+    const notes = await inScreen(driver(), kind.screen, By.css('textarea[placeholder="Extra informatie..."]'));
+    assert.equal(await notes.getAttribute('value'), '');
+    // Each in view in its turn, its hint looked at until the theme's change is painted: the field on its own ground.
+    const hintContrast = async (what, element, without = []) => {
+      await driver().executeScript('arguments[0].scrollIntoView({ block: "center" })', element);
+      const ground = await driver().executeScript('return getComputedStyle(arguments[0]).backgroundColor.match(/\\d+/g).slice(0, 3).join()', element);
+      let painted;
+      await waitFor(`${what} painted on its ground`, async () => {
+        [painted] = await paintedTexts(driver(), [element], without);
+        return painted.ground.join() === ground;
+      });
+      return painted.contrast;
+    };
+    for (const shownTheme of ['light', 'dark']) {
+      if ((await theme()) !== shownTheme) await pressKeys(pid(), 'ctrl+shift+d');
+      await waitFor(`the ${shownTheme} theme`, async () => (await theme()) === shownTheme);
+      const dateHint = await hintContrast('"dd-mm-jjjj"', date, [calendarButton]);
+      const notesHint = await hintContrast('"Extra informatie..."', notes);
+      console.log(`${shownTheme} theme, the hint against its field: date ${dateHint.toFixed(2)}:1, notes ${notesHint.toFixed(2)}:1`);
+      assert.ok(dateHint >= 4.5, `"dd-mm-jjjj" reads at ${dateHint.toFixed(2)}:1 in the ${shownTheme} theme`);
+      assert.ok(notesHint >= 4.5, `"Extra informatie..." reads at ${notesHint.toFixed(2)}:1 in the ${shownTheme} theme`);
+    }
+    await pressKeys(pid(), 'ctrl+shift+d');
+    await waitFor('the light theme again', async () => (await theme()) === 'light');
+  });
+
   test('under "YYYY-MM-DD" a two-digit first group is no year: "31-01-27" and "310127" are refused with the dates they can be, "15-02-30" is 15 February 2030', () =>
     underDateFormat('YYYY-MM-DD', async (kind, before) => {
       assert.equal(await shownText(kind.label), before);
@@ -446,43 +523,186 @@ describe('a date typed, pasted or picked', () => {
     }));
 });
 
-describe('a day and month typed with the program\'s clock in January', () => {
-  // 10 January 2027, midday: December's receipts are entered for the fourth quarter.
-  const program = onboardedProgram({ clock: new Date(2027, 0, 10, 12) });
-  const { driver, openRow, pressOn, storeEach } = fieldSteps(program);
-  const pidOf = () => program.session.pid;
-  let expense;
+// An expense's date typed as day and month alone, with the program's clock on
+// a day: in January, December's receipts are entered for the fourth quarter;
+// at the end of August, March's.
+for (const { day, typed } of [
+  { day: [2027, 1, 10], typed: [['31-12', '2026-12-31'], ['0201', '2027-01-02'], ['3112', '2026-12-31']] },
+  { day: [2028, 8, 31], typed: [['0103', '2028-03-01'], ['2902', '2028-02-29']] },
+]) {
+  const clock = new Date(day[0], day[1] - 1, day[2], 12);
+  describe(`a day and month typed with the program's clock on ${localIso(clock)}`, () => {
+    const program = onboardedProgram({ clock });
+    const { driver, storeEach, typedInto, pageDayIs, expenseKind } = fieldSteps(program);
 
-  test('"31-12" and "3112" are last December, "0201" this January', async () => {
-    const pageToday = await driver().executeScript('const d = new Date(); return [d.getFullYear(), d.getMonth() + 1, d.getDate()];');
-    assert.deepEqual(pageToday, [2027, 1, 10], "the page's clock starts at 10 January 2027 (libfaketime, which make deps installs)");
-    const company = await call(driver(), 'get_company');
-    expense = await call(driver(), 'create_expense_with_lines', {
-      request: {
-        expense: {
-          id: '', company_id: company.id, business_id: null, date: '2027-01-10', description: 'Bon december', amount: 10000,
-          vat_amount: 2100, category: 'Kantoorbenodigdheden', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
+    test(typed.map(([text, stored]) => `"${text}" is ${stored}`).join(', '), async () => {
+      await pageDayIs(day);
+      const kind = await expenseKind('Bon', localIso(clock));
+      await startOnDashboard(driver());
+      await kind.open();
+      await storeEach(kind, typed.map(([text, stored]) => [`"${text}"`, stored, typedInto(kind.label, text)]));
+    });
+  });
+}
+
+describe("a day and month typed with the program's clock on 17 December 2026, and a paste undone", () => {
+  // 17 December 2026, midday: last June's receipts are entered before the year's end.
+  const program = onboardedProgram({ clock: new Date(2026, 11, 17, 12) });
+  const { driver, pid, openRow, field, shownText, pressOn, save, storedAs, storeEach, typedInto, pageDayIs, expenseKind } = fieldSteps(program);
+  let company;
+  let customer;
+  let kind;
+
+  beforeEach(async () => {
+    if (!company) {
+      await pageDayIs([2026, 12, 17]);
+      company = await call(driver(), 'get_company');
+      customer = await call(driver(), 'create_business', {
+        business: {
+          id: '', company_id: company.id, name: 'Drukkerij Zuid', trade_name: null, legal_form: null, address: null,
+          country: 'NL', vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+          is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
         },
-        lines: [{ id: '', expense_id: '', description: 'Bon december', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
+      });
+      kind = await expenseKind('Bon juni', '2026-12-17');
+    }
+    await startOnDashboard(driver());
+  });
+
+  test('an expense\'s "Datum": "1506" and "1806" are this June, "0501" the coming January', async () => {
+    await kind.open();
+    await storeEach(kind, [
+      ['"1506"', '2026-06-15', typedInto(kind.label, '1506')],
+      ['"1806"', '2026-06-18', typedInto(kind.label, '1806')],
+      ['"0501"', '2027-01-05', typedInto(kind.label, '0501')],
+    ]);
+  });
+
+  test('"Geldig tot" is the first such day on or after the quote\'s own date, as the form shows it', async () => {
+    const quoteOf = async (subject) => {
+      const made = await call(driver(), 'create_offerte_with_lines', {
+        request: {
+          offerte: {
+            company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: '2026-12-17',
+            valid_until: '2027-01-16', subject, intro_text: null, outro_text: null, notes: null,
+          },
+          lines: [{ description: subject, quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 }],
+        },
+      });
+      await startOnDashboard(driver());
+      await openRow('nav-offertes', 'page-offertes', made.offerte_number, 'front-offerte_editor');
+      return async () => (await call(driver(), 'get_offertes')).find((o) => o.id === made.id);
+    };
+    const stored = await quoteOf('Geldig na december');
+    await typedInto('Geldig tot', '1506')();
+    await save('front-offerte_editor');
+    await waitFor('"Geldig tot" stored as 2027-06-15', async () => (await stored()).valid_until === '2027-06-15');
+
+    // The quote's date typed first, in the same form: "Geldig tot" follows it, not the stored one.
+    const moved = await quoteOf('Geldig na juni');
+    await typedInto('Offertedatum', '0106')();
+    await typedInto('Geldig tot', '0107')();
+    await save('front-offerte_editor');
+    await waitFor('the quote stored as 1 June to 1 July 2026', async () => {
+      const quote = await moved();
+      return quote.offerte_date === '2026-06-01' && quote.valid_until === '2026-07-01';
+    });
+  });
+
+  test('an invoice\'s custom due date follows its date, and the conversion dialog\'s follows today: "1506" is next June', async () => {
+    const line = { description: 'Folders', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 };
+    const invoice = await call(driver(), 'create_invoice_with_lines', {
+      request: {
+        invoice: {
+          id: '', company_id: company.id, business_id: customer.id, contact_id: null, invoice_number: '',
+          invoice_date: '2026-12-17', due_date: '2027-01-17', status: 'draft', subtotal: 10000, vat_total: 2100,
+          total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '',
+        },
+        lines: [line],
       },
     });
     await startOnDashboard(driver());
-    const kind = {
-      kind: 'the expense date',
-      label: 'Datum *',
-      screen: 'front-expense_editor',
-      open: () => openRow('nav-expenses', 'page-expenses', 'Bon december', 'front-expense_editor'),
-      stored: async () => (await call(driver(), 'get_expenses')).find((e) => e.id === expense.id).date,
-    };
+    await openRow('nav-invoices', 'page-invoices', invoice.invoice_number, 'front-invoice_editor');
+    const choose = async (select, option) => (await (await shown(driver(), By.css(select))).findElement(By.xpath(`./option[normalize-space(.)=${JSON.stringify(option)}]`))).click();
+    await choose('select[aria-label="Betalingstermijn"]', 'Aangepast');
+    await waitFor('the due date enabled', async () => (await field('Vervaldatum *')).isEnabled());
+    await typedInto('Vervaldatum *', '1506')();
+    await save('front-invoice_editor');
+    await waitFor('the due date stored as 2027-06-15', async () => (await call(driver(), 'get_invoices')).find((i) => i.id === invoice.id).due_date === '2027-06-15');
+
+    const quote = await call(driver(), 'create_offerte_with_lines', {
+      request: {
+        offerte: {
+          company_id: company.id, business_id: customer.id, contact_id: null, offerte_date: '2026-06-01',
+          valid_until: '2027-06-01', subject: 'Omzetting', intro_text: null, outro_text: null, notes: null,
+        },
+        lines: [line],
+      },
+    });
+    for (const newStatus of ['verstuurd', 'geaccepteerd']) await call(driver(), 'update_offerte_status', { offerteId: quote.id, newStatus });
+    await startOnDashboard(driver());
+    await openRow('nav-offertes', 'page-offertes', quote.offerte_number, 'front-offerte_editor');
+    await (await buttonNamed(driver(), 'Naar factuur')).click();
+    await choose('[role="dialog"] select[aria-label="Termijn"]', 'Aangepast');
+    await waitFor('the date field enabled', async () => (await field('Vervaldatum')).isEnabled());
+    await typedInto('Vervaldatum', '1506')();
+    await clickAt(driver(), pid(), await shown(driver(), By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Omzetten naar factuur"]')));
+    const converted = await waitFor('the quote converted', async () => (await call(driver(), 'get_offertes')).find((o) => o.id === quote.id).invoice_id);
+    assert.equal((await call(driver(), 'get_invoices')).find((i) => i.id === converted).due_date, '2027-06-15');
+  });
+
+  test('under "YYYY-MM-DD" "0501" is refused naming 1 May and 5 January, "2812" is 28 December', async () => {
+    const stored = await call(driver(), 'get_company');
+    await call(driver(), 'update_company', { company: { ...stored, date_format: 'YYYY-MM-DD' } });
+    try {
+      await startOnDashboard(driver());
+        await kind.open();
+      const before = await kind.stored();
+      await typedInto(kind.label, '0501')();
+      await save(kind.screen);
+      const refusal = 'De datum 0501 bij Datum kan 2026-05-01 of 2027-01-05 zijn. Typ de datum als jjjj-mm-dd.';
+      await inScreen(driver(), kind.screen, By.xpath(`.//*[contains(text(), ${JSON.stringify(refusal)})]`));
+      assert.equal(await kind.stored(), before, '"0501" stores nothing');
+      await typedInto(kind.label, '2812')();
+      await pressKeys(pid(), 'Tab');
+      assert.equal(await shownText(kind.label), '2026-12-28');
+      await save(kind.screen);
+      await storedAs(kind, '2026-12-28');
+    } finally {
+      await call(driver(), 'update_company', { company: stored });
+    }
+  });
+
+  test('Ctrl+Z takes a paste back and Ctrl+Shift+Z puts it in again; after Up a date typed replaces the whole date', async () => {
     await kind.open();
-    const typed = (text) => async () => {
-      await pressOn(kind.label);
-      await typeKeys(pidOf(), text);
+    const shows = (text) => waitFor(`the field showing ${text}`, async () => (await shownText(kind.label)) === text);
+    // Over the whole date, selected, a paste of `pasted` taken back.
+    const pastedAndTakenBack = async (pasted, before) => {
+      copy(pasted);
+      await pressKeys(pid(), 'ctrl+a', 'ctrl+v');
+      await shows(pasted);
+      await pressKeys(pid(), 'ctrl+z');
+      await shows(before);
     };
     await storeEach(kind, [
-      ['"31-12"', '2026-12-31', typed('31-12')],
-      ['"0201"', '2027-01-02', typed('0201')],
-      ['"3112"', '2026-12-31', typed('3112')],
+      // Typed first: the save stores only a date other than the one stored.
+      ['"16-11-2026" typed, "31-01-2027" pasted over it and taken back', '2026-11-16', async () => {
+        await typedInto(kind.label, '16-11-2026')();
+        await pastedAndTakenBack('31-01-2027', '16-11-2026');
+      }],
+      ['Up, then "31012027"', '2027-01-31', async () => {
+        await pressOn(kind.label);
+        await pressKeys(pid(), 'Up');
+        await shows('17-11-2026');
+        await typeKeys(pid(), '31012027');
+      }],
+      ['"28-02-2027" pasted, taken back and put in again', '2027-02-28', async () => {
+        await pressOn(kind.label);
+        await pastedAndTakenBack('28-02-2027', '31-01-2027');
+        await pressKeys(pid(), 'ctrl+shift+z');
+        await shows('28-02-2027');
+      }],
     ]);
+    assert.equal(await (await field(kind.label)).getAttribute('aria-invalid'), null);
   });
 });

@@ -1,10 +1,16 @@
 // What a user types while a save waits for its answer (another program holds
 // the database a moment) stays on the screen once the save answers, counts as
 // unsaved, and the next "Opslaan" stores it: in the invoice editor, and in the
-// relation editor, which would otherwise close on its save.
+// relation editor, which would otherwise close on its save. A field being typed
+// in stays with its line when the save drops a line before it. And the answer
+// lands only in the form it was sent from: after the menu's new record
+// meanwhile, or the editor closed and opened anew, the new form stays new, and
+// its save makes a second record; the settings opened again show what the
+// save stored.
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import {
@@ -20,6 +26,7 @@ import {
   onboard,
   pageAtRest,
   pressAtOnce,
+  pressKeys,
   startDriven,
   startOnDashboard,
   typeKeys,
@@ -80,6 +87,56 @@ describe('input typed while a save waits', () => {
 
   const saveEnabled = () => waitFor('"Opslaan" enabled', async () => (await buttonNamed(driver, 'Opslaan')).isEnabled());
 
+  const answer = (...answers) => fs.writeFileSync(user.answersFile, JSON.stringify(answers));
+  const answered = () => waitFor('the question answered', () => JSON.parse(fs.readFileSync(user.answersFile, 'utf8')).length === 0);
+
+  // Presses "Opslaan" while the database is held and, once the save waits, the
+  // menu's `key` for a new record, its question answered "discard"; then does
+  // `typing` in the new form. Answers once the save has had its answer.
+  async function saveThenNew(command, key, typing = async () => {}) {
+    await saveWhileTyping(command, async () => {
+      answer(true);
+      await pressKeys(session.pid, key);
+      await answered();
+      await typing();
+    });
+    await waitFor(`${command} answered`, async () => !(await pending(driver)).includes(command));
+    await pageAtRest(driver);
+  }
+
+  const valueOf = async (label) => (await byAriaLabel(driver, label)).getAttribute('value');
+  const heading = async (screen) => (await inScreen(driver, `front-${screen}`, By.css('h1'))).getText();
+  const choose = async (label, name) =>
+    (await (await fieldByLabel(driver, label)).findElement(By.xpath(`./option[normalize-space(.)=${xpathText(name)}]`))).click();
+
+  // A real click; the pointer reaches only what is in view.
+  async function press(element) {
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', element);
+    await clickAt(driver, session.pid, element);
+  }
+
+  // One line typed from its description on: description, quantity and price.
+  async function typeLine(n, description, quantity, price) {
+    await press(await byAriaLabel(driver, `Omschrijving regel ${n}`));
+    await pressAtOnce(session.pid, [{ type: description }, { keys: ['Tab'] }, { type: quantity }, { keys: ['Tab'] }, { type: price }, { keys: ['Tab'] }]);
+  }
+
+  async function typeInto(label, text) {
+    await press(await fieldByLabel(driver, label));
+    await typeKeys(session.pid, text);
+  }
+
+  async function newInvoice(notes, ...lines) {
+    await choose('Klant *', 'Van Dijk Installaties');
+    for (const [i, line] of lines.entries()) {
+      if (i > 0) await press(await buttonNamed(driver, 'Regel toevoegen'));
+      // A line left empty is still clicked into: two presses of "Regel toevoegen" in a row would be a double click.
+      if (line) await typeLine(i + 1, ...line);
+      else await press(await byAriaLabel(driver, `Omschrijving regel ${i + 1}`));
+    }
+    await typeInto('Notities', notes);
+  }
+
   test('an invoice: a line\'s description and the notes typed during the save stay, unsaved, and the next save stores them', async () => {
     await (await byTestId(driver, 'nav-invoices')).click();
     await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
@@ -138,5 +195,178 @@ describe('input typed while a save waits', () => {
     await byTestId(driver, 'page-businesses');
     // The relation made by the first save, not a second one.
     assert.deepEqual(rows(database, "SELECT kvk_number FROM businesses WHERE name = 'Bakkerij Noord'"), [{ kvk_number: '12345678' }]);
+  });
+
+  test("an invoice: the menu's new invoice while the save waits stays a new form, and saved it is a second invoice", async () => {
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    await newInvoice('Eerste factuur', ['Advies', '2', '150']);
+
+    await saveThenNew('create_invoice_with_lines', 'ctrl+shift+i');
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    assert.equal(await valueOf('Omschrijving regel 1'), '');
+    assert.equal(await (await fieldByLabel(driver, 'Notities')).getAttribute('value'), '');
+    assert.equal(await (await buttonNamed(driver, 'Verwijderen')).isEnabled(), false);
+    const [first] = rows(database, "SELECT invoice_number FROM invoices WHERE notes = 'Eerste factuur'");
+    assert.ok(first, 'the first invoice stored');
+
+    await newInvoice('Tweede factuur', ['Ontwerp', '1', '80']);
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('the second invoice stored', async () => /^Factuur INV-/.test(await heading('invoice_editor')));
+    assert.notEqual(await heading('invoice_editor'), `Factuur ${first.invoice_number}`);
+    assert.deepEqual(
+      rows(database, `SELECT i.notes, l.description, l.quantity, l.unit_price FROM invoices i JOIN invoice_lines l ON l.invoice_id = i.id
+        WHERE i.notes IN ('Eerste factuur', 'Tweede factuur') ORDER BY i.invoice_number`),
+      [
+        { notes: 'Eerste factuur', description: 'Advies', quantity: 2, unit_price: 15000 },
+        { notes: 'Tweede factuur', description: 'Ontwerp', quantity: 1, unit_price: 8000 },
+      ],
+    );
+  });
+
+  test('an invoice: a price typed below an empty line the save drops stays in its line, with the focus, and the next save stores it', async () => {
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    await newInvoice('Drie regels', ['Advies', '2', '150'], null, ['Derde', '1', '30']);
+
+    await saveWhileTyping('create_invoice_with_lines', async () => {
+      await press(await byAriaLabel(driver, 'Prijs per stuk regel 3'));
+      await waitFor('the price selected', () =>
+        driver.executeScript('const f = document.activeElement; return f.value.length > 0 && f.selectionStart === 0 && f.selectionEnd === f.value.length;'),
+      );
+      await typeKeys(session.pid, '45');
+    });
+
+    await waitFor('the invoice stored', async () => /^Factuur INV-/.test(await heading('invoice_editor')));
+    await pageAtRest(driver);
+    const focused = () => driver.executeScript('const f = document.activeElement; return { label: f.getAttribute("aria-label"), value: f.value };');
+    assert.deepEqual(await focused(), { label: 'Prijs per stuk regel 2', value: '45' });
+    assert.equal(await valueOf('Omschrijving regel 2'), 'Derde');
+    const storedLines = () =>
+      rows(database, "SELECT l.description, l.unit_price FROM invoice_lines l JOIN invoices i ON i.id = l.invoice_id WHERE i.notes = 'Drie regels' ORDER BY l.rowid");
+    assert.deepEqual(storedLines(), [
+      { description: 'Advies', unit_price: 15000 },
+      { description: 'Derde', unit_price: 3000 },
+    ]);
+
+    await pressKeys(session.pid, 'Tab');
+    await saveEnabled();
+    assert.equal(await valueOf('Prijs per stuk regel 2'), '45,00');
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('nothing left to save', async () =>
+      (await (await buttonNamed(driver, 'Opslaan')).getAttribute('title')) === 'Geen wijzigingen om op te slaan.');
+    assert.deepEqual(storedLines(), [
+      { description: 'Advies', unit_price: 15000 },
+      { description: 'Derde', unit_price: 4500 },
+    ]);
+  });
+
+  test("a quote: the menu's new quote while the save waits stays open with the subject typed in it, and saved it is a second quote", async () => {
+    await (await byTestId(driver, 'nav-offertes')).click();
+    await (await buttonNamed(driver, 'Nieuwe Offerte')).click();
+    await titled(driver, 'offerte_editor', 'Nieuwe offerte');
+    await choose('Relatie *', 'Van Dijk Installaties');
+    await typeInto('Onderwerp', 'Eerste offerte');
+    await typeLine(1, 'Logo', '1', '500');
+
+    await saveThenNew('create_offerte_with_lines', 'ctrl+shift+o', () => typeInto('Onderwerp', 'Tweede offerte'));
+    await titled(driver, 'offerte_editor', 'Nieuwe offerte');
+    assert.equal(await (await fieldByLabel(driver, 'Onderwerp')).getAttribute('value'), 'Tweede offerte');
+    assert.equal(await valueOf('Omschrijving regel 1'), '');
+    assert.equal(rows(database, "SELECT id FROM offertes WHERE subject = 'Eerste offerte'").length, 1);
+
+    await choose('Relatie *', 'Van Dijk Installaties');
+    await typeLine(1, 'Drukwerk', '2', '75');
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('the editor closed', async () => (await driver.findElements(By.css('[data-testid="front-offerte_editor"]'))).length === 0);
+    assert.deepEqual(
+      rows(database, `SELECT o.subject, l.description, l.quantity, l.unit_price FROM offertes o JOIN offerte_lines l ON l.offerte_id = o.id
+        WHERE o.subject IN ('Eerste offerte', 'Tweede offerte') ORDER BY o.offerte_number`),
+      [
+        { subject: 'Eerste offerte', description: 'Logo', quantity: 1, unit_price: 50000 },
+        { subject: 'Tweede offerte', description: 'Drukwerk', quantity: 2, unit_price: 7500 },
+      ],
+    );
+  });
+
+  test("an expense: the menu's new expense while the save waits stays a new form, and saved it is a second expense", async () => {
+    await (await byTestId(driver, 'nav-expenses')).click();
+    await (await buttonNamed(driver, 'Nieuwe Uitgave')).click();
+    await titled(driver, 'expense_editor', 'Nieuwe Uitgave');
+    await typeLine(1, 'Papier', '1', '12');
+
+    await saveThenNew('create_expense_with_lines', 'ctrl+shift+e');
+    await titled(driver, 'expense_editor', 'Nieuwe Uitgave');
+    assert.equal(await valueOf('Omschrijving regel 1'), '');
+    assert.equal(await (await buttonNamed(driver, 'Verwijderen')).isEnabled(), false);
+
+    await typeLine(1, 'Inkt', '2', '20');
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await titled(driver, 'expense_editor', 'Uitgave Bewerken');
+    assert.deepEqual(
+      rows(database, `SELECT e.description AS expense, l.description, l.quantity, l.unit_price FROM expenses e JOIN expense_lines l ON l.expense_id = e.id
+        ORDER BY e.created_at, e.rowid`),
+      [
+        { expense: 'Papier', description: 'Papier', quantity: 1, unit_price: 1200 },
+        { expense: 'Inkt', description: 'Inkt', quantity: 2, unit_price: 2000 },
+      ],
+    );
+  });
+
+  test('a new relation: closed while its save waits and opened anew, the editor stays open with what is typed in it', async () => {
+    await (await byTestId(driver, 'nav-businesses')).click();
+    await (await buttonNamed(driver, 'Nieuwe Relatie')).click();
+    await titled(driver, 'business_editor', 'Nieuwe Relatie Toevoegen');
+    await typeInto('Bedrijfsnaam', 'Eerste relatie');
+
+    await saveWhileTyping('get_company', async () => {
+      await clickAt(driver, session.pid, await buttonNamed(driver, 'Annuleren'));
+      await byTestId(driver, 'page-businesses');
+      await clickAt(driver, session.pid, await buttonNamed(driver, 'Nieuwe Relatie'));
+      await titled(driver, 'business_editor', 'Nieuwe Relatie Toevoegen');
+      await typeInto('Bedrijfsnaam', 'Tweede relatie');
+    });
+    await waitFor('the first relation stored', () => rows(database, "SELECT id FROM businesses WHERE name = 'Eerste relatie'").length === 1);
+    await pageAtRest(driver);
+    await titled(driver, 'business_editor', 'Nieuwe Relatie Toevoegen');
+    assert.equal(await (await fieldByLabel(driver, 'Bedrijfsnaam')).getAttribute('value'), 'Tweede relatie');
+
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('the editor closed', async () => (await driver.findElements(By.css('[data-testid="front-business_editor"]'))).length === 0);
+    assert.deepEqual(rows(database, "SELECT name FROM businesses WHERE name LIKE '% relatie' ORDER BY created_at, rowid"), [
+      { name: 'Eerste relatie' },
+      { name: 'Tweede relatie' },
+    ]);
+  });
+
+  test('the settings: left for another page while the save waits and opened again, they show what the save stored', async () => {
+    await (await byTestId(driver, 'nav-settings')).click();
+    await byTestId(driver, 'page-settings');
+    await press(await fieldByLabel(driver, 'Bedrijfsnaam *'));
+    await pressKeys(session.pid, 'ctrl+a');
+    await typeKeys(session.pid, 'Bakkerij Anders');
+    await press(await fieldByLabel(driver, 'Adres *'));
+    await typeKeys(session.pid, 'Dorpsstraat 1');
+
+    // The save reads the company first, and waits there.
+    const held = await holdDatabase(database);
+    try {
+      await press(await buttonNamed(driver, 'Opslaan'));
+      await waitFor('get_company waiting', async () => (await pending(driver)).includes('get_company'));
+      await (await byTestId(driver, 'nav-dashboard')).click();
+      await byTestId(driver, 'page-dashboard');
+      await (await byTestId(driver, 'nav-settings')).click();
+      await byTestId(driver, 'page-settings');
+    } finally {
+      await held.release();
+    }
+    const shownName = async () => (await fieldByLabel(driver, 'Bedrijfsnaam *')).getAttribute('value');
+    await waitFor('the name stored shown', async () => (await shownName()) === 'Bakkerij Anders');
+    await pageAtRest(driver);
+    assert.equal(await shownName(), 'Bakkerij Anders');
+    assert.equal(await (await fieldByLabel(driver, 'Adres *')).getAttribute('value'), 'Dorpsstraat 1');
+    assert.deepEqual(rows(database, 'SELECT name, address FROM companies'), [{ name: 'Bakkerij Anders', address: 'Dorpsstraat 1' }]);
   });
 });

@@ -1,17 +1,17 @@
 // @vitest-environment jsdom
 import { act, useState } from 'react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { setFormattingSettings } from '../lib/format';
 import type { Company } from '../lib/types';
 import { passThrough, render, settle, unmountAll } from '../test/render';
 import { DateInput } from './DateInput';
 
 // The field with the form's value beside it, as an editor holds it.
-function Form({ start }: { start: string }) {
+function Form({ start, follows }: { start: string; follows?: string }) {
   const [value, setValue] = useState(start);
   return (
     <>
-      <DateInput id="date" value={value} onChange={setValue} />
+      <DateInput id="date" value={value} follows={follows} onChange={setValue} />
       <output data-testid="value">{value}</output>
     </>
   );
@@ -33,6 +33,24 @@ afterEach(() => {
   withFormat('DD-MM-YYYY');
 });
 
+// jsdom has no editing commands. The engine's "insertText" puts the text in
+// place of the focused field's selection and tells the field by an input
+// event; what it inserted is kept for the engine's Undo.
+const inserted: string[] = [];
+beforeAll(() => {
+  document.execCommand = (command: string, _?: boolean, text = '') => {
+    const input = document.activeElement;
+    if (command !== 'insertText' || !(input instanceof HTMLInputElement)) return false;
+    input.setRangeText(text, input.selectionStart ?? 0, input.selectionEnd ?? 0, 'end');
+    inserted.push(text);
+    input.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: text, bubbles: true }));
+    return true;
+  };
+});
+afterAll(() => {
+  Reflect.deleteProperty(document, 'execCommand');
+});
+
 describe('the date field', () => {
   it('shows the date in the company\'s format and follows it', async () => {
     withFormat('MM/DD/YYYY');
@@ -43,14 +61,14 @@ describe('the date field', () => {
     expect([stored(), field().value]).toEqual(['2027-01-02', '01/02/2027']);
   });
 
-  it('steps a day with Up and Down, and from an empty field to today', async () => {
+  it('steps a day with Up and Down, the whole date selected after each, and from an empty field to today', async () => {
     await render(<Form start="2027-01-31" />);
     await act(async () => field().focus());
     await press(field(), 'ArrowUp');
-    expect([stored(), field().value]).toEqual(['2027-02-01', '01-02-2027']);
+    expect([stored(), field().value, field().selectionStart, field().selectionEnd]).toEqual(['2027-02-01', '01-02-2027', 0, 10]);
     await press(field(), 'ArrowDown');
     await press(field(), 'ArrowDown');
-    expect(stored()).toBe('2027-01-30');
+    expect([stored(), field().selectionStart, field().selectionEnd]).toEqual(['2027-01-30', 0, 10]);
     await passThrough(field(), '');
     expect(field().value).toBe('');
     await act(async () => field().focus());
@@ -58,7 +76,8 @@ describe('the date field', () => {
     expect(stored()).toMatch(/^\d{4}-\d{2}-\d{2}$/);
   });
 
-  // A paste goes where the selection is, as typing does, and is read as typed.
+  // A paste goes where the selection is, as typing does, and is read as typed:
+  // it goes in through the engine's editing, which Undo takes back.
   it.each([
     ['over the selected day and month', '2025-11-16', [0, 5], ' 01-02\n', ['2025-02-01', '01-02-2025', 5]],
     ['over the selected year', '2026-11-16', [6, 10], '2027', ['2027-11-16', '16-11-2027', 10]],
@@ -67,13 +86,22 @@ describe('the date field', () => {
   ])('pastes %s', async (_, start, [from, to], pasted, [date, shown, caret]) => {
     await render(<Form start={start} />);
     await act(async () => field().focus());
+    inserted.length = 0;
     await act(async () => {
       field().setSelectionRange(from, to);
       field().dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', data: pasted, bubbles: true, cancelable: true }));
     });
-    expect([field().value, field().selectionStart]).toEqual([shown, caret]);
+    expect([field().value, field().selectionStart, inserted]).toEqual([shown, caret, [pasted.trim()]]);
     if (date) expect(stored()).toBe(date);
     else expect(stored()).toMatch(/^\d{4}-01-31$/);
+  });
+
+  it('reads a day and month alone as the first such day on or after the date it follows', async () => {
+    await render(<Form start="" follows="2026-12-17" />);
+    await passThrough(field(), '1506');
+    expect(stored()).toBe('2027-06-15');
+    await passThrough(field(), '1712');
+    expect(stored()).toBe('2026-12-17');
   });
 
   it('hands on a text that is no date as typed, and marks it once left', async () => {

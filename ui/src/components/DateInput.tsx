@@ -1,6 +1,6 @@
 import { CalendarDays } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState, type InputHTMLAttributes, type KeyboardEvent } from 'react';
-import { addDays, companyDateOrder, datePlaceholder, isWholeDate, readTypedDate, todayIso } from '../lib/dates';
+import { addDays, companyDateOrder, datePlaceholder, following, isWholeDate, ownDate, readTypedDate, todayIso } from '../lib/dates';
 import { formatDate } from '../lib/format';
 import { byKeyboardNow, moveFocus } from '../lib/keyboardFocus';
 import { onPress } from '../lib/oneAtATime';
@@ -11,16 +11,15 @@ interface DateInputProps
   /** "YYYY-MM-DD"; empty for no date; any other text is what the user typed and is no date. */
   value: string;
   onChange: (value: string) => void;
+  /** The date this one follows in its form (an invoice's, for its due date): a day and month alone are the first such day on or after it. Without it the field holds a document's own date. */
+  follows?: string;
   /** The field's place in its row: width and growth. */
   className?: string;
 }
 
-/** A typed text read in the company's date format. */
-const readHere = (text: string) => readTypedDate(text, companyDateOrder(), todayIso());
-
-/** What a typed text gives the form: its date, empty, or the text itself when it is no date. */
-function valueOf(text: string): string {
-  const read = readHere(text);
+/** What a typed text gives the form, read in the company's date format: its date, empty, or the text itself when it is no date. */
+function valueOf(text: string, follows: string | undefined): string {
+  const read = readTypedDate(text, companyDateOrder(), follows === undefined ? ownDate() : following(follows));
   if (read === null) return '';
   return 'date' in read ? read.date : text;
 }
@@ -29,13 +28,13 @@ const shownText = (value: string) => (isWholeDate(value) ? formatDate(value) : v
 
 /**
  * A date field that reads dates as bookkeepers type them, in the company's
- * date format ("31012027", "31-1-27", "3101": a day and month alone are the
- * nearest such day), and shows the date it read once it is left. A text that
- * is no date is handed on as typed, so the save refuses it by name instead of
- * storing another date. Up and Down step a day; the calendar opens by its
+ * date format ("31012027", "31-1-27", "3101": a day and month alone are of
+ * the year `readTypedDate` gives them), and shows the date it read once it is
+ * left. A text that is no date is handed on as typed, so the save refuses it
+ * by name instead of storing another date. Up and Down step a day; the calendar opens by its
  * button or Alt+Down.
  */
-export function DateInput({ value, onChange, className = '', disabled, ...rest }: DateInputProps) {
+export function DateInput({ value, onChange, follows, className = '', disabled, ...rest }: DateInputProps) {
   const field = useRef<HTMLInputElement>(null);
   // The text as typed while the field has the focus; null once it is left.
   const [typing, setTyping] = useState<string | null>(null);
@@ -47,16 +46,16 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
   // The field took the focus by the middle button, which leaves its date
   // unselected to keep the X selection it pastes: that paste takes the whole date's place.
   const pasteOverAll = useRef(false);
-  // A pick in the calendar: the whole date is selected once it is shown.
+  // A pick in the calendar or a step by Up or Down: the whole date is selected once it is shown.
   const selectShown = useRef(false);
 
   // A value set from outside while typing (a pick, a step) shows as the date.
-  const text = typing !== null && valueOf(typing) === value ? typing : shownText(value);
+  const text = typing !== null && valueOf(typing, follows) === value ? typing : shownText(value);
   const wrong = typing === null && value !== '' && !isWholeDate(value);
 
   const enter = (typed: string) => {
     setTyping(typed);
-    onChange(valueOf(typed));
+    onChange(valueOf(typed, follows));
   };
 
   const setDate = (date: string) => {
@@ -68,26 +67,32 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
   // as typing does: over the whole date only when all of it is selected (or
   // the field is empty), over a part where that part is. The blanks and line
   // end a copy carries are left off. Read from the paste's input itself: the
-  // middle button's paste event carries no clipboard data.
-  const latestEnter = useRef(enter);
-  latestEnter.current = enter;
+  // middle button's paste event carries no clipboard data. It goes in as
+  // typed text, through the engine's editing, so Undo and Redo take it back
+  // and put it in again as they do typing; the field reads it from its input.
   useEffect(() => {
     const input = field.current;
     if (!input) return;
     const onBeforeInput = (e: InputEvent) => {
       if (e.inputType !== 'insertFromPaste' || e.data === null) return;
       e.preventDefault();
-      const all = pasteOverAll.current;
+      const overAll = pasteOverAll.current;
       pasteOverAll.current = false;
-      input.setRangeText(e.data.trim(), all ? 0 : (input.selectionStart ?? 0), all ? input.value.length : (input.selectionEnd ?? 0), 'end');
-      latestEnter.current(input.value);
+      if (overAll) input.select();
+      document.execCommand('insertText', false, e.data.trim());
+      if (overAll) {
+        // Selecting the old date made it the X selection: the pasted date,
+        // selected for a moment, is that again; the caret ends behind it.
+        input.setSelectionRange(0, input.value.length);
+        input.setSelectionRange(input.value.length, input.value.length);
+      }
     };
     input.addEventListener('beforeinput', onBeforeInput);
     return () => input.removeEventListener('beforeinput', onBeforeInput);
   }, []);
 
-  // After a pick the new date is drawn into the field, which drops the
-  // selection made as it took the focus.
+  // After a pick or a step the new date is drawn into the field, which drops
+  // the selection made as it took the focus.
   useLayoutEffect(() => {
     if (!selectShown.current) return;
     selectShown.current = false;
@@ -123,6 +128,7 @@ export function DateInput({ value, onChange, className = '', disabled, ...rest }
       e.preventDefault();
       // From a field without a date the first step is to today.
       setDate(isWholeDate(value) ? addDays(value, e.key === 'ArrowUp' ? 1 : -1) : todayIso());
+      selectShown.current = true;
     }
   };
 

@@ -12,7 +12,7 @@ import {
 } from '../lib/lines';
 import { lineTotalCents, unitPriceCents } from '../lib/money';
 import { onPress } from '../lib/oneAtATime';
-import { editedLine } from '../lib/typedSince';
+import { editedLine, lineKey } from '../lib/typedSince';
 import { AutoResizeTextarea } from './AutoResizeTextarea';
 import { LineNumberInput } from './LineNumberInput';
 
@@ -123,7 +123,7 @@ export function LineTable({
         </thead>
         <tbody>
           {lines.map((line, idx) => (
-            <tr key={idx} className="border-b border-border last:border-0">
+            <tr key={lineKey(line)} className="border-b border-border last:border-0">
               {asText ? (
                 <>
                   <td className={`${cell} whitespace-pre-line text-text-primary`}>{line.description || '-'}</td>

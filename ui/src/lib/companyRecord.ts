@@ -5,15 +5,31 @@ import type { Company } from './types';
 
 // The settings page and the design screen both save the whole company record.
 // Each writes only what the user changed there onto the record as stored at
-// that moment, so neither undoes what the other stored meanwhile.
+// that moment, so neither undoes what the other stored meanwhile. A save is
+// several commands, a read first; a screen opened again while one runs reads
+// once it is done, so it shows what the save stored and not what it replaced.
+
+let saves: Promise<unknown> = Promise.resolve();
+
+/** Runs `save`, a save of the company's settings, which `afterCompanySaves` waits for. */
+export function companySave<T>(save: () => Promise<T>): Promise<T> {
+  const run = save();
+  saves = Promise.all([saves, run.catch(() => {})]);
+  return run;
+}
+
+/** `read` once every company save under way has answered. */
+export const afterCompanySaves = <T>(read: () => Promise<T>): Promise<T> => saves.then(read);
 
 /**
  * Stores what the user changed from `loaded` onto the company as it is stored
  * now; the formats of every screen follow. Answers the record stored.
  */
-export async function storeCompanyChanges(loaded: Company, edited: Company): Promise<Company> {
-  const record = { ...(await getCompany()), ...changedFields(loaded, edited) };
-  await updateCompany(record);
-  setFormattingSettings(record);
-  return record;
+export function storeCompanyChanges(loaded: Company, edited: Company): Promise<Company> {
+  return companySave(async () => {
+    const record = { ...(await getCompany()), ...changedFields(loaded, edited) };
+    await updateCompany(record);
+    setFormattingSettings(record);
+    return record;
+  });
 }

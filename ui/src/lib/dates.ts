@@ -88,24 +88,52 @@ export function datePlaceholder(order: DateOrder): string {
   return order.parts.map((p) => letters[p]).join(order.separator);
 }
 
-/** A typed text read as a date: the date, or why it is none (for a text that can be more than one date, the dates it can be). */
+/**
+ * A typed text read as a date: the date, or why it is none. A text that can be
+ * more than one date carries the dates it can be; one that is no date in the
+ * company's order but one date in another, that date. `leapDay`: 29 February
+ * typed without a year where the year it is read in has none.
+ */
 export type TypedDate =
   | { date: string }
-  | { problem: 'nonexistent' | 'unreadable' }
-  | { problem: 'ambiguous'; dates: string[] };
+  | { problem: 'nonexistent' | 'unreadable' | 'leapDay' }
+  | { problem: 'ambiguous'; dates: string[] }
+  | { problem: 'otherOrder'; meant: string };
 
-// How many digits each part takes when a date is typed without separators:
-// a whole date with a four- or two-digit year, or day and month alone.
-const RUNS: Record<number, Record<'D' | 'M' | 'Y', number> | undefined> = {
-  8: { D: 2, M: 2, Y: 4 },
-  6: { D: 2, M: 2, Y: 2 },
-  4: { D: 2, M: 2, Y: 0 },
-};
+/**
+ * The year a day and month typed alone are read in. A document's own date
+ * (`today`: an invoice's, a credit note's, a quote's, an expense's) is the
+ * latest such day at most `DAYS_AHEAD` days after today: bookkeeping enters
+ * what happened, often months later, so everything but a day a few weeks
+ * ahead is the most recent one, up to eleven months back. A date that follows
+ * another (`follows`: a due date, a quote's "Geldig tot") is the first such
+ * day on or after it.
+ */
+export type YearFrom = { today: string } | { follows: string };
+
+/** About a month: how far after today a document's own date typed as day and month alone may lie. */
+export const DAYS_AHEAD = 31;
+
+/** A document's own date, read around today. */
+export const ownDate = (today: string = todayIso()): YearFrom => ({ today });
+
+/** A date that follows `date`; today while `date` is not yet a date. */
+export const following = (date: string, today: string = todayIso()): YearFrom => ({ follows: isWholeDate(date) ? date : today });
 
 type Part = 'D' | 'M' | 'Y';
+type Order = readonly Part[];
+
+// The orders dates are written in: day first, month first and year first;
+// without a year, day first and month first.
+const WHOLE_ORDERS: readonly Order[] = [['D', 'M', 'Y'], ['M', 'D', 'Y'], ['Y', 'M', 'D']];
+const DAY_MONTH_ORDERS: readonly Order[] = [['D', 'M'], ['M', 'D']];
+
+// The number of digits of the year when a date is typed as digits alone: a
+// whole date with a four- or two-digit year, or day and month alone.
+const YEAR_DIGITS: Record<number, number | undefined> = { 8: 4, 6: 2, 4: 0 };
 
 /** Groups of digits read in an order: the date, or why it is none. A two-digit year is 20yy. */
-function dateOf(groups: readonly string[], parts: readonly Part[]): TypedDate {
+function dateOf(groups: readonly string[], parts: Order): TypedDate {
   const of = (p: Part) => groups[parts.indexOf(p)];
   const [day, month, year] = [of('D'), of('M'), of('Y')];
   if (day.length > 2 || month.length > 2 || ![2, 4].includes(year.length)) return { problem: 'unreadable' };
@@ -113,83 +141,98 @@ function dateOf(groups: readonly string[], parts: readonly Part[]): TypedDate {
   return isWholeDate(date) ? { date } : { problem: 'nonexistent' };
 }
 
-// Half a year, in days: a day and month typed alone is of the year that puts it nearest to today.
-const HALF_YEAR = 183;
+/**
+ * The edge of the year a day and month alone are read in: its last day for a
+ * document's own date (`DAYS_AHEAD` days after today), its first for a date
+ * that follows another (the date it follows).
+ */
+function yearEdge(from: YearFrom): string {
+  return 'today' in from ? addDays(from.today, DAYS_AHEAD) : from.follows;
+}
 
-/** The date of a day and month nearest to `today`, within half a year back or ahead; on a tie the one past. */
-function nearestDate(day: string, month: string, today: string): TypedDate {
+/** A day and month in the year `from` reads them in: 29 February only where that year has one. */
+function dayInYear(day: string, month: string, from: YearFrom): TypedDate {
   if (day.length > 2 || month.length > 2) return { problem: 'unreadable' };
-  const [year] = dateParts(today);
-  const distance = (date: string) => Math.abs(dayNumber(date) - dayNumber(today));
-  const near = [year - 1, year, year + 1]
-    .map((y) => dateOf([day, month, String(y)], ['D', 'M', 'Y']))
-    .flatMap((read) => ('date' in read && distance(read.date) <= HALF_YEAR ? [read.date] : []))
-    .sort((a, b) => distance(a) - distance(b) || (a < b ? -1 : 1));
-  return near.length > 0 ? { date: near[0] } : { problem: 'nonexistent' };
+  const [d, m] = [Number(day), Number(month)];
+  // 2000 has a 29 February.
+  if (m < 1 || m > 12 || d < 1 || d > daysInMonth(2000, m)) return { problem: 'nonexistent' };
+  const [year, edgeMonth, edgeDay] = dateParts(yearEdge(from));
+  const back = 'today' in from;
+  const beforeEdge = m < edgeMonth || (m === edgeMonth && d < edgeDay);
+  const afterEdge = m > edgeMonth || (m === edgeMonth && d > edgeDay);
+  const inYear = back ? (afterEdge ? year - 1 : year) : beforeEdge ? year + 1 : year;
+  return d <= daysInMonth(inYear, m) ? { date: iso(inYear, m, d) } : { problem: 'leapDay' };
 }
 
 const realDate = (read: TypedDate) => ('date' in read && read.date >= FIRST_DATE ? read.date : null);
 
-/**
- * A whole date under a year-first format that starts with a short group, or
- * digits alone: no format writes a two-digit year first, so it is read with
- * the day (or the month) first and the year last. It stands for a date only
- * when every way it could be meant gives that one date; read as typed, with
- * its first digits as the year, it may well be another, and then it is
- * refused with the dates it can be. Eight digits are a four-digit year first
- * when they are no date with the day first.
- */
-function yearLast(groups: readonly string[], asTyped: TypedDate, fourDigitYear: boolean): TypedDate {
-  const readings = [dateOf(groups, ['D', 'M', 'Y']), dateOf(groups, ['M', 'D', 'Y'])];
-  const meant = [...new Set(readings.map(realDate).filter((d): d is string => d !== null))];
-  const typedAs = realDate(asTyped);
-  const dates = typedAs && !meant.includes(typedAs) ? [...meant, typedAs] : meant;
-  if (dates.length > 1) return { problem: 'ambiguous', dates: dates.sort() };
-  if (meant.length === 1) return { date: meant[0] };
-  if (fourDigitYear) return asTyped;
-  // A two-digit year first is not read as one: the format asks for four.
-  if (typedAs === null && readings.some((r) => 'problem' in r && r.problem === 'nonexistent')) return { problem: 'nonexistent' };
-  return { problem: 'unreadable' };
+/** A typed text cut into groups in an order: at its separators, or digits alone at the widths of the parts. */
+function cutter(typed: string): { dayAndMonth: boolean; cut: (order: Order) => string[] } | null {
+  if (/^\d+$/.test(typed)) {
+    const yearDigits = YEAR_DIGITS[typed.length];
+    if (yearDigits === undefined) return null;
+    return {
+      dayAndMonth: yearDigits === 0,
+      cut: (order) => {
+        let at = 0;
+        return order.map((p) => typed.slice(at, (at += p === 'Y' ? yearDigits : 2)));
+      },
+    };
+  }
+  if (!/^\d+([-/. ]+\d+){1,2}$/.test(typed)) return null;
+  const groups = typed.split(/[-/. ]+/);
+  return { dayAndMonth: groups.length === 2, cut: () => groups };
 }
 
 /**
  * A date as bookkeepers type it, in the order of the company's format: with
  * any of "-", "/", "." or a space between the parts ("31-1-2027"), or as digits
  * alone ("31012027", "310127"); day and month alone ("3101", "31-1") are of
- * the year that puts them nearest to `today`. A two-digit year is 20yy.
- * "YYYY-MM-DD" is read in every format, so a date copied from elsewhere
- * pastes as it is. Null for an empty text.
+ * the year `from` gives. A two-digit year is 20yy. "YYYY-MM-DD" is read in
+ * every format, so a date copied from elsewhere pastes as it is. Null for an
+ * empty text.
+ *
+ * Every order dates are written in is tried. Under a day- or month-first
+ * format the format's order holds; a text that is no date in it but one date
+ * in another order (the day and month swapped, digits alone year first) is
+ * refused naming that date. Under a year-first format every order counts the
+ * same: a text is the one date they give, and refused naming the dates where
+ * they give more. No format writes a two-digit year first: read so, a text
+ * only shows it can be another date. "nonexistent" is left for a text that
+ * no order makes a date.
  */
-export function readTypedDate(text: string, order: DateOrder, today: string): TypedDate | null {
+export function readTypedDate(text: string, order: DateOrder, from: YearFrom): TypedDate | null {
   const typed = text.trim();
   if (typed === '') return null;
-  let groups: string[];
-  let parts: readonly Part[] = order.parts;
-  if (/^\d{4}-\d{1,2}-\d{1,2}$/.test(typed)) {
-    groups = typed.split('-');
-    parts = ['Y', 'M', 'D'];
-  } else if (/^\d+$/.test(typed)) {
-    const widths = RUNS[typed.length];
-    if (!widths) return { problem: 'unreadable' };
-    let at = 0;
-    if (widths.Y === 0) {
-      const kept = order.parts.filter((p) => p !== 'Y');
-      groups = kept.map(() => typed.slice(at, (at += 2)));
-      parts = kept;
-    } else {
-      groups = order.parts.map((p) => typed.slice(at, (at += widths[p])));
-      // The same digits with the day first: two digits, two digits, the year.
-      if (order.parts[0] === 'Y') return yearLast([typed.slice(0, 2), typed.slice(2, 4), typed.slice(4)], dateOf(groups, parts), widths.Y === 4);
-    }
-  } else if (/^\d+([-/. ]+\d+){1,2}$/.test(typed)) {
-    groups = typed.split(/[-/. ]+/);
-    if (groups.length === 3 && order.parts[0] === 'Y' && groups[0].length <= 2) return yearLast(groups, dateOf(groups, parts), false);
-    if (groups.length === 2) parts = order.parts.filter((p) => p !== 'Y');
+  if (/^\d{4}-\d{1,2}-\d{1,2}$/.test(typed)) return dateOf(typed.split('-'), ['Y', 'M', 'D']);
+  const groups = cutter(typed);
+  if (!groups) return { problem: 'unreadable' };
+  const yearFirst = order.parts[0] === 'Y';
+  const formatOrder = order.parts.filter((p) => !groups.dayAndMonth || p !== 'Y').join();
+  const readings = (groups.dayAndMonth ? DAY_MONTH_ORDERS : WHOLE_ORDERS)
+    .map((o) => {
+      const cut = groups.cut(o);
+      const read = o.length === 2 ? dayInYear(cut[o.indexOf('D')], cut[o.indexOf('M')], from) : dateOf(cut, o);
+      return { inFormat: o.join() === formatOrder, twoDigitYearFirst: o[0] === 'Y' && cut[0].length <= 2, read };
+    })
+    .filter((r) => yearFirst || !r.twoDigitYearFirst);
+  const inFormat = readings.find((r) => r.inFormat)!;
+  const datesOf = (rs: typeof readings) => [...new Set(rs.map((r) => realDate(r.read)).filter((d): d is string => d !== null))].sort();
+  if (yearFirst) {
+    const dates = datesOf(readings);
+    if (dates.length > 1) return { problem: 'ambiguous', dates };
+    if (dates.length === 1) return datesOf(readings.filter((r) => !r.twoDigitYearFirst)).length === 1 ? { date: dates[0] } : { problem: 'unreadable' };
   } else {
-    return { problem: 'unreadable' };
+    if (realDate(inFormat.read)) return inFormat.read;
+    const dates = datesOf(readings);
+    if (dates.length > 1) return { problem: 'ambiguous', dates };
+    if (dates.length === 1) return { problem: 'otherOrder', meant: dates[0] };
   }
-  if (groups.length === 2) return nearestDate(groups[parts.indexOf('D')], groups[parts.indexOf('M')], today);
-  return dateOf(groups, parts);
+  // A date before the first a document may carry is refused by its bounds.
+  if ('date' in inFormat.read) return inFormat.read;
+  const problems = readings.map((r) => ('problem' in r.read ? r.read.problem : null));
+  if (problems.includes('leapDay')) return { problem: 'leapDay' };
+  return { problem: problems.includes('nonexistent') ? 'nonexistent' : 'unreadable' };
 }
 
 /** The refusal of a required date field left empty, naming it by its label. */
@@ -198,20 +241,32 @@ export const emptyDateRefusal = (label: string): string => `Vul een datum in bij
 /**
  * Why a required date field cannot be stored, naming it by its label; null
  * when it can. A date field passes on what it could not read as the text
- * typed, so the refusal can say what is wrong with it.
+ * typed, so the refusal can say what is wrong with it, read as the field read
+ * it (`from`: a document's own date, or one that follows another).
  */
-export function dateRefusal(value: string, label: string, order: DateOrder = companyDateOrder(), today: string = todayIso()): string | null {
+export function dateRefusal(value: string, label: string, from: YearFrom = ownDate(), order: DateOrder = companyDateOrder()): string | null {
   if (value === '') return emptyDateRefusal(label);
   if (isWholeDate(value)) return value < FIRST_DATE ? `${label} moet tussen 01-01-1900 en 31-12-9999 liggen.` : null;
   const typed = value.trim();
-  const read = readTypedDate(value, order, today);
-  if (read && 'problem' in read && read.problem === 'nonexistent') return `De datum ${typed} bij ${label} bestaat niet.`;
-  if (read && 'problem' in read && read.problem === 'ambiguous') {
-    const shown = read.dates.map((date) => writtenIn(date, order));
-    const dates = `${shown.slice(0, -1).join(', ')} of ${shown.at(-1)}`;
-    return `De datum ${typed} bij ${label} kan ${dates} zijn. Typ de datum als ${datePlaceholder(order)}.`;
+  const read = readTypedDate(value, order, from);
+  const typeAs = `Typ de datum als ${datePlaceholder(order)}.`;
+  if (read && 'problem' in read) {
+    switch (read.problem) {
+      case 'nonexistent':
+        return `De datum ${typed} bij ${label} bestaat niet.`;
+      case 'leapDay': {
+        const year = `${'today' in from ? 'tot en met' : 'vanaf'} ${writtenIn(yearEdge(from), order)}`;
+        return `De datum ${typed} bij ${label}: in het jaar ${year} valt geen 29 februari. Typ het jaar erbij.`;
+      }
+      case 'ambiguous': {
+        const shown = read.dates.map((date) => writtenIn(date, order));
+        return `De datum ${typed} bij ${label} kan ${shown.slice(0, -1).join(', ')} of ${shown.at(-1)} zijn. ${typeAs}`;
+      }
+      case 'otherOrder':
+        return `De datum ${typed} bij ${label} is als ${datePlaceholder(order)} geen datum. Bedoel je ${writtenIn(read.meant, order)}?`;
+    }
   }
-  return `${label}: "${typed}" is geen datum. Typ de datum als ${datePlaceholder(order)}.`;
+  return `${label}: "${typed}" is geen datum. ${typeAs}`;
 }
 
 /** A "YYYY-MM-DD" date written in a format's order and separator. */

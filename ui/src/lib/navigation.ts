@@ -37,7 +37,7 @@ export type FrameAction =
   | { type: 'page_input'; page: PageId; held: boolean }
   | { [K in FrontScreen]: { type: 'open'; screen: K; record: FrontRecords[K] } }[FrontScreen]
   | { type: 'menu_new'; screen: MenuNewScreen }
-  /** `staysOpen`: an editor that closes once saved stays, to keep what was typed while the save ran. */
+  /** `staysOpen`: an editor that closes once saved stays, to keep what was typed while the save ran, or the opening it shows by then. */
   | { type: 'saved'; screen: FrontScreen; staysOpen?: boolean }
   /** An invoice or credit note was stored, changed status or was deleted outside an editor. */
   | { type: 'invoices_stored' }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { keptLines, newLine, type EditorLine } from './lines';
-import { editedLine, fieldsTypedSince, linesTypedSince, typedSince } from './typedSince';
+import { editedLine, fieldsTypedSince, lineKey, linesTypedSince, typedSince } from './typedSince';
 
 const line = (description: string, patch: Partial<EditorLine> = {}): EditorLine => ({
   description,
@@ -72,5 +72,37 @@ describe('a save answered while the form was edited', () => {
     ['a line', header, [advies, reis], true],
   ])('tells whether anything was typed since: %s', (_, h, l, typed) => {
     expect(typedSince({ header, lines: sent }, { header: h, lines: l })).toBe(typed);
+  });
+});
+
+describe('a line through a save that drops the lines before it', () => {
+  const advies = line('Advies');
+  const empty = newLine();
+  const derde = line('Derde', { quantity: 1, unitPrice: 30 });
+  const sent = [advies, empty, derde];
+  // The store gives back fresh lines of their own, without the empty one.
+  const answered = () => ({ lines: [storedAs(advies, 'l1'), storedAs(derde, 'l3')], from: keptLines(sent) });
+  const [adviesKey, emptyKey, derdeKey] = sent.map(lineKey);
+
+  it('keeps a key of its own, unlike every other line', () => {
+    expect(new Set([adviesKey, emptyKey, derdeKey, lineKey(newLine())]).size).toBe(4);
+    expect(lineKey(edit(edit(derde, { unitPrice: 4 }), { unitPrice: 45 }))).toBe(derdeKey);
+  });
+
+  it.each<[string, EditorLine[], EditorLine[], number[]]>([
+    ['nothing typed', sent, [storedAs(advies, 'l1'), storedAs(derde, 'l3')], [adviesKey, derdeKey]],
+    ['its price typed', [advies, empty, edit(derde, { unitPrice: 45 })], [storedAs(advies, 'l1'), { ...derde, unitPrice: 45, id: 'l3' }], [adviesKey, derdeKey]],
+    ['the dropped line typed in', [advies, edit(empty, { description: 'Nog' }), derde], [storedAs(advies, 'l1'), { ...empty, description: 'Nog' }, storedAs(derde, 'l3')], [adviesKey, emptyKey, derdeKey]],
+  ])('%s: each line shown keeps its key', (_, shown, after, keys) => {
+    const lines = linesTypedSince(answered(), sent, shown);
+    expect(lines).toEqual(after);
+    expect(lines.map(lineKey)).toEqual(keys);
+  });
+
+  it('keeps its key through a second save', () => {
+    const first = linesTypedSince(answered(), sent, sent);
+    const typed = [first[0], edit(first[1], { unitPrice: 45 })];
+    const second = linesTypedSince({ lines: typed.map((l) => ({ ...l })), from: typed }, typed, typed);
+    expect(second.map(lineKey)).toEqual([adviesKey, derdeKey]);
   });
 });

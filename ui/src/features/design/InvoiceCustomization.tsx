@@ -15,7 +15,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
-import { storeCompanyChanges } from '../../lib/companyRecord';
+import { afterCompanySaves, storeCompanyChanges } from '../../lib/companyRecord';
 import { changedFields, fieldsTypedSince } from '../../lib/typedSince';
 import { storageReason } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
@@ -97,7 +97,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
 
   useEffect(() => {
     let live = true;
-    getCompany()
+    afterCompanySaves(getCompany)
       .then(async (record) => {
         if (live) await show(record, () => live);
       })
@@ -114,7 +114,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
     !stored || !company || Object.keys(changedFields(recordToSave(stored, choicesFromCompany(stored)), recordToSave(company, choices))).length === 0;
   useShownAgain(() => {
     if (!untouched.current) return;
-    getCompany().then(
+    afterCompanySaves(getCompany).then(
       async (record) => {
         if (untouched.current) await show(record, () => untouched.current);
       },

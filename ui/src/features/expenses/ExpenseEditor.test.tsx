@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import type { Dispatch } from 'react';
+import { act, useState, type Dispatch } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FrameAction } from '../../lib/navigation';
 import type { Company, Expense, ExpenseLine } from '../../lib/types';
@@ -229,5 +229,96 @@ describe('receipts copied during an edit', () => {
     unmountAll();
     await settle();
     expect(deleted(bridge)).toEqual([]);
+  });
+});
+
+describe('a save of a new expense answered after the menu opened another new one', () => {
+  it('leaves the new form as it is, keeps the receipt the save stored, and the next save makes a second expense', async () => {
+    let answer = () => {};
+    let made = 0;
+    const bridge = receiptAnswers({
+      create_expense_with_lines: () =>
+        new Promise<Expense>((resolve) => (answer = () => resolve(expense({ id: `e${++made}`, receipt_path: 'attachments/copy-1.pdf' })))),
+    });
+    const dispatch = vi.fn();
+    let openNew = () => {};
+    function Frame() {
+      const [opened, setOpened] = useState(1);
+      openNew = () => setOpened((n) => n + 1);
+      return <ExpenseEditor record={null} opened={opened} dispatch={dispatch} />;
+    }
+    const root = await render(<Frame />);
+    const fill = async (description: string) => {
+      await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, description);
+      await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '12');
+    };
+    await fill('Papier');
+    await addReceipt();
+    await click(byText('button', 'Opslaan'));
+    expect(bridge.names()).toContain('create_expense_with_lines');
+
+    await act(async () => openNew());
+    await settle();
+    await act(async () => answer());
+    await settle();
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Uitgave');
+    expect((byLabel('Omschrijving regel 1') as HTMLInputElement).value).toBe('');
+    expect(document.body.textContent).not.toContain('copy-1.pdf');
+    expect(dispatch).toHaveBeenCalledWith({ type: 'saved', screen: 'expense_editor' });
+    // The new opening let go of the receipts copied for the first form, but not of the one its save stored.
+    expect(deleted(bridge)).toEqual([]);
+
+    await fill('Inkt');
+    await click(byText('button', 'Opslaan'));
+    await act(async () => answer());
+    await settle();
+    expect(bridge.names().filter((n) => n === 'create_expense_with_lines' || n === 'update_expense')).toEqual([
+      'create_expense_with_lines',
+      'create_expense_with_lines',
+    ]);
+    expect(root.querySelector('h1')?.textContent).toBe('Uitgave Bewerken');
+  });
+});
+
+describe('an action answered after the menu opened a new expense', () => {
+  it.each([
+    ['Verwijderen', 'delete_expense', null],
+    ['Markeer betaald', 'mark_expense_as_paid', null],
+    // A receipt copied for the form that went belongs to no expense.
+    ['Bestand toevoegen', 'copy_attachment', 'attachments/late.pdf'],
+  ])('"%s" leaves the new form as it is', async (button, command, answered) => {
+    let answer = () => {};
+    const bridge = receiptAnswers({
+      get_expenses: [expense()],
+      [command]: () => new Promise((resolve) => (answer = () => resolve(answered))),
+    });
+    const dispatch = vi.fn();
+    let openNew = () => {};
+    function Frame() {
+      const [opened, setOpened] = useState(1);
+      const [record, setRecord] = useState<Expense | null>(expense());
+      openNew = () => {
+        setRecord(null);
+        setOpened((n) => n + 1);
+      };
+      return <ExpenseEditor record={record} opened={opened} dispatch={dispatch} />;
+    }
+    const root = await render(<Frame />);
+    await click(byText('button', button));
+    expect(bridge.names()).toContain(command);
+
+    await act(async () => openNew());
+    await settle();
+    await typeNotes('Tweede');
+    const reads = bridge.names().length;
+    await act(async () => answer());
+    await settle();
+
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Uitgave');
+    expect((document.getElementById('expense-notes') as HTMLTextAreaElement).value).toBe('Tweede');
+    expect(document.body.textContent).not.toContain('late.pdf');
+    expect(bridge.names().slice(reads)).not.toContain('get_expense_lines');
+    expect(dispatch).not.toHaveBeenCalledWith({ type: 'close', screen: 'expense_editor' });
+    expect(deleted(bridge)).toEqual(answered ? [answered] : []);
   });
 });

@@ -27,7 +27,7 @@ import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrontProps } from '../../lib/navigation';
 import { onPress, useOneAtATime } from '../../lib/oneAtATime';
-import { linesTypedSince } from '../../lib/typedSince';
+import { linesTypedSince, useShownOpening } from '../../lib/typedSince';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
@@ -110,6 +110,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const latest = useRef({ record, form, removed, company, unsaved, typed, paid });
   latest.current = { record, form, removed, company, unsaved, typed, paid };
   const loadRun = useRef(0);
+  const shownOpening = useShownOpening();
   // Receipts copied into the data folder during this edit that no saved
   // expense refers to yet; the edit abandoned, they are deleted again.
   const copied = useRef<string[]>([]);
@@ -168,12 +169,13 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   const start = useCallback(
     (expense: Expense | null) => {
+      shownOpening.next();
       void discardCopies(copied.current);
       setRecord(expense);
       setError(null);
       void load(expense);
     },
-    [load, discardCopies],
+    [load, discardCopies, shownOpening],
   );
 
   const initial = useRef(opened);
@@ -211,10 +213,13 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     }
     setSaving(true);
     setError(null);
-    // Once the expense is stored, the receipts it refers to are kept, whatever fails after.
-    const keepSaved = () => {
-      copied.current = copied.current.filter((p) => !f.attachments.includes(p));
-    };
+    const shown = shownOpening.sent();
+    // The receipts the save refers to are its own while it runs, so another
+    // opening meanwhile does not delete them; once the expense is stored they
+    // are kept, whatever fails after.
+    const sending = copied.current.filter((p) => f.attachments.includes(p));
+    copied.current = copied.current.filter((p) => !sending.includes(p));
+    let stored = false;
     try {
       if (current) {
         // Rows left as they were are not written again, and the stored amount and VAT stay.
@@ -222,33 +227,40 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
         // One command stores the amounts with the lines they add up from.
         await updateExpense(sent, rowsChanged ? linesFromRows(valid, current.id) : undefined);
-        keepSaved();
+        stored = true;
         // The next save lays its form over what is stored now.
-        setRecord(sent);
+        if (shown()) setRecord(sent);
       } else {
         current = await createExpenseWithLines({
           expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
           lines: linesFromRows(valid, ''),
         });
-        keepSaved();
+        stored = true;
         // At once: should a later step fail, the next save updates this
         // expense instead of creating a second one.
-        setRecord(current);
+        if (shown()) setRecord(current);
       }
-      const back = await getExpenseLines(current.id);
-      const rows = back.length > 0 ? back.map(fromStored) : valid;
-      // The header and receipt were stored as sent, so they stay as shown; the
-      // rows read back come with what was typed in them while the save ran.
-      setForm((now) => ({
-        ...now,
-        rows: back.length > 0 ? linesTypedSince({ lines: rows, from: valid }, f.rows, now.rows) : now.rows,
-        snapshot: { header: f.header, rows, attachments: f.attachments },
-      }));
+      const back = shown() ? await getExpenseLines(current.id) : [];
+      if (shown()) {
+        const rows = back.length > 0 ? back.map(fromStored) : valid;
+        // The header and receipt were stored as sent, so they stay as shown; the
+        // rows read back come with what was typed in them while the save ran.
+        setForm((now) => ({
+          ...now,
+          rows: back.length > 0 ? linesTypedSince({ lines: rows, from: valid }, f.rows, now.rows) : now.rows,
+          snapshot: { header: f.header, rows, attachments: f.attachments },
+        }));
+      }
       await deleteReceipts(gone);
-      setRemoved((now) => now.filter((p) => !gone.includes(p)));
+      if (shown()) setRemoved((now) => now.filter((p) => !gone.includes(p)));
       onSave();
-      return true;
+      // What was to follow the save belongs to the form it was sent from.
+      return shown();
     } catch (e) {
+      if (!stored) {
+        if (shown()) copied.current = [...copied.current, ...sending];
+        else void deleteReceipts(sending);
+      }
       console.error('Failed to save:', e);
       setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
@@ -257,7 +269,10 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     }
   };
 
+  // An action's answer for an opening no longer shown is stored and reaches
+  // the lists; the form on screen stays as it is.
   const markPaid = async () => {
+    const shown = shownOpening.sent();
     try {
       const yes = await askDialog('Weet je zeker dat je deze uitgave wilt markeren als betaald?', {
         title: 'Uitgave Markeren als Betaald',
@@ -270,8 +285,9 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       if (!id) return;
       await markExpenseAsPaid(id);
       onSave();
+      if (!shown()) return;
       const now = (await getExpenses()).find((e) => e.id === id);
-      if (now) {
+      if (now && shown()) {
         setRecord(now);
         if (!savedFirst) await load(now);
       }
@@ -284,12 +300,13 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const remove = async () => {
     const current = latest.current.record;
     if (!current) return;
+    const shown = shownOpening.sent();
     try {
       const yes = await askDialog(deleteQuestion(current.description), { title: 'Uitgave verwijderen', kind: 'warning' });
       if (!yes) return;
       await deleteExpense(current.id);
       onSave();
-      onClose();
+      if (shown()) onClose();
     } catch (e) {
       console.error('Failed to delete:', e);
       setError('Kon uitgave niet verwijderen. Probeer het opnieuw.');
@@ -316,8 +333,14 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       return;
     }
     if (!path) return;
+    const shown = shownOpening.sent();
     try {
       const relative = await copyAttachment(path);
+      // A copy for a form no longer shown belongs to no expense.
+      if (!shown()) {
+        void deleteReceipts([relative]);
+        return;
+      }
       copied.current = [...copied.current, relative];
       setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
     } catch (e) {

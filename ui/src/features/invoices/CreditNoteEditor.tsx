@@ -34,6 +34,7 @@ import { EditorScreen, LinkedDocumentBanner } from './EditorScreen';
 import { creditLineRefusal } from './editorLines';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
+import { useShownOpening } from '../../lib/typedSince';
 import { useLineForm } from './useLineForm';
 
 type CreditNoteHeader = { credit_note_date: string; notes: string };
@@ -59,6 +60,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const [marking, setMarking] = useState(false);
   const [exporting, setExporting] = useState(false);
   const loads = useRef(0);
+  const shownOpening = useShownOpening();
 
   /** Loads for an existing credit note, or for a new one against an invoice. */
   const load = useCallback(
@@ -117,7 +119,10 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   const shownTotal = documentTotals(lines).total;
   const overLimit = !!invoice && shownTotal > remaining;
 
-  useReopen(record, opened, () => unsaved, (r) => void load(r));
+  useReopen(record, opened, () => unsaved, (r) => {
+    shownOpening.next();
+    void load(r);
+  });
 
   const save = async (): Promise<boolean> => {
     if (!editable) return false;
@@ -153,16 +158,19 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     const sent = kept.map(storedFields);
     // The form as it goes out: what is typed while the save runs stays.
     const form = { header, lines };
+    const shown = shownOpening.sent();
     try {
       if (current) {
         // One command stores the date and notes with the lines; lines left as they were are not written again.
         const linesChanged = !linesEqual(lines, snapshot.lines);
         await updateCreditNote({ id: current.id, credit_note_date: header.credit_note_date, notes }, linesChanged ? sent : undefined);
-        answer(form, { header, lines, from: lines });
-        const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
-        if (fresh) setCurrent(fresh);
-        const stored = await getCreditNoteLines(current.id);
-        if (stored.length > 0) answer(form, { header, lines: stored.map(fromStored), from: kept });
+        if (shown()) {
+          answer(form, { header, lines, from: lines });
+          const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
+          if (fresh && shown()) setCurrent(fresh);
+          const stored = await getCreditNoteLines(current.id);
+          if (stored.length > 0 && shown()) answer(form, { header, lines: stored.map(fromStored), from: kept });
+        }
       } else {
         if (!invoice) {
           setError('Oorspronkelijke factuur niet gevonden.');
@@ -176,12 +184,15 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
         });
         // The credit note exists now: should reading it back fail, the form
         // stays unsaved and the next save updates this one.
-        setCurrent(created);
-        const stored = await getCreditNoteLines(created.id);
-        answer(form, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
+        if (shown()) {
+          setCurrent(created);
+          const stored = await getCreditNoteLines(created.id);
+          if (shown()) answer(form, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
+        }
       }
       dispatch({ type: 'saved', screen: 'credit_note_editor' });
-      return true;
+      // What was to follow the save belongs to the form it was sent from.
+      return shown();
     } catch (e) {
       console.error('Failed to save credit note:', e);
       setError(`Fout bij opslaan: ${failureText(e)}`);
@@ -193,6 +204,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
 
   const markSent = async () => {
     if (!current) return;
+    const shown = shownOpening.sent();
     await markDocumentSent({
       question: 'Weet je zeker dat je deze creditnota als verzonden wilt markeren? Daarna kan hij niet meer worden gewijzigd.',
       title: 'Creditnota markeren als verzonden',
@@ -200,8 +212,9 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       send: () => updateCreditNoteStatus(current.id, 'sent'),
       reread: async () => {
         const fresh = (await getCreditNotes()).find((c) => c.id === current.id);
-        if (fresh) await load({ creditNote: fresh });
+        if (fresh && shown()) await load({ creditNote: fresh });
       },
+      shown,
       screen: 'credit_note_editor',
       dispatch,
       setMarking,
@@ -216,6 +229,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
       question: `Weet je zeker dat je creditnota ${current.credit_note_number} wilt verwijderen?`,
       title: 'Creditnota verwijderen',
       remove: () => deleteCreditNote(current.id),
+      shown: shownOpening.sent(),
       screen: 'credit_note_editor',
       dispatch,
       setError,
@@ -239,9 +253,12 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
   /** The credited invoice in its editor, on the invoices page. */
   const openInvoice = async () => {
     if (!invoice || !(await mayDiscard(unsaved))) return;
+    const shown = shownOpening.sent();
     try {
       const found = (await getInvoices()).find((i) => i.id === invoice.id);
       if (!found) throw new Error(`invoice ${invoice.id} not found`);
+      // Another opening shown by now keeps the screen it has.
+      if (!shown()) return;
       dispatch({ type: 'close', screen: 'credit_note_editor' });
       dispatch({ type: 'follow', page: 'invoices' });
       dispatch({ type: 'open', screen: 'invoice_editor', record: found });

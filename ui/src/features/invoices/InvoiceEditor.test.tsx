@@ -70,6 +70,12 @@ async function mount(editor: ReactElement) {
 const typeNotes = (text: string) => typeText(document.getElementById('document-notes') as HTMLTextAreaElement, text);
 
 const saveButton = () => byText('button', 'Opslaan') as HTMLButtonElement;
+const pickCustomer = () =>
+  act(async () => {
+    const select = document.getElementById('invoice-customer') as HTMLSelectElement;
+    select.value = 'b1';
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  });
 const notesValue = () => (document.getElementById('document-notes') as HTMLTextAreaElement).value;
 
 beforeEach(() => vi.spyOn(console, 'error').mockImplementation(() => {}));
@@ -171,6 +177,123 @@ describe('invoice editor', () => {
     expect(bridge.names().filter((n) => n === 'dialog_ask')).toHaveLength(2);
   });
 
+  describe('a save of a new invoice answered late', () => {
+    const made = { ...invoice, id: 'inv-9', invoice_number: 'INV-2025-0009' };
+    const madeLine = (l: InvoiceLine, i: number) => ({ ...l, id: `m${i + 1}`, invoice_id: 'inv-9' });
+
+    /** A new invoice of the given lines, "Opslaan" pressed; `answer` lets the save answer. */
+    async function saving(lines: [string, string][]) {
+      let answer = () => {};
+      let stored: InvoiceLine[] = [];
+      const bridge = answers({
+        dialog_ask: true,
+        get_invoice_lines: () => stored,
+        create_invoice_with_lines: (args: { request: { lines: InvoiceLine[] } }) =>
+          new Promise<Invoice>((resolve) => {
+            answer = () => {
+              stored = args.request.lines.map(madeLine);
+              resolve(made);
+            };
+          }),
+        update_invoice: null,
+      });
+      vi.mocked(dispatch).mockClear();
+      await show(null, 1);
+      await pickCustomer();
+      for (const [i, [description, price]] of lines.entries()) {
+        if (i > 0) await click(byText('button', 'Regel toevoegen'));
+        await typeText(byLabel(`Omschrijving regel ${i + 1}`) as HTMLInputElement, description);
+        if (price) await passThrough(byLabel(`Prijs per stuk regel ${i + 1}`) as HTMLInputElement, price);
+      }
+      await click(saveButton());
+      expect(bridge.names()).toContain('create_invoice_with_lines');
+      const answered = async () => {
+        await act(async () => answer());
+        await settle();
+      };
+      return { bridge, answer: answered };
+    }
+
+    it('after the menu opened a new one leaves the new form as it is, and the next save makes a second invoice', async () => {
+      const { bridge, answer } = await saving([['Advies', '150']]);
+      await show(null, 2);
+      await typeNotes('Tweede');
+      await answer();
+
+      expect(byText('h1', 'Nieuwe Factuur')).not.toBeNull();
+      expect(notesValue()).toBe('Tweede');
+      expect((byLabel('Omschrijving regel 1') as HTMLInputElement).value).toBe('');
+      expect(byText('button', 'Verwijderen')!.hasAttribute('disabled')).toBe(true);
+      // The list is read again all the same.
+      expect(dispatch).toHaveBeenCalledWith({ type: 'saved', screen: 'invoice_editor' });
+
+      await pickCustomer();
+      await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Ontwerp');
+      await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '80');
+      await click(saveButton());
+      expect(bridge.names().filter((n) => n === 'create_invoice_with_lines' || n === 'update_invoice')).toEqual([
+        'create_invoice_with_lines',
+        'create_invoice_with_lines',
+      ]);
+    });
+
+    it('keeps a price being typed below a line it drops in its line, with the focus, and the next save stores it', async () => {
+      const { bridge, answer } = await saving([['Advies', '150'], ['', ''], ['Derde', '30']]);
+      const price = byLabel('Prijs per stuk regel 3') as HTMLInputElement;
+      await act(async () => price.focus());
+      await typeText(price, '45');
+      await answer();
+
+      expect(byText('h1', 'Factuur INV-2025-0009')).not.toBeNull();
+      expect(document.activeElement).toBe(price);
+      expect(price.getAttribute('aria-label')).toBe('Prijs per stuk regel 2');
+      expect(price.value).toBe('45');
+      expect((byLabel('Omschrijving regel 2') as HTMLInputElement).value).toBe('Derde');
+
+      await act(async () => price.blur());
+      await settle();
+      expect(price.value).toBe('45,00');
+      expect(saveButton().disabled).toBe(false);
+      await click(saveButton());
+      const update = bridge.calls.find((c) => c.name === 'update_invoice')!;
+      expect((update.args.lines as InvoiceLine[]).map((l) => [l.description, l.unit_price])).toEqual([
+        ['Advies', 15000],
+        ['Derde', 4500],
+      ]);
+    });
+  });
+
+  describe('an action answered after the menu opened a new invoice', () => {
+    const sent = { ...invoice, status: 'sent', sent_at: '2025-03-02T10:00:00Z' } as Invoice;
+    it.each([
+      ['Verwijderen', invoice, 'delete_invoice'],
+      ['Markeer als verzonden', invoice, 'update_invoice_status'],
+      ['Markeer betaald', sent, 'update_invoice_status'],
+    ])('"%s" stores and leaves the new form as it is', async (button, opened, command) => {
+      let answer = () => {};
+      const bridge = answers({
+        dialog_ask: true,
+        get_invoices: () => [opened],
+        [command]: () => new Promise<null>((resolve) => (answer = () => resolve(null))),
+      });
+      vi.mocked(dispatch).mockClear();
+      await show(opened, 1);
+      await click(byText('button', button));
+      expect(bridge.names()).toContain(command);
+      await show(null, 2);
+      await typeNotes('Tweede');
+      const reads = bridge.names().length;
+      await act(async () => answer());
+      await settle();
+
+      expect(byText('h1', 'Nieuwe Factuur')).not.toBeNull();
+      expect(notesValue()).toBe('Tweede');
+      expect(bridge.names().slice(reads)).not.toContain('get_invoice_lines');
+      expect(dispatch).toHaveBeenCalledWith({ type: 'saved', screen: 'invoice_editor' });
+      expect(dispatch).not.toHaveBeenCalledWith({ type: 'close', screen: 'invoice_editor' });
+    });
+  });
+
   it('opens lines exactly as stored, and passing through their fields changes nothing', async () => {
     answers({ get_invoice_lines: [{ ...line, quantity: 2.125 }] });
     await show(invoice, 1);
@@ -219,12 +342,6 @@ describe('invoice editor', () => {
 });
 
 describe('"Terug" on a new invoice', () => {
-  const pickCustomer = () =>
-    act(async () => {
-      const select = document.getElementById('invoice-customer') as HTMLSelectElement;
-      select.value = 'b1';
-      select.dispatchEvent(new Event('change', { bubbles: true }));
-    });
   it.each([
     ['nothing', false, async () => {}],
     ['a customer', true, pickCustomer],

@@ -22,7 +22,7 @@ import {
   updateInvoiceStatus,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
-import { dateRefusal, isWholeDate, todayIso } from '../../lib/dates';
+import { dateRefusal, following, isWholeDate, todayIso } from '../../lib/dates';
 import { formatCurrency, formatDate } from '../../lib/format';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, storedFields } from '../../lib/lines';
 import { documentTotals } from '../../lib/money';
@@ -42,6 +42,7 @@ import { daysBetween, PAYMENT_TERMS, termDate, termOf, type PaymentTerm } from '
 import { sentDateText } from './sentDate';
 import { useShownAgain } from '../../lib/screenShown';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
+import { useShownOpening } from '../../lib/typedSince';
 import { useLineForm } from './useLineForm';
 
 type InvoiceHeader = { business_id: string; invoice_date: string; due_date: string; notes: string };
@@ -73,6 +74,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   const [marking, setMarking] = useState(false);
   const [exporting, setExporting] = useState(false);
   const loads = useRef(0);
+  const shownOpening = useShownOpening();
   const logoPath = useRef<string | null>(null);
 
   const showLogo = useCallback(async (path: string | null) => {
@@ -157,7 +159,10 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   // Leaving asks once anything was typed or chosen, also in a new invoice that could not be saved yet.
   const typed = !failed && editable && changed;
 
-  useReopen(record, opened, () => typed, (r) => void load(r));
+  useReopen(record, opened, () => typed, (r) => {
+    shownOpening.next();
+    void load(r);
+  });
 
   // A credit note opened over the editor may have been changed or deleted:
   // read the invoice and its credit notes again, leaving the form as it is.
@@ -190,7 +195,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       setError('Selecteer een klant.');
       return false;
     }
-    const dateProblem = dateRefusal(header.invoice_date, 'Factuurdatum') ?? dateRefusal(header.due_date, 'Vervaldatum');
+    const dateProblem = dateRefusal(header.invoice_date, 'Factuurdatum') ?? dateRefusal(header.due_date, 'Vervaldatum', following(header.invoice_date));
     if (dateProblem) {
       setError(dateProblem);
       return false;
@@ -210,6 +215,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     setSaving(true);
     // The form as it goes out: what is typed while the save runs stays.
     const sent = { header, lines };
+    const shown = shownOpening.sent();
     const totals = documentTotals(kept);
     const fields = {
       business_id: header.business_id,
@@ -232,11 +238,13 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
           { ...current, ...fields, ...(!linesChanged && { subtotal, vat_total, total }) },
           linesChanged ? kept.map((l) => ({ id: null, invoice_id: null, created_at: null, ...storedFields(l) })) : undefined,
         );
-        answer(sent, { header, lines, from: lines });
-        const fresh = (await getInvoices()).find((i) => i.id === current.id);
-        if (fresh) setCurrent(fresh);
-        const stored = await getInvoiceLines(current.id);
-        if (stored.length > 0) answer(sent, { header, lines: stored.map(fromStored), from: kept });
+        if (shown()) {
+          answer(sent, { header, lines, from: lines });
+          const fresh = (await getInvoices()).find((i) => i.id === current.id);
+          if (fresh && shown()) setCurrent(fresh);
+          const stored = await getInvoiceLines(current.id);
+          if (stored.length > 0 && shown()) answer(sent, { header, lines: stored.map(fromStored), from: kept });
+        }
       } else {
         if (!company) {
           setError('Bedrijfsgegevens niet geladen. Herstart de app.');
@@ -258,12 +266,15 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         });
         // From here on the invoice exists: should reading it back fail, the
         // form stays unsaved and the next save updates this invoice.
-        setCurrent(created);
-        const stored = await getInvoiceLines(created.id);
-        answer(sent, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
+        if (shown()) {
+          setCurrent(created);
+          const stored = await getInvoiceLines(created.id);
+          if (shown()) answer(sent, stored.length > 0 ? { header, lines: stored.map(fromStored), from: kept } : { header, lines, from: lines });
+        }
       }
       dispatch({ type: 'saved', screen: 'invoice_editor' });
-      return true;
+      // What was to follow the save belongs to the form it was sent from.
+      return shown();
     } catch (e) {
       console.error('Failed to save:', e);
       setError(`Fout bij opslaan: ${failureText(e)}`);
@@ -273,19 +284,22 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     }
   };
 
-  const reread = async (id: string) => {
+  /** Loads the invoice again, while the opening an action was pressed in is shown. */
+  const reread = async (id: string, shown: () => boolean) => {
     const fresh = (await getInvoices()).find((i) => i.id === id);
-    if (fresh) await load(fresh);
+    if (fresh && shown()) await load(fresh);
   };
 
   const markSent = async () => {
     if (!current) return;
+    const shown = shownOpening.sent();
     await markDocumentSent({
       question: 'Weet je zeker dat je deze factuur als verzonden wilt markeren?',
       title: 'Factuur markeren als verzonden',
       saveFirst: unsaved ? save : undefined,
       send: () => updateInvoiceStatus(current.id, 'sent'),
-      reread: () => reread(current.id),
+      reread: () => reread(current.id, shown),
+      shown,
       screen: 'invoice_editor',
       dispatch,
       setMarking,
@@ -296,6 +310,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   const markPaid = async () => {
     if (!current || current.status === 'paid') return;
+    const shown = shownOpening.sent();
     const yes = await askDialog('Weet je zeker dat je deze factuur als betaald wilt markeren?', {
       title: 'Factuur betaald markeren',
       kind: 'info',
@@ -304,7 +319,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
     try {
       await updateInvoiceStatus(current.id, 'paid');
       dispatch({ type: 'saved', screen: 'invoice_editor' });
-      await reread(current.id);
+      await reread(current.id, shown);
     } catch (e) {
       console.error('Failed to mark as paid:', e);
       setError('Fout bij markeren als betaald.');
@@ -317,6 +332,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
       question: `Weet je zeker dat je factuur ${current.invoice_number} wilt verwijderen?`,
       title: 'Factuur verwijderen',
       remove: () => deleteInvoice(current.id),
+      shown: shownOpening.sent(),
       screen: 'invoice_editor',
       dispatch,
       setError,
@@ -348,8 +364,11 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   const openOfferte = async () => {
     if (!origin || !(await mayDiscard(typed))) return;
+    const shown = shownOpening.sent();
     try {
       const offerte = await getOfferte(origin.offerte_id);
+      // Another opening shown by now keeps the screen it has.
+      if (!shown()) return;
       dispatch({ type: 'close', screen: 'invoice_editor' });
       dispatch({ type: 'open', screen: 'offerte_editor', record: offerte });
     } catch (e) {
@@ -506,6 +525,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
                 id="invoice-due-date"
                 className="min-w-0 flex-1"
                 value={header.due_date}
+                follows={header.invoice_date}
                 disabled={locked || term !== 'custom'}
                 onChange={(date) => {
                   setField('due_date', date);

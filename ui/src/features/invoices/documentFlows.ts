@@ -3,7 +3,9 @@ import { failureText } from '../../lib/failureText';
 import type { FrameAction } from '../../lib/navigation';
 import { askDialog } from '../../lib/services';
 
-// The confirmed actions the invoice and credit-note editors share.
+// The confirmed actions the invoice and credit-note editors share. Their
+// answer may come once the editor shows another opening: it is stored and the
+// lists hear of it, but the form on screen is not read again nor closed.
 
 type Screen = 'invoice_editor' | 'credit_note_editor';
 
@@ -15,6 +17,8 @@ interface MarkSentOptions {
   send: () => Promise<unknown>;
   /** Loads the document again, now sent. */
   reread: () => Promise<void>;
+  /** Whether the opening the action was pressed in is still shown. */
+  shown: () => boolean;
   screen: Screen;
   dispatch: Dispatch<FrameAction>;
   setMarking: (marking: boolean) => void;
@@ -30,7 +34,7 @@ export async function markDocumentSent(o: MarkSentOptions): Promise<void> {
     if (o.saveFirst && !(await o.saveFirst())) return;
     await o.send();
     o.dispatch({ type: 'saved', screen: o.screen });
-    await o.reread();
+    if (o.shown()) await o.reread();
   } catch (e) {
     console.error(o.logText, e);
     o.setError('Fout bij markeren als verzonden.');
@@ -43,19 +47,21 @@ interface DeleteOptions {
   question: string;
   title: string;
   remove: () => Promise<unknown>;
+  /** Whether the opening the action was pressed in is still shown. */
+  shown: () => boolean;
   screen: Screen;
   dispatch: Dispatch<FrameAction>;
   setError: (message: string) => void;
   logText: string;
 }
 
-/** Asks, deletes the document and closes its editor; a refusal from the native side shows its own text. */
+/** Asks, deletes the document and closes its editor while it shows it; a refusal from the native side shows its own text. */
 export async function deleteDocument(o: DeleteOptions): Promise<void> {
   if (!(await askDialog(o.question, { title: o.title, kind: 'warning' }))) return;
   try {
     await o.remove();
     o.dispatch({ type: 'saved', screen: o.screen });
-    o.dispatch({ type: 'close', screen: o.screen });
+    if (o.shown()) o.dispatch({ type: 'close', screen: o.screen });
   } catch (e) {
     console.error(o.logText, e);
     o.setError(failureText(e, 'Fout bij verwijderen.'));

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { AlertBanner } from '../../components/AlertBanner';
 import { DateInput } from '../../components/DateInput';
 import { ModalDialog } from '../../components/ModalDialog';
-import { dateRefusal } from '../../lib/dates';
+import { dateRefusal, following, todayIso } from '../../lib/dates';
 import { onPress } from '../../lib/oneAtATime';
 import { duePresets, type DuePreset } from './offerteEditor';
 
@@ -15,11 +15,16 @@ interface ConversionDialogProps {
   onConfirm: () => void;
 }
 
-/** Asks for the new invoice's due date before a quote becomes an invoice; a date that cannot be stored is refused here. */
+/**
+ * Asks for the new invoice's due date before a quote becomes an invoice; a
+ * date that cannot be stored is refused here. The new invoice is dated today,
+ * so its due date follows today.
+ */
 export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCancel, onConfirm }: ConversionDialogProps) {
   const [refusal, setRefusal] = useState<string | null>(null);
+  const today = todayIso();
   const confirm = () => {
-    const problem = dateRefusal(dueDate, 'Vervaldatum');
+    const problem = dateRefusal(dueDate, 'Vervaldatum', following(today));
     setRefusal(problem);
     if (!problem) onConfirm();
   };
@@ -50,6 +55,7 @@ export function ConversionDialog({ preset, dueDate, onPreset, onDueDate, onCance
         <DateInput
           id="conversion-due-date"
           value={dueDate}
+          follows={today}
           disabled={preset !== 'custom'}
           onChange={(date) => {
             setRefusal(null);

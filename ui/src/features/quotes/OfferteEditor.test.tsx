@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act } from 'react';
+import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ToastContext } from '../../lib/toast';
 import type { Business, Offerte } from '../../lib/types';
@@ -229,6 +229,60 @@ describe('a save answered after more was typed', () => {
     const sent = bridge.calls.find((c) => c.name === 'update_offerte')!.args.request as { offerte: Offerte; lines: { description: string }[] };
     expect(sent.offerte).toMatchObject({ id: 'q9', subject: 'Nieuwe website' });
     expect(sent.lines.map((l) => l.description)).toEqual(['Ontwerp']);
+    expect(dispatch.mock.calls.at(-1)).toEqual([{ type: 'close', screen: 'offerte_editor' }]);
+  });
+});
+
+describe('a save of a new quote answered after the menu opened another new one', () => {
+  it('closes nothing: the fresh form stays with what is typed in it, and its save makes a second quote', async () => {
+    let answer = () => {};
+    let made = 0;
+    const bridge = answers({
+      dialog_ask: true,
+      create_offerte_with_lines: () =>
+        new Promise<Offerte>((resolve) => (answer = () => resolve({ ...concept, id: `q${++made}`, offerte_number: `OFF-2026-000${made}` }))),
+    });
+    const dispatch = vi.fn();
+    let openNew = () => {};
+    function Frame() {
+      const [opened, setOpened] = useState(1);
+      openNew = () => setOpened((n) => n + 1);
+      return (
+        <ToastContext.Provider value={() => {}}>
+          <OfferteEditor record={null} opened={opened} dispatch={dispatch} />
+        </ToastContext.Provider>
+      );
+    }
+    await render(<Frame />);
+    const fill = async (description: string) => {
+      const relation = document.getElementById('offerte-business') as HTMLSelectElement;
+      await act(async () => {
+        relation.value = 'b1';
+        relation.dispatchEvent(new Event('change', { bubbles: true }));
+      });
+      await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, description);
+      await passThrough(byLabel('Prijs regel 1') as HTMLInputElement, '100');
+    };
+    await fill('Ontwerp');
+    await click(byText('button', 'Opslaan'));
+
+    await act(async () => openNew());
+    await settle();
+    await typeSubject('Tweede offerte');
+    await act(async () => answer());
+    await settle();
+    expect(dispatch.mock.calls).toEqual([[{ type: 'saved', screen: 'offerte_editor' }]]);
+    expect(byText('h1', 'Nieuwe offerte')).not.toBeNull();
+    expect((document.getElementById('offerte-subject') as HTMLInputElement).value).toBe('Tweede offerte');
+
+    await fill('Onderhoud');
+    await click(byText('button', 'Opslaan'));
+    await act(async () => answer());
+    await settle();
+    expect(bridge.names().filter((n) => n === 'create_offerte_with_lines' || n === 'update_offerte')).toEqual([
+      'create_offerte_with_lines',
+      'create_offerte_with_lines',
+    ]);
     expect(dispatch.mock.calls.at(-1)).toEqual([{ type: 'close', screen: 'offerte_editor' }]);
   });
 });

@@ -35,14 +35,14 @@ import {
   updateOfferteStatus,
 } from '../../lib/commands';
 import { failureText } from '../../lib/failureText';
-import { dateRefusal, todayIso } from '../../lib/dates';
+import { dateRefusal, following, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
 import type { FrameAction } from '../../lib/navigation';
 import { useOneAtATime } from '../../lib/oneAtATime';
 import { pdfExportFailure, runPdfExport } from '../../lib/pdfExport';
 import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
-import { typedSince, useShownNow } from '../../lib/typedSince';
+import { typedSince, useShownOpening, useShownNow } from '../../lib/typedSince';
 import type { Business, Company, Offerte } from '../../lib/types';
 import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
@@ -92,15 +92,17 @@ interface HeaderInputProps {
   type: 'text' | 'date';
   placeholder?: string;
   value: string;
+  /** For a date that follows another: that date. */
+  follows?: string;
   disabled: boolean;
   onChange: (value: string) => void;
 }
 
-function HeaderInput({ label, id, type, placeholder, value, disabled, onChange }: HeaderInputProps) {
+function HeaderInput({ label, id, type, placeholder, value, follows, disabled, onChange }: HeaderInputProps) {
   return (
     <Field label={label} htmlFor={id}>
       {type === 'date' ? (
-        <DateInput id={id} value={value} disabled={disabled} onChange={onChange} className="w-full" />
+        <DateInput id={id} value={value} follows={follows} disabled={disabled} onChange={onChange} className="w-full" />
       ) : (
         <input
           id={id}
@@ -192,19 +194,24 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
   }, [typed, unsavedRef]);
 
   const set = (field: keyof HeaderForm, value: string) => setHeader((h) => ({ ...h, [field]: value }));
+  // Each opening of the editor is a form of its own: this one is shown until it goes.
+  const shownOpening = useShownOpening();
 
   const done = () => {
     dispatch({ type: 'saved', screen: SCREEN });
     dispatch({ type: 'close', screen: SCREEN });
   };
 
-  /** Stores the form; false when a check stopped it (its message is shown). A command failure throws. */
+  /**
+   * Stores the form; false when a check stopped it (its message is shown), or
+   * when the form went while it ran. A command failure throws.
+   */
   const save = async (): Promise<boolean> => {
     if (header.business_id === '') {
       setError('Selecteer een relatie.');
       return false;
     }
-    const dateProblem = dateRefusal(header.offerte_date, 'Offertedatum') ?? dateRefusal(header.valid_until, 'Geldig tot');
+    const dateProblem = dateRefusal(header.offerte_date, 'Offertedatum') ?? dateRefusal(header.valid_until, 'Geldig tot', following(header.offerte_date));
     if (dateProblem) {
       setError(dateProblem);
       return false;
@@ -223,8 +230,14 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
       setError('Voeg ten minste één offerteregel toe met omschrijving, aantal en prijs.');
       return false;
     }
+    const shown = shownOpening.sent();
     if (offerte) await updateOfferte(updateRequest(offerte, header, valid));
     else setOfferte(await createOfferteWithLines(createRequest(company, header, valid)));
+    if (!shown()) {
+      // Stored all the same: the list shows it, and the form in the editor now is left as it is.
+      dispatch({ type: 'saved', screen: SCREEN });
+      return false;
+    }
     setSnapshot({ header, rows: valid });
     return true;
   };
@@ -430,6 +443,7 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
                 id="offerte-valid-until"
                 type="date"
                 value={header.valid_until}
+                follows={header.offerte_date}
                 disabled={readOnly}
                 onChange={(v) => set('valid_until', v)}
               />

@@ -137,4 +137,34 @@ describe('relation editor', () => {
     expect(bridge.names()).toHaveLength(2);
     expect(field('Bedrijfsnaam').value).toBe('Half getypt');
   });
+
+  it('saved and then left for a new relation, or closed, leaves the editor shown open and as it is', async () => {
+    let answer = () => {};
+    installBridge({ dialog_ask: true, update_business: () => new Promise<null>((resolve) => (answer = () => resolve(null))) });
+    const dispatch = vi.fn();
+    let open: (record: Business | null) => void = () => {};
+    function Frame() {
+      const [opening, setOpening] = useState({ record: business({ name: 'Acme' }) as Business | null, count: 1 });
+      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
+      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={dispatch} />;
+    }
+    const root = await render(<Frame />);
+    await type('Bedrijfsnaam', 'Acme Nieuw');
+    await save();
+    await act(async () => open(null));
+    await type('Bedrijfsnaam', 'Bakkerij');
+    await act(async () => answer());
+
+    expect(dispatch.mock.calls).toEqual([[{ type: 'saved', screen: 'business_editor', staysOpen: true }]]);
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Relatie Toevoegen');
+    expect(field('Bedrijfsnaam').value).toBe('Bakkerij');
+
+    // Closed while its save waits: the answer does not close the next one.
+    await act(async () => open(business({ name: 'Acme' })));
+    await type('Bedrijfsnaam', 'Acme BV');
+    await save();
+    unmountAll();
+    await act(async () => answer());
+    expect(dispatch.mock.calls.at(-1)).toEqual([{ type: 'saved', screen: 'business_editor', staysOpen: true }]);
+  });
 });

@@ -2,7 +2,7 @@ import { useRef, useState, type FormEvent } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { useOneAtATime } from '../../lib/oneAtATime';
 import { useReopen } from '../../lib/unsavedChanges';
-import { fieldsTypedSince, useShownNow } from '../../lib/typedSince';
+import { fieldsTypedSince, useShownOpening, useShownNow } from '../../lib/typedSince';
 import { reportFailure } from './feedback';
 
 interface EditorFormRules<R, F extends object> {
@@ -11,7 +11,7 @@ interface EditorFormRules<R, F extends object> {
   check: (form: F) => string | null;
   /** Stores the form for the record the screen was opened with; answers the record as stored. */
   store: (form: F, opened: R) => Promise<NonNullable<R>>;
-  /** After a save; `staysOpen` when the editor stays to keep what was typed while it ran. */
+  /** After a save; `staysOpen` when the editor stays, to keep what was typed while it ran or the opening it shows by then. */
   saved: (staysOpen: boolean) => void;
 }
 
@@ -41,9 +41,11 @@ export function useEditorForm<R, F extends object>(
 
   const unsaved = !sameForm(form, toForm(opened));
   const shownNow = useShownNow(form);
+  const shownOpening = useShownOpening();
   // The record it shows, opened again (a second "new"), keeps what is typed.
   useReopen(record, openings, () => unsaved && record !== opened, (next) => {
     if (next === opened) return false;
+    shownOpening.next();
     setOpened(next);
     setForm(toForm(next));
   });
@@ -57,8 +59,14 @@ export function useEditorForm<R, F extends object>(
       return;
     }
     setSaving(true);
+    const shown = shownOpening.sent();
     try {
       const stored = await store(form, opened);
+      if (!shown()) {
+        // The editor shows another opening by now, and stays as it is.
+        saved(true);
+        return;
+      }
       const staysOpen = !sameForm(form, shownNow.current);
       if (staysOpen) {
         // Closing would drop what was typed while the save ran: the editor

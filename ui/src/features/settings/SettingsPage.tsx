@@ -4,7 +4,7 @@ import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { getCompany, getOfferteDefaults, updateOfferteDefaults } from '../../lib/commands';
-import { storeCompanyChanges } from '../../lib/companyRecord';
+import { afterCompanySaves, companySave, storeCompanyChanges } from '../../lib/companyRecord';
 import { changedFields, fieldsTypedSince } from '../../lib/typedSince';
 import { storageReason } from '../../lib/failureText';
 import { DEFAULT_OFFERTE_INTRO, DEFAULT_OFFERTE_OUTRO } from '../../lib/offerteTexts';
@@ -122,7 +122,7 @@ export function SettingsPage({ dispatch }: PageProps) {
   const [problem, setProblem] = useState<string | null>(null);
   const [tab, setTab] = useState<SettingsTab>('company');
 
-  const read = () => Promise.all([getCompany(), getOfferteDefaults()]);
+  const read = () => afterCompanySaves(() => Promise.all([getCompany(), getOfferteDefaults()]));
   const show = (record: Company, defaults: OfferteDefaults) => {
     const texts = { intro: defaults.intro_text ?? DEFAULT_OFFERTE_INTRO, outro: defaults.outro_text ?? DEFAULT_OFFERTE_OUTRO };
     setLoaded({ company: record, ...texts });
@@ -202,11 +202,13 @@ export function SettingsPage({ dispatch }: PageProps) {
     clearStatus();
     const edited = company;
     try {
-      const record = await storeCompanyChanges(loaded.company, edited);
-      setLoaded((l) => l && { ...l, company: record });
-      // Whatever was typed while the save ran stays on the page.
-      setCompany((shown) => shown && fieldsTypedSince(record, edited, shown));
-      await updateOfferteDefaults(intro, outro);
+      await companySave(async () => {
+        const record = await storeCompanyChanges(loaded.company, edited);
+        setLoaded((l) => l && { ...l, company: record });
+        // Whatever was typed while the save ran stays on the page.
+        setCompany((shown) => shown && fieldsTypedSince(record, edited, shown));
+        await updateOfferteDefaults(intro, outro);
+      });
       setLoaded((l) => l && { ...l, intro, outro });
       showStatus('success');
     } catch (e) {
