@@ -427,3 +427,38 @@ TEST_F(AttachmentsTest, ArgumentsMustBeTexts) {
     }
     EXPECT_FALSE(call(d, "copy_attachment", {{"sourcePath", nullptr}}).ok());
 }
+
+namespace {
+
+// The handle whose end begins during a copy's first write.
+const app::AppHandle* ending_during_copy = nullptr;
+
+ssize_t ending_write(int fd, const void* data, size_t size) {
+    ending_during_copy->begin_ending();
+    return ::write(fd, data, size);
+}
+
+}  // namespace
+
+// A copy is of use only to the record the page makes from its answer, which
+// no page makes once the program is ending: a copy asked for then, or under
+// way then, leaves nothing in attachments/.
+TEST_F(AttachmentsTest, ACopyAtTheEndOfTheProgramLeavesNothingBehind) {
+    write_text(picked / "bon.pdf", std::string(300000, 'b'));  // several writes
+    for (const bool under_way : {false, true}) {
+        SCOPED_TRACE(under_way ? "the end begins during the copy" : "the end has begun");
+        testing_support::TestApp ending;
+        testing_support::write_text(ending.config_dir() / "config.json", read_text(t.config_dir() / "config.json"));
+        shell::Dispatcher commands(ending.app, shell::command_table());
+        ending_during_copy = &ending.app;
+        if (!under_way) ending.app.begin_ending();
+        ledgrin::Result<types::OJson> r = ledgrin::Err("not called");
+        {
+            commands::data_folder::ScopedCopyWrite watch(&ending_write);
+            r = call(commands, "copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}});
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), app::kEndingText);
+        EXPECT_TRUE(names_in(data / "attachments").empty());
+    }
+}

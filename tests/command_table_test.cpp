@@ -235,3 +235,62 @@ TEST(CommandTable, HoldsExactlyTheCommandInterface) {
         EXPECT_EQ(keys, want.keys) << want.name;
     }
 }
+
+// What each command is to the user's data, which the end of the program goes
+// by: a write sent before the end is stored, anything else is left undone.
+TEST(CommandTable, EveryCommandSaysWhetherItWritesTheUsersData) {
+    using shell::Effect;
+    const std::map<std::string, Effect> kinds = {
+        // Records, settings, the data folder, attachments, exports into the user's files.
+        {"initialize_onboarding", Effect::Write}, {"use_existing_database", Effect::Write},
+        {"copy_attachment", Effect::Write}, {"delete_attachment", Effect::Write},
+        {"update_company", Effect::Write}, {"create_business", Effect::Write}, {"update_business", Effect::Write},
+        {"delete_business", Effect::Write}, {"create_business_contact", Effect::Write},
+        {"update_business_contact", Effect::Write}, {"delete_business_contact", Effect::Write},
+        {"update_invoice", Effect::Write}, {"update_invoice_lines", Effect::Write},
+        {"create_invoice_with_lines", Effect::Write}, {"update_invoice_status", Effect::Write},
+        {"delete_invoice", Effect::Write}, {"create_credit_note_with_lines", Effect::Write},
+        {"update_credit_note", Effect::Write}, {"update_credit_note_lines", Effect::Write},
+        {"update_credit_note_status", Effect::Write}, {"delete_credit_note", Effect::Write},
+        {"create_offerte_with_lines", Effect::Write}, {"update_offerte", Effect::Write},
+        {"update_offerte_status", Effect::Write}, {"delete_offerte", Effect::Write},
+        {"duplicate_offerte", Effect::Write}, {"archive_offerte", Effect::Write}, {"unarchive_offerte", Effect::Write},
+        {"convert_offerte_to_invoice", Effect::Write}, {"update_offerte_defaults", Effect::Write},
+        {"create_expense_with_lines", Effect::Write}, {"update_expense", Effect::Write},
+        {"update_expense_lines", Effect::Write}, {"mark_expense_as_paid", Effect::Write},
+        {"delete_expense", Effect::Write}, {"create_expense_category", Effect::Write},
+        {"update_expense_category", Effect::Write}, {"delete_expense_category", Effect::Write},
+        {"export_invoice_pdf", Effect::Write}, {"export_offerte_pdf", Effect::Write},
+        {"export_credit_note_pdf", Effect::Write}, {"telemetry_set_opt_out", Effect::Write},
+        // Reads, reopening the database, the network, telemetry events, the mail hand-off.
+        {"check_onboarding", Effect::NoWrite}, {"reinitialize_database", Effect::NoWrite},
+        {"get_attachment_path", Effect::NoWrite}, {"get_logo_base64", Effect::NoWrite},
+        {"get_company", Effect::NoWrite}, {"get_businesses", Effect::NoWrite},
+        {"get_business_contacts", Effect::NoWrite}, {"get_invoices", Effect::NoWrite},
+        {"get_invoice_lines", Effect::NoWrite}, {"get_invoice_notifications", Effect::NoWrite},
+        {"get_credit_notes", Effect::NoWrite}, {"get_credit_note_lines", Effect::NoWrite},
+        {"get_offertes", Effect::NoWrite}, {"get_offerte", Effect::NoWrite}, {"get_offerte_lines", Effect::NoWrite},
+        {"get_offerte_for_invoice", Effect::NoWrite}, {"get_offerte_defaults", Effect::NoWrite},
+        {"get_expenses", Effect::NoWrite}, {"get_expense_lines", Effect::NoWrite},
+        {"get_expense_categories", Effect::NoWrite}, {"open_invoice_in_mail", Effect::NoWrite},
+        {"open_credit_note_in_mail", Effect::NoWrite}, {"ensure_invoice_font_cached", Effect::NoWrite},
+        {"get_dashboard_stats", Effect::NoWrite}, {"get_offerte_dashboard_stats", Effect::NoWrite},
+        {"get_monthly_revenue", Effect::NoWrite}, {"get_monthly_expenses", Effect::NoWrite},
+        {"get_expenses_by_category", Effect::NoWrite}, {"get_available_years", Effect::NoWrite},
+        {"get_available_months", Effect::NoWrite}, {"get_available_quarters", Effect::NoWrite},
+        {"check_for_update", Effect::NoWrite}, {"telemetry_get_opt_out", Effect::NoWrite},
+        {"telemetry_record_screen_view", Effect::NoWrite}, {"telemetry_record_feature", Effect::NoWrite},
+        {"telemetry_record_crash", Effect::NoWrite}, {"telemetry_record_update_check", Effect::NoWrite},
+    };
+    std::map<std::string, Effect> table;
+    for (const auto& e : shell::command_table()) table.emplace(e.name, e.effect);
+    for (const auto& [name, effect] : table) {
+        const auto it = kinds.find(name);
+        if (it == kinds.end())
+            ADD_FAILURE() << name << " is not classified here";
+        else
+            EXPECT_EQ(effect == Effect::Write, it->second == Effect::Write) << name;
+    }
+    for (const auto& [name, effect] : kinds) EXPECT_TRUE(table.count(name)) << "no command " << name;
+    EXPECT_EQ(kinds.size(), 79u);
+}

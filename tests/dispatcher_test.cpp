@@ -16,32 +16,34 @@ namespace {
 // A small table with one command of each parameter shape.
 std::vector<CommandEntry> sample_table(std::atomic<int>& runs) {
     return {
-        command("echo_text", Mode::Sync,
+        command("echo_text", Mode::Sync, Effect::NoWrite,
                 [&runs](const std::string& s) {
                     ++runs;
                     return ledgrin::Result<std::string>(s);
                 },
                 Req<std::string>{"invoiceId"}),
-        command("sum", Mode::Sync,
+        command("sum", Mode::Sync, Effect::NoWrite,
                 [](int32_t year, std::optional<int32_t> quarter, std::optional<int32_t> month) {
                     return static_cast<int64_t>(year) + quarter.value_or(0) * 100 + month.value_or(0) * 10000;
                 },
                 Req<int32_t>{"year"}, Opt<int32_t>{"quarter"}, Opt<int32_t>{"month"}),
-        command("meta", Mode::Sync, [](const Json& meta) { return types::to_json(meta); }, Req<Json>{"meta"}),
-        command("meta_opt", Mode::Sync, [](const Json& meta) { return meta.is_null(); }, Opt<Json>{"meta"}),
-        command("needs_db", Mode::Sync,
+        command("meta", Mode::Sync, Effect::NoWrite, [](const Json& meta) { return types::to_json(meta); },
+                Req<Json>{"meta"}),
+        command("meta_opt", Mode::Sync, Effect::NoWrite, [](const Json& meta) { return meta.is_null(); },
+                Opt<Json>{"meta"}),
+        command("needs_db", Mode::Sync, Effect::NoWrite,
                 [](database::DatabaseState& db, const std::string&) {
                     return db.with_db([](db::Connection&) { return ledgrin::Result<bool>(true); });
                 },
                 Db{}, Req<std::string>{"id"}),
-        command("async_echo", Mode::Async,
+        command("async_echo", Mode::Async, Effect::NoWrite,
                 [](const std::string& s) {
                     EXPECT_NE(std::this_thread::get_id(), std::thread::id());
                     return s;
                 },
                 Req<std::string>{"id"}),
-        command("throws", Mode::Sync, []() -> ledgrin::Status { throw std::runtime_error("boom"); }),
-        command("no_args", Mode::Sync, []() { return true; }),
+        command("throws", Mode::Sync, Effect::NoWrite, []() -> ledgrin::Status { throw std::runtime_error("boom"); }),
+        command("no_args", Mode::Sync, Effect::NoWrite, []() { return true; }),
     };
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -305,3 +306,33 @@ TEST_F(FontCache, AnExportFetchesTheCompanyFontOnceAndThenUsesTheCachedFile) {
 }
 
 }  // namespace
+
+// A font host gone silent holds a download for its 60 s; once the program is
+// ending an export no longer waits for it and prints with the system fonts,
+// as when the font can't be had.
+TEST_F(FontCache, AnExportWaitingForItsFontAtTheEndGivesTheDownloadUpAndUsesTheSystemFonts) {
+    db.exec("UPDATE companies SET invoice_font = 'roboto'");
+    std::promise<void> asked, released;
+    std::shared_future<void> release = released.get_future().share();
+    server.set_handler([&asked, release](const RecordedRequest&) {
+        asked.set_value();
+        release.wait();
+        return ScriptedResponse{500, {}, "too late"};
+    });
+    TempDir out;
+    const fs::path path = out / "doc.pdf";
+    ::testing::internal::CaptureStderr();
+    auto exported = std::async(std::launch::async, [&] {
+        return call(d, "export_invoice_pdf", {{"invoiceId", "inv-1"}, {"path", path.string()}});
+    });
+    asked.get_future().wait();
+    t.app.begin_ending();
+    auto r = exported.get();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    released.set_value();
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(err, "[pdf] font 'roboto' unavailable, falling back to system fonts: Failed to download font from " +
+                       url("ofl/roboto/Roboto%5Bwdth,wght%5D.ttf") + ": given up\n");
+    EXPECT_NE(pdf_testing::pdf_text(path).find(pdf_testing::kInvoiceNumber), std::string::npos);
+    EXPECT_FALSE(fs::exists(cache() / "roboto.ttf"));
+}

@@ -1,5 +1,6 @@
 #include "app/app_handle.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -34,6 +35,7 @@ struct AppHandle::Shared {
     std::shared_ptr<telemetry::TelemetryState> telemetry;
     EventEmitter emitter;
     std::function<void(int)> exit_handler;
+    std::atomic<bool> ending{false};
 };
 
 namespace {
@@ -81,6 +83,9 @@ void AppHandle::set_event_emitter(EventEmitter emitter) const {
     std::lock_guard lock(s_->m);
     s_->emitter = std::move(emitter);
 }
+
+void AppHandle::begin_ending() const { s_->ending = true; }
+bool AppHandle::ending() const { return s_->ending; }
 
 void AppHandle::exit(int status) const {
     std::function<void(int)> handler;

@@ -29,6 +29,8 @@ namespace app {
 
 inline constexpr const char* kAppName = "Ledgrin";
 inline constexpr const char* kAppIdentifier = "nl.morvik.ledgrin";
+// The answer to a call that the end of the program leaves undone.
+inline constexpr const char* kEndingText = "Ledgrin wordt afgesloten.";
 
 struct Folders {
     // Each is empty when it could not be determined (no HOME and no XDG variable).
@@ -66,6 +68,12 @@ public:
     // Sends an event to the page's listeners; dropped while no window listens.
     void emit(const std::string& window, const std::string& event, const types::OJson& payload) const;
     void set_event_emitter(EventEmitter emitter) const;
+
+    // The end of the program has begun: no page will see an answer any more,
+    // so work done only for one (a download, a copy no record will name)
+    // gives up. Never undone.
+    void begin_ending() const;
+    bool ending() const;
 
     // Ends the process with the given status (the window layer installs it).
     void exit(int status) const;

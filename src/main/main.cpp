@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -55,5 +56,10 @@ int main(int argc, char** argv) {
     }
     const app::AppHandle app = app::AppHandle::from_environment();
     const shell::Dispatcher dispatcher(app, shell::command_table());
-    return platform::run_program(app, *context, dispatcher, options, argv[0]);
+    const int status = platform::run_program(app, *context, dispatcher, options, argv[0]);
+    // Every write is stored by now; a call let go at the end may still run on
+    // its thread, inside the dispatcher and the handle, so the process ends
+    // without tearing them, or any other static, down.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

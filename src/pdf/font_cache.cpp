@@ -126,7 +126,8 @@ ledgrin::Status store_font(const fs::path& final_path, const std::string& bytes)
     return Ok();
 }
 
-ledgrin::Status download(const std::string& base, const char* file, const fs::path& target) {
+ledgrin::Status download(const std::string& base, const char* file, const fs::path& target,
+                         const std::function<bool()>& given_up) {
     const std::string url = base + kRepositoryPath + file;
     util::http::Request req;
     req.url = url;
@@ -134,6 +135,7 @@ ledgrin::Status download(const std::string& base, const char* file, const fs::pa
     req.connect_timeout = std::chrono::seconds(10);
     req.redirects = util::http::Redirects::HttpsSameHost;
     req.body_limit = kMaxFontBytes;
+    req.given_up = given_up;
     auto r = util::http::default_client().send(req);
     const std::string failed = "Failed to download font from " + url + ": ";
     if (!r.ok()) return Err(failed + without_url(r.error(), url));
@@ -159,7 +161,8 @@ fs::path cache_path(const fs::path& data_dir, std::string_view font_id, std::siz
     return data_dir / "fonts" / "invoice" / (name + ".ttf");
 }
 
-ledgrin::Status ensure_cached(const fs::path& data_dir, std::string_view font_id) {
+ledgrin::Status ensure_cached(const fs::path& data_dir, std::string_view font_id,
+                              const std::function<bool()>& given_up) {
     const FontEntry* font = find_font(font_id);
     if (!font) return Err("Unknown font id: " + std::string(font_id));
     std::error_code ec;
@@ -177,7 +180,7 @@ ledgrin::Status ensure_cached(const fs::path& data_dir, std::string_view font_id
             if (!setting.ok()) return Err("Failed to download font: " + setting.error());
             base = *setting;
         }
-        LEDGRIN_CHECK(download(*base, font->files[i], target));
+        LEDGRIN_CHECK(download(*base, font->files[i], target, given_up));
     }
     return Ok();
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,8 +37,10 @@ std::optional<std::string> typst_family_for(std::string_view font_id);
 // <data>/fonts/invoice/<id>.ttf for position 0, <id>-<n>.ttf after it.
 std::filesystem::path cache_path(const std::filesystem::path& data_dir, std::string_view font_id, std::size_t position);
 
-// Downloads every file of the font that is not cached yet.
-ledgrin::Status ensure_cached(const std::filesystem::path& data_dir, std::string_view font_id);
+// Downloads every file of the font that is not cached yet. A download ends
+// with an error soon after `given_up` answers true (the program ending).
+ledgrin::Status ensure_cached(const std::filesystem::path& data_dir, std::string_view font_id,
+                              const std::function<bool()>& given_up = {});
 
 // The cached files of the font, in the table's order, each checked to be
 // readable; the engine reads them itself.

@@ -99,7 +99,8 @@ RenderSettings template_render_settings(const types::Company& company, const std
 }
 
 std::optional<InvoiceFont> resolve_invoice_font(const std::optional<fs::path>& data_folder,
-                                                const std::optional<std::string>& font_id) {
+                                                const std::optional<std::string>& font_id,
+                                                const std::function<bool()>& given_up) {
     if (!font_id || !data_folder) return std::nullopt;
     auto family = font_cache::typst_family_for(*font_id);
     if (!family) return std::nullopt;
@@ -108,7 +109,8 @@ std::optional<InvoiceFont> resolve_invoice_font(const std::optional<fs::path>& d
         std::cerr << "[pdf] font '" << *font_id << "' unavailable, falling back to system fonts: " << error << '\n';
         return std::nullopt;
     };
-    if (auto cached = font_cache::ensure_cached(data, *font_id); !cached.ok()) return fallback(cached.error());
+    if (auto cached = font_cache::ensure_cached(data, *font_id, given_up); !cached.ok())
+        return fallback(cached.error());
     auto files = font_cache::load_cached(data, *font_id);
     if (!files.ok()) return fallback(files.error());
     return InvoiceFont{*font_id, std::move(*family), std::move(*files)};

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ struct InvoiceFont {
 // The company's invoice font, downloaded into the cache first when missing.
 // None for an unknown id or without a data folder; a failed download or read
 // is one line on standard error, and the document falls back to the system's
-// fonts.
+// fonts, as does a download given up (font_cache::ensure_cached).
 std::optional<InvoiceFont> resolve_invoice_font(const std::optional<std::filesystem::path>& data_folder,
-                                                const std::optional<std::string>& font_id);
+                                                const std::optional<std::string>& font_id,
+                                                const std::function<bool()>& given_up = {});
 
 }  // namespace pdf

@@ -1,9 +1,11 @@
 #include "platform/program.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -58,8 +60,14 @@ private:
     void page_process_ended(const char* reason);
     void install_exit_and_events();
     void end_commands();
-    void present() {
-        if (window_) gtk_window_present(window_);
+    void give_up_bus_name();
+    void quit() { g_application_quit(G_APPLICATION(gtk_)); }
+    // Answers whether the window is on the screen now: an ending program's
+    // hidden window never comes back.
+    bool present() {
+        if (!window_ || closing_) return false;
+        gtk_window_present(window_);
+        return true;
     }
 
     app::AppHandle app_;
@@ -76,6 +84,7 @@ private:
     // The page's commands, beside the main thread.
     shell::CommandThread commands_;
     bool fullscreen_ = false;
+    // The end has begun: the window is hidden for good.
     bool closing_ = false;
     int status_ = 0;
 };
@@ -208,15 +217,32 @@ void Program::handle_call(const std::string& name, types::Json args, shell::Comp
     commands_.submit(name, std::move(args), std::move(done));
 }
 
-// After the loop: the window goes from the screen at once, then every call
-// the page sent is carried out before run_program() returns and main() lets
-// the dispatcher go. Their answers are dropped: no loop runs to hand them over.
+// After the loop: the window goes from the screen at once, then every write
+// the page sent is carried out before run_program() returns, and the running
+// copy is given up, so a start from now on shows a window of its own, on
+// every write stored. Their answers are dropped: no loop runs to hand them
+// over.
 void Program::end_commands() {
+    closing_ = true;
+    give_up_bus_name();
     if (window_ && gtk_widget_get_visible(GTK_WIDGET(window_))) {
         gtk_widget_hide(GTK_WIDGET(window_));
         gdk_display_flush(gdk_display_get_default());
     }
     commands_.finish();
+    lock_.reset();
+}
+
+// A start from now on owns the name itself, and waits for the lock file until
+// this copy's writes are stored (platform/single_instance.h).
+void Program::give_up_bus_name() {
+    GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(gtk_));
+    const char* id = g_application_get_application_id(G_APPLICATION(gtk_));
+    if (!bus || !id || !g_application_get_is_registered(G_APPLICATION(gtk_))) return;
+    GVariant* answer = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                   "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", id),
+                                                   G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (answer) g_variant_unref(answer);
 }
 
 void Program::install_exit_and_events() {
@@ -247,7 +273,7 @@ void Program::standard_item(shell::StandardItem item) {
             return;
         case StandardItem::Quit:
             // Ends at once: no close request and no final flush.
-            g_application_quit(G_APPLICATION(gtk_));
+            quit();
             return;
         case StandardItem::FullScreen:
             if (fullscreen_)
@@ -273,12 +299,18 @@ void Program::standard_item(shell::StandardItem item) {
     if (view_ && editing) webkit_web_view_execute_editing_command(view_, editing);
 }
 
+// The window goes at once; the close thread stores the writes sent, gives up
+// the running copy and then sends the last batch (at most 3 s) before the
+// exit, so the end lasts the final flush plus the writes still running.
 void Program::request_close() {
     if (closing_) return;  // one close thread is enough
     closing_ = true;
+    give_up_bus_name();
     gtk_widget_hide(GTK_WIDGET(window_));
     try {
-        std::thread([app = app_] {
+        std::thread([this, app = app_] {
+            commands_.finish();
+            on_main_thread([this] { lock_.reset(); });
             shell::final_telemetry_flush(app);
             app.exit(0);
         }).detach();
@@ -294,6 +326,13 @@ int Program::run(const char* argv0) {
     g_signal_connect(gtk_, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(gtk_, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(gtk_, "shutdown", G_CALLBACK(on_shutdown), this);
+    // Log-out, a shutdown, Ctrl+C in a terminal and a closed terminal end the
+    // program as Quit does, with every write sent stored.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, +[](gpointer self) -> gboolean {
+            static_cast<Program*>(self)->quit();
+            return G_SOURCE_CONTINUE;
+        }, this);
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
         const std::string text = error ? error->message : "unknown error";
@@ -309,7 +348,7 @@ int Program::run(const char* argv0) {
     }
     if (!options_.automation && app_.config_dir()) {
         bool another_runs = false;
-        lock_ = InstanceLock::acquire(*app_.config_dir(), [this] { present(); }, another_runs);
+        lock_ = InstanceLock::acquire(*app_.config_dir(), [this] { return present(); }, another_runs);
         if (another_runs) {
             g_object_unref(gtk_);
             return 0;

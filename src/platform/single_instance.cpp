@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -30,28 +31,37 @@ GSocketAddress* address_for(const std::filesystem::path& folder) {
                                                G_UNIX_SOCKET_ADDRESS_ABSTRACT);
 }
 
-// The running copy may be between taking the lock and listening: retry briefly.
-void ask_to_present(const std::filesystem::path& folder) {
+constexpr char kShown[] = "shown\n";
+constexpr char kEnding[] = "ending\n";
+
+enum class Holder { Shown, Ending, Unreachable };
+
+// Asks the copy holding the lock to present its window. One whose loop has
+// ended takes the question but answers only by closing, when it gives up the
+// lock or ends: that counts as ending too.
+Holder ask_to_present(const std::filesystem::path& folder) {
     GSocketAddress* address = address_for(folder);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        GSocketClient* client = g_socket_client_new();
-        GSocketConnection* connection =
-            g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
-        g_object_unref(client);
-        if (connection) {
-            GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
-            g_output_stream_write_all(out, "present\n", 8, nullptr, nullptr, nullptr);
-            g_object_unref(connection);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    GSocketClient* client = g_socket_client_new();
+    GSocketConnection* connection = g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
+    g_object_unref(client);
     g_object_unref(address);
+    if (!connection) return Holder::Unreachable;
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    g_output_stream_write_all(out, "present\n", 8, nullptr, nullptr, nullptr);
+    char answer[16] = {};
+    gsize got = 0;
+    g_input_stream_read_all(g_io_stream_get_input_stream(G_IO_STREAM(connection)), answer, sizeof answer - 1, &got,
+                            nullptr, nullptr);
+    g_object_unref(connection);
+    return std::string(answer, got) == kShown ? Holder::Shown : Holder::Ending;
 }
 
-gboolean on_incoming(GSocketService*, GSocketConnection*, GObject*, gpointer data) {
-    auto* present = static_cast<std::function<void()>*>(data);
-    (*present)();
+gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
+    auto* present = static_cast<std::function<bool()>*>(data);
+    const char* answer = (*present)() ? kShown : kEnding;
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    g_output_stream_write_all(out, answer, std::char_traits<char>::length(answer), nullptr, nullptr, nullptr);
+    g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
     return TRUE;
 }
 
@@ -66,7 +76,7 @@ InstanceLock::~InstanceLock() {
 }
 
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder,
-                                                    std::function<void()> present, bool& another_runs) {
+                                                    std::function<bool()> present, bool& another_runs) {
     another_runs = false;
     std::unique_ptr<InstanceLock> lock(new InstanceLock());
     lock->present_ = std::move(present);
@@ -75,13 +85,16 @@ std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::filesystem::path&
     const std::string file = (folder / "instance.lock").string();
     lock->fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock->fd_ < 0) return lock;
-    if (::flock(lock->fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
+    // A copy that holds the lock but can't be reached may be between taking
+    // it and listening: it is asked again for a while.
+    for (int unreachable = 0; ::flock(lock->fd_, LOCK_EX | LOCK_NB) != 0;) {
+        if (errno != EWOULDBLOCK) return lock;
+        const Holder holder = ask_to_present(folder);
+        if (holder == Holder::Shown || (holder == Holder::Unreachable && ++unreachable == 20)) {
             another_runs = true;
-            ask_to_present(folder);
             return nullptr;
         }
-        return lock;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     lock->service_ = g_socket_service_new();
     GSocketAddress* address = address_for(folder);

@@ -2,6 +2,12 @@
 // application's bus name settles it; without one (a bare X server, a test
 // run under Xvfb) a lock file in the configuration folder does, and a
 // local socket tells the running copy to present its window.
+//
+// A copy that is ending gives up the bus name as it hides its window, and
+// the lock file once its last writes are stored. A start meanwhile (it owns
+// the name, or finds the lock held by a copy that answers it is ending, or
+// doesn't answer at all) waits for the lock and then runs as the one copy,
+// on every write the last one stored.
 #pragma once
 
 #include <gio/gio.h>
@@ -19,17 +25,19 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Takes the lock `instance.lock` in `folder` and listens for later
-    // starts, calling `present` on the main loop for each. Answers null when
-    // another copy holds the lock, after asking it to present its window.
-    // When the lock can't be taken for another reason the program runs.
-    static std::unique_ptr<InstanceLock> acquire(const std::filesystem::path& folder, std::function<void()> present,
+    // starts, calling `present` on the main loop for each; it answers
+    // whether the window is shown, false once this copy is ending. Answers
+    // null when another copy holds the lock and has shown its window; waits
+    // while the copy holding it is ending. When the lock can't be taken for
+    // another reason the program runs.
+    static std::unique_ptr<InstanceLock> acquire(const std::filesystem::path& folder, std::function<bool()> present,
                                                  bool& another_runs);
 
 private:
     InstanceLock() = default;
     int fd_ = -1;
     GSocketService* service_ = nullptr;
-    std::function<void()> present_;
+    std::function<bool()> present_;
 };
 
 }  // namespace platform

@@ -1,60 +1,108 @@
 #include "shell/command_thread.h"
 
+#include <condition_variable>
+#include <mutex>
+
+#include "logger/logger.h"
+#include "util/thread_pool.h"
+
 namespace shell {
 
-bool only_reads(const std::string& command) { return command.rfind("get_", 0) == 0; }
+struct CommandThread::State {
+    std::mutex m;
+    std::condition_variable changed;
+    size_t unanswered = 0;
+    size_t writes_unanswered = 0;
+    bool ending = false;
+    // finish() has returned: calls are refused at once.
+    bool finished = false;
+    std::unique_ptr<util::ThreadPool> thread = std::make_unique<util::ThreadPool>(1);
+
+    bool is_ending() {
+        std::lock_guard lock(m);
+        return ending;
+    }
+
+    void answered(bool write) {
+        std::lock_guard lock(m);
+        --unanswered;
+        if (write) --writes_unanswered;
+        changed.notify_all();
+    }
+};
+
+namespace {
+
+// No page is there to show a write's failure once the end has begun.
+void log_lost_write(const app::AppHandle& app, const std::string& command, const std::string& reason) {
+    logger::log(app.log_dir(), "ERROR", "A write failed as the program ended: " + command + ": " + reason);
+}
+
+}  // namespace
 
 CommandThread::CommandThread(const Dispatcher& dispatcher)
-    : dispatcher_(dispatcher), thread_(std::make_unique<util::ThreadPool>(1)) {}
+    : dispatcher_(dispatcher), state_(std::make_shared<State>()) {}
 
 CommandThread::~CommandThread() { finish(); }
 
-bool CommandThread::ending() const {
-    std::lock_guard lock(m_);
-    return ending_;
-}
-
-// Notified under the lock: once finish() sees the last answer it may let this
-// object go, and the thread that answered must not touch it after that.
-void CommandThread::answered() {
-    std::lock_guard lock(m_);
-    --unanswered_;
-    all_answered_.notify_all();
-}
+bool CommandThread::ending() const { return state_->is_ending(); }
 
 void CommandThread::submit(std::string name, Json args, Completion done) {
-    std::unique_lock lock(m_);
-    if (!thread_) {
+    const CommandEntry* entry = dispatcher_.find(name);
+    const bool write = entry && entry->effect == Effect::Write;
+    std::unique_lock lock(state_->m);
+    if (state_->finished) {
         lock.unlock();
+        if (write) log_lost_write(dispatcher_.app(), name, kEndingText);
         done(ledgrin::Err(kEndingText));
         return;
     }
-    ++unanswered_;
+    ++state_->unanswered;
+    if (write) ++state_->writes_unanswered;
     // Posted under the lock, so the thread can't stop between the count and
     // the job.
-    thread_->post([this, name = std::move(name), args = std::move(args), done = std::move(done)]() mutable {
-        Completion answer = [this, done = std::move(done)](ledgrin::Result<types::JsonText> result) {
-            done(std::move(result));
-            answered();
-        };
-        if (ending() && only_reads(name)) {
-            answer(ledgrin::Err(kEndingText));
+    state_->thread->post([state = state_, &dispatcher = dispatcher_, write, name = std::move(name),
+                          args = std::move(args), done = std::move(done)]() mutable {
+        if (!write && state->is_ending()) {
+            done(ledgrin::Err(kEndingText));
+            state->answered(false);
             return;
         }
-        dispatcher_.dispatch_or_reject(name, std::move(args), std::move(answer));
+        Completion answer = [state, write, name, app = dispatcher.app(),
+                             done = std::move(done)](ledgrin::Result<types::JsonText> result) {
+            if (write && !result.ok() && state->is_ending()) log_lost_write(app, name, result.error());
+            done(std::move(result));
+            state->answered(write);
+        };
+        dispatcher.dispatch_or_reject(name, std::move(args), std::move(answer));
     });
 }
 
 void CommandThread::finish() {
-    std::unique_ptr<util::ThreadPool> thread;
     {
-        std::unique_lock lock(m_);
-        if (!thread_) return;
-        ending_ = true;
-        all_answered_.wait(lock, [this] { return unanswered_ == 0; });
-        thread = std::move(thread_);
+        std::unique_lock lock(state_->m);
+        if (state_->ending) {
+            state_->changed.wait(lock, [this] { return state_->finished; });
+            return;
+        }
+        state_->ending = true;
+        // What a write does at length for no one's sake (a font download, a
+        // copy no record will name) gives up from here on.
+        dispatcher_.app().begin_ending();
     }
-    // Nothing is queued any more: letting it go only joins the thread.
+    std::unique_ptr<util::ThreadPool> thread;
+    bool let_go = false;
+    {
+        std::unique_lock lock(state_->m);
+        state_->changed.wait(lock, [this] { return state_->writes_unanswered == 0; });
+        state_->finished = true;
+        thread = std::move(state_->thread);
+        let_go = state_->unanswered > 0;
+        state_->changed.notify_all();
+    }
+    // A call still running is no write: its thread is left to the process's
+    // end. With none, letting the thread go only joins it.
+    if (let_go) (void)thread.release();
 }
 
 }  // namespace shell

@@ -3,34 +3,35 @@
 // holds neither the window nor the answers to dialogs and events. A call the
 // dispatcher hands on to the runtime's workers is answered from there.
 //
-// The end of the program goes through finish(): every call already sent is
-// answered before it returns, so nothing runs through the dispatcher, or
-// what it reaches, once the caller goes on to let them go. A write is carried
-// out; a read that has not started by then is answered with kEndingText
-// instead, since no page will see what it reads.
+// The end of the program goes through finish(), by what each command is to
+// the user's data (Effect in the command table): every write already sent is
+// carried out and answered before it returns, also one on the runtime's
+// workers; any other call that has not started by then is answered with
+// kEndingText instead, since no page will see its answer, and one still
+// running (a read, the update check, the mail hand-off) is let go: finish()
+// doesn't wait for it, and the thread it runs on is left to the process's
+// end. A write answered with an error once the end has begun is logged, with
+// its command and reason, as no page is there to show it.
 //
 // Thread safety: submit() may be called from any thread, finish() from any
-// thread but this one's and a worker's, and from one at a time.
+// thread but this one's and a worker's, also from two at once: the second
+// waits for the first.
 #pragma once
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "app/app_handle.h"
 #include "shell/dispatcher.h"
-#include "util/thread_pool.h"
 
 namespace shell {
 
-inline constexpr const char* kEndingText = "Ledgrin wordt afgesloten.";
-
-// A command that only reads and changes nothing: the table names these get_….
-bool only_reads(const std::string& command);
+inline constexpr const char* kEndingText = app::kEndingText;
 
 class CommandThread {
 public:
-    // The dispatcher must outlive finish().
+    // The dispatcher must outlive finish(), and every call let go by it: the
+    // process ends without letting the dispatcher go.
     explicit CommandThread(const Dispatcher& dispatcher);
     ~CommandThread();
     CommandThread(const CommandThread&) = delete;
@@ -40,24 +41,20 @@ public:
     // After finish() has returned a call is refused at once with kEndingText.
     void submit(std::string name, Json args, Completion done);
 
-    // Runs the writes still queued and drops the reads, waits until every
-    // call submitted has been answered (also on the runtime's workers), then
-    // stops the thread. Calling it again does nothing.
+    // Marks the application handle as ending, carries out the writes still
+    // queued and answers the rest with kEndingText, waits until every write
+    // submitted has been answered, then stops the thread, or lets it go when
+    // a call that is no write still runs. Calling it again does nothing.
     void finish();
 
     // Whether finish() has begun.
     bool ending() const;
 
 private:
-    void answered();
-
+    struct State;
     const Dispatcher& dispatcher_;
-    mutable std::mutex m_;
-    std::condition_variable all_answered_;
-    size_t unanswered_ = 0;
-    bool ending_ = false;
-    // Gone once finish() has returned.
-    std::unique_ptr<util::ThreadPool> thread_;
+    // Shared with the calls, which may outlive this object once let go.
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace shell

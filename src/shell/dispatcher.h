@@ -24,6 +24,14 @@ using types::OJson;
 
 enum class Mode { Sync, Async };
 
+// What a command is to the user's data, which the end of the program goes by.
+// A write (records, settings, attachments, an export into a file of the
+// user's) sent before the end is carried out and waited for. Anything else
+// (reads, the update check, the font download, telemetry, the mail hand-off)
+// serves only a page that sees its answer: once the end has begun it is not
+// started, and one still running is not waited for.
+enum class Effect { Write, NoWrite };
+
 // How one parameter of a command is resolved; kept for checking the table.
 struct ParamSpec {
     enum class Kind { App, Database, Telemetry, Payload };
@@ -35,6 +43,7 @@ struct ParamSpec {
 struct CommandEntry {
     std::string name;
     Mode mode = Mode::Sync;
+    Effect effect;  // set by every entry of the table (shell/params.h)
     // A synchronous command whose work (network, long file work) runs on a
     // worker so the other commands are not held; the page sees the same answer.
     bool on_worker = false;
@@ -54,9 +63,11 @@ public:
     void dispatch_or_reject(const std::string& name, Json payload, Completion done) const;
 
     const std::vector<CommandEntry>& table() const { return table_; }
+    // The entry of that exact name, or null.
+    const CommandEntry* find(const std::string& name) const;
+    const app::AppHandle& app() const { return app_; }
 
 private:
-    const CommandEntry* find(const std::string& name) const;
     app::AppHandle app_;
     std::vector<CommandEntry> table_;
 };

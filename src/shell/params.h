@@ -1,9 +1,10 @@
-// Declarative command entries: a command is its name, mode, the operation,
-// and one descriptor per parameter, in order. The descriptors resolve the
+// Declarative command entries: a command is its name, mode, what it is to the
+// user's data, the operation, and one descriptor per parameter, in order. The descriptors resolve the
 // managed states, the application handle and payload values by camelCase
 // key, with the argument errors the page relies on:
 //
-//   command("get_invoice_lines", Mode::Sync, &get_invoice_lines, Db{}, Req<std::string>{"invoiceId"})
+//   command("get_invoice_lines", Mode::Sync, Effect::NoWrite, &get_invoice_lines, Db{},
+//           Req<std::string>{"invoiceId"})
 //
 // The operation returns Result<T> (or a plain T when it never fails); T is
 // written straight to JSON text with types::write_json.
@@ -134,10 +135,11 @@ ledgrin::Result<types::JsonText> invoke(const Fn& fn, const std::tuple<P...>& pa
 }  // namespace detail
 
 template <class Fn, class... P>
-CommandEntry command(std::string name, Mode mode, Fn fn, P... params) {
+CommandEntry command(std::string name, Mode mode, Effect effect, Fn fn, P... params) {
     CommandEntry e;
     e.name = name;
     e.mode = mode;
+    e.effect = effect;
     e.params = {params.spec()...};
     e.run = [fn, ps = std::make_tuple(params...), name](const app::AppHandle& a, const Json& payload) {
         return detail::invoke(fn, ps, a, payload, name, std::index_sequence_for<P...>{});
@@ -147,8 +149,8 @@ CommandEntry command(std::string name, Mode mode, Fn fn, P... params) {
 
 // A synchronous command whose work runs off the command thread (see CommandEntry).
 template <class Fn, class... P>
-CommandEntry command_on_worker(std::string name, Fn fn, P... params) {
-    CommandEntry e = command(std::move(name), Mode::Sync, std::move(fn), std::move(params)...);
+CommandEntry command_on_worker(std::string name, Effect effect, Fn fn, P... params) {
+    CommandEntry e = command(std::move(name), Mode::Sync, effect, std::move(fn), std::move(params)...);
     e.on_worker = true;
     return e;
 }

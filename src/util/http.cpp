@@ -84,6 +84,10 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+int check_given_up(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return (*static_cast<const std::function<bool()>*>(user))() ? 1 : 0;
+}
+
 struct Hop {
     long status = 0;
     std::string location;
@@ -100,6 +104,7 @@ struct HopInput {
     std::chrono::milliseconds timeout;
     std::optional<std::chrono::milliseconds> connect_timeout;
     std::optional<std::size_t> body_limit;
+    const std::function<bool()>& given_up;
     bool loopback;
 };
 
@@ -131,6 +136,11 @@ Result<Hop> perform(const HopInput& in) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &write_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
+    if (in.given_up) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &check_given_up);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &in.given_up);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     // A proxy from the environment must never see loopback traffic.
     if (in.loopback) curl_easy_setopt(c, CURLOPT_PROXY, "");
     if (in.method == "POST") {
@@ -143,6 +153,7 @@ Result<Hop> perform(const HopInput& in) {
 
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &hop.status);
+    if (rc == CURLE_ABORTED_BY_CALLBACK) return Err(in.url + ": given up");
     const std::string reason = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
     if (rc != CURLE_OK) {
         if (hop.status < 200) return Err(in.url + ": " + reason);
@@ -174,7 +185,7 @@ public:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
             if (left.count() <= 0) return Err(url + ": operation timed out");
             LEDGRIN_TRY(Hop hop, perform({url, method, request.headers, body, left, request.connect_timeout,
-                                          request.body_limit, is_loopback_host(parts.host)}));
+                                          request.body_limit, request.given_up, is_loopback_host(parts.host)}));
             if (request.redirects != Redirects::None && is_redirect(hop.status) && !hop.location.empty()) {
                 if (redirects == kMaxRedirects) return Err(request.url + ": too many redirects");
                 LEDGRIN_TRY(UrlParts target, parse_url(hop.location));

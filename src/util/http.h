@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ struct Request {
     // Keep at most this many body bytes; a longer body is a body error.
     // Without a limit the body is not kept at all.
     std::optional<std::size_t> body_limit;
+    // Asked during the transfer, at least about once a second also while
+    // nothing arrives; true ends the request with "<url>: given up".
+    std::function<bool()> given_up;
 };
 
 struct Response {

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "app/app_handle.h"
 #include "app/attachment_paths.h"
 #include "util/files.h"
 #include "util/uuid.h"
@@ -87,9 +89,10 @@ Status write_all(int fd, const char* p, size_t n, const fs::path& folder) {
     return Ok();
 }
 
-Status copy_contents(int in, int out, const fs::path& folder) {
+Status copy_contents(int in, int out, const fs::path& folder, const std::function<bool()>& given_up) {
     std::vector<char> buf(1 << 16);
     for (;;) {
+        if (given_up()) return Err(app::kEndingText);
         const ssize_t r = ::read(in, buf.data(), buf.size());
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -105,8 +108,10 @@ Status copy_contents(int in, int out, const fs::path& folder) {
 // whole and on disk. The copy never gets execute bits: it is a document, and
 // the opener must not run it. It stays readable and writable by its owner. A
 // failed copy leaves no file behind; one cut short by the end of the program
-// leaves only the partial name, which the next start removes.
-Status copy_regular_file(const std::string& from, const fs::path& folder, const std::string& name) {
+// leaves only the partial name, which the next start removes; one given up
+// leaves nothing.
+Status copy_regular_file(const std::string& from, const fs::path& folder, const std::string& name,
+                         const std::function<bool()>& given_up) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before we can
     // tell that it is not a regular file.
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -118,7 +123,7 @@ Status copy_regular_file(const std::string& from, const fs::path& folder, const 
     const std::string partial = (folder / (kPartialCopyPrefix + name)).string();
     Fd out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (out.get() < 0) return write_failure(errno, folder);
-    auto copied = copy_contents(in.get(), out.get(), folder);
+    auto copied = copy_contents(in.get(), out.get(), folder, given_up);
     if (copied.ok() && ::fsync(out.get()) != 0) copied = write_failure(errno, folder);
     const int close_error = out.close();
     if (copied.ok() && close_error != 0) copied = write_failure(close_error, folder);
@@ -157,7 +162,15 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
 
     std::string stored = util::new_uuid_v4();
     if (const auto ext = extension_of(*name); ext && !ext->empty()) stored += "." + *ext;
-    LEDGRIN_CHECK(copy_regular_file(source_path, folder, stored));
+    // A copy is the user's data only once a record names it, and only the page
+    // makes that record, from this answer. Once the program is ending no page
+    // will, so the copy stops, or goes again, and leaves nothing behind.
+    const auto ending = [&app] { return app.ending(); };
+    LEDGRIN_CHECK(copy_regular_file(source_path, folder, stored, ending));
+    if (ending()) {
+        ::unlink((folder / stored).c_str());
+        return Err(app::kEndingText);
+    }
     return std::string(app::kAttachmentsFolder) + "/" + stored;
 }
 

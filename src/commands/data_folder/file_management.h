@@ -29,7 +29,9 @@ inline constexpr const char* kPartialCopyPrefix = ".partial-";
 // without execute bits) to "attachments/<uuid>[.<extension>]" and answers
 // that relative path. Of the data folder it makes at most `attachments`; a
 // data folder that is gone, a folder that takes no writes and a full disk
-// answer util::data_folder_write_failure.
+// answer util::data_folder_write_failure. Once the application handle is
+// ending it copies nothing, stops a copy under way and removes one just
+// made, answering app::kEndingText: no record will name it.
 ledgrin::Result<std::string> copy_attachment(const app::AppHandle& app, const std::string& source_path);
 
 // Removes what copies cut short (the program ended mid-copy) left in the data

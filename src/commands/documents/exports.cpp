@@ -39,6 +39,13 @@ namespace {
 
 const std::string kRenderFailed = "PDF-render taak mislukt: ";
 
+// The export itself is carried out at the end of the program, but no longer
+// waits for its font: it prints with the fallback, as when the font can't be had.
+std::optional<InvoiceFont> document_font(const app::AppHandle& app, const std::optional<fs::path>& folder,
+                                         const std::optional<std::string>& font_id) {
+    return resolve_invoice_font(folder, font_id, [app] { return app.ending(); });
+}
+
 std::optional<std::string> family_of(const std::optional<InvoiceFont>& font) {
     if (!font) return std::nullopt;
     return font->family;
@@ -94,7 +101,7 @@ ledgrin::Status compile_with_settings(const std::optional<fs::path>& data_folder
 ledgrin::Status write_invoice_pdf_impl(const app::AppHandle& app, const InvoiceRenderData& data,
                                        const std::string& path) {
     const auto folder = document_data_folder(app);
-    const auto font = resolve_invoice_font(folder, data.company.invoice_font);
+    const auto font = document_font(app, folder, data.company.invoice_font);
     return compile_with_settings(folder, template_render_settings(data.company, folder), font, path,
                                  [&](const RenderSettings& s) { return invoice_typst(data, s, family_of(font)); });
 }
@@ -102,7 +109,7 @@ ledgrin::Status write_invoice_pdf_impl(const app::AppHandle& app, const InvoiceR
 ledgrin::Status write_credit_note_pdf_impl(const app::AppHandle& app, const CreditNoteRenderData& data,
                                            const std::string& path) {
     const auto folder = document_data_folder(app);
-    const auto font = resolve_invoice_font(folder, data.company.invoice_font);
+    const auto font = document_font(app, folder, data.company.invoice_font);
     return compile_with_settings(folder, template_render_settings(data.company, folder), font, path,
                                  [&](const RenderSettings& s) { return credit_note_typst(data, s, family_of(font)); });
 }
@@ -133,7 +140,7 @@ Result<std::string> export_offerte_pdf(const app::AppHandle& app, database::Data
                 state.with_db([&](db::Connection& conn) { return load_offerte_render_data(conn, offerte_id); }));
     const auto folder = document_data_folder(app);
     const RenderSettings settings = template_render_settings(data.company, folder);
-    const auto font = resolve_invoice_font(folder, data.company.invoice_font);
+    const auto font = document_font(app, folder, data.company.invoice_font);
     LEDGRIN_CHECK(render_off_thread(app, [&] {
         return compile_with_settings(folder, settings, font, path,
                                      [&](const RenderSettings& s) { return offerte_typst(data, s, family_of(font)); });

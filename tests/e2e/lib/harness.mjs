@@ -815,3 +815,40 @@ export function mountReadOnly(folder) {
   }
   return { undo };
 }
+
+// A loopback HTTP server that takes every request and never answers it, as a
+// host that has gone silent: it records them, and close() lets them go.
+export async function startSilent() {
+  const requests = [];
+  const sockets = new Set();
+  const server = http.createServer((req) => requests.push({ method: req.method, url: req.url }));
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    requests,
+    close: () => {
+      for (const socket of sockets) socket.destroy();
+      return new Promise((r) => server.close(r));
+    },
+  };
+}
+
+// A session bus of the test's own, for a program that runs with one:
+// { address, stop() }.
+export async function startSessionBus() {
+  const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let out = '';
+  daemon.stdout.on('data', (d) => (out += d));
+  const address = await waitFor('the session bus', () => out.includes('\n') && out.trim());
+  return {
+    address,
+    stop: () => {
+      daemon.kill();
+      return new Promise((r) => (daemon.exitCode !== null ? r() : daemon.on('exit', r)));
+    },
+  };
+}

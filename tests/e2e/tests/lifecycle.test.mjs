@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
 import {
-  binary, byTestId, call, childrenOf, exitStatus, inPage, isAlive, logLines, makeUser, pageProcessOf, pressKeys, startDriven,
-  startPlain, startRecorder, waitFor, waitLimitMs,
+  binary, byTestId, call, childrenOf, exitStatus, holdDatabase, inPage, isAlive, logLines, makeUser, pageProcessOf, pressKeys,
+  startDriven, startPlain, startRecorder, startSilent, waitFor, waitLimitMs,
 } from '../lib/harness.mjs';
 
 const started = (user) => waitFor('the start', () => user.log().includes('Database not initialized - onboarding required'));
@@ -127,18 +127,30 @@ test('a fatal signal after set-up leaves its report in the crash log', async () 
 });
 
 // Ten times a busy freelancer's decade, where one list of every invoice takes
-// a while to read: six of them sent ahead of a save keep it waiting in the
-// queue when the user ends the program.
+// a while to read: long reads sent ahead of a save keep it waiting in the
+// queue when the user ends the program. The site and the font host are
+// silent: a request to them is answered only by its own time limit (the
+// update check's 15 s, a font's 60 s), which the end must not sit through.
 describe('the end with commands still waiting', () => {
   let user;
   let database;
-  before(() => {
+  let site;
+  let fontHost;
+  before(async () => {
     user = makeUser();
     const data = path.join(user.home, 'Administratie');
     execFileSync(path.join(path.dirname(binary), 'bench', 'page_data'), [data, user.configDir, 'tenfold'], { stdio: 'ignore' });
     database = path.join(data, 'ledgrin.db');
+    site = await startSilent();
+    fontHost = await startSilent();
+    user.env.LEDGRIN_SITE_URL = site.url;
+    user.env.LEDGRIN_FONT_URL = fontHost.url;
   });
-  after(() => user?.remove());
+  after(async () => {
+    await site?.close();
+    await fontHost?.close();
+    user?.remove();
+  });
 
   const stored = (notes) =>
     execFileSync('sqlite3', [
@@ -148,50 +160,177 @@ describe('the end with commands still waiting', () => {
       .toString()
       .trim();
 
+  // The program behind a wrapper that records its exit status: the driven
+  // session, the program's own process id, and ended(), which waits for the
+  // status and answers it with the seconds since `from`.
+  async function startRecorded(name, env = user.env) {
+    const statusFile = path.join(user.root, `exit-status-${name}`);
+    const wrapper = path.join(user.root, `ledgrin-wrapper-${name}`);
+    fs.writeFileSync(wrapper, `#!/bin/sh\n"${binary}" "$@"\necho $? > "${statusFile}"\n`, { mode: 0o755 });
+    const session = await startDriven({ ...user, env }, { program: wrapper });
+    await byTestId(session.driver, 'page-dashboard');
+    const [program] = childrenOf(session.pid);
+    return {
+      session,
+      program,
+      async ended(from) {
+        const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'), 90_000);
+        return { status: status.trim(), seconds: (Date.now() - from) / 1000 };
+      },
+    };
+  }
+
+  // Sends `reads` lists of every invoice and then a new invoice with two
+  // lines, as the page does, without waiting for their answers; `beforeSending`
+  // runs once the invoice is made up.
+  async function queueSave(driver, notes, reads, beforeSending = async () => {}) {
+    const company = await call(driver, 'get_company');
+    const [business] = await call(driver, 'get_businesses');
+    const request = {
+      invoice: {
+        id: '', company_id: company.id, business_id: business.id, contact_id: null, invoice_number: '',
+        invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: 30000, vat_total: 6300,
+        total: 36300, paid_at: null, sent_at: null, notes, created_at: '',
+      },
+      lines: [
+        { description: 'Advies', quantity: 2, unit_price: 10000, vat_rate: 21, total: 20000 },
+        { description: 'Reiskosten', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 },
+      ],
+    };
+    await beforeSending();
+    const sent = await inPage(
+      driver,
+      `const [request, reads] = args;
+       for (let n = 0; n < reads; n++) window.__ledgrin.invoke('get_invoices').catch(() => {});
+       window.__ledgrin.invoke('create_invoice_with_lines', { request }).catch(() => {});
+       return window.__ledgrinCalls().pending.map((c) => c.name);`,
+      request,
+      reads,
+    );
+    assert.equal(sent.at(-1), 'create_invoice_with_lines');
+  }
+
+  // A command the page sends without waiting, once the silent host has its
+  // request.
+  async function leaveWaiting(driver, host, name, args) {
+    const before = host.requests.length;
+    await inPage(driver, `window.__ledgrin.invoke(args[0], args[1]).catch(() => {});`, name, args);
+    await waitFor(`the request of ${name}`, () => host.requests.length > before);
+  }
+
+  const noCrashLog = () => assert.ok(!fs.existsSync(path.join(user.configDir, 'telemetry_crash.log')), 'a crash log was written');
+
+  // Far below the update check's own limit of 15 s, far above the end's
+  // own time on a loaded machine: the writes, and for the close the final
+  // flush's 3 s on the silent site.
+  const endLimitSeconds = 10;
+
   for (const [keys, what] of [
     ['ctrl+w', 'the close request'],
     ['ctrl+q', 'Quit'],
   ]) {
-    test(`${what} stores a save sent behind six long reads and ends with status 0`, async () => {
-      const statusFile = path.join(user.root, `exit-status-${keys}`);
-      const wrapper = path.join(user.root, `ledgrin-wrapper-${keys}`);
-      fs.writeFileSync(wrapper, `#!/bin/sh\n"${binary}" "$@"\necho $? > "${statusFile}"\n`, { mode: 0o755 });
-      const session = await startDriven(user, { program: wrapper });
+    test(`${what} stores a save sent behind six long reads, ends with status 0 and doesn't wait for the silent site`, async () => {
+      const run = await startRecorded(keys);
       const notes = `Opgeslagen bij het einde (${keys})`;
       try {
-        await byTestId(session.driver, 'page-dashboard');
-        const company = await call(session.driver, 'get_company');
-        const [business] = await call(session.driver, 'get_businesses');
-        const request = {
-          invoice: {
-            id: '', company_id: company.id, business_id: business.id, contact_id: null, invoice_number: '',
-            invoice_date: '2026-12-01', due_date: '2026-12-15', status: 'draft', subtotal: 30000, vat_total: 6300,
-            total: 36300, paid_at: null, sent_at: null, notes, created_at: '',
-          },
-          lines: [
-            { description: 'Advies', quantity: 2, unit_price: 10000, vat_rate: 21, total: 20000 },
-            { description: 'Reiskosten', quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 },
-          ],
-        };
-        const sent = await inPage(
-          session.driver,
-          `const [request] = args;
-           for (let n = 0; n < 6; n++) window.__ledgrin.invoke('get_invoices').catch(() => {});
-           window.__ledgrin.invoke('create_invoice_with_lines', { request }).catch(() => {});
-           return window.__ledgrinCalls().pending.map((c) => c.name);`,
-          request,
-        );
-        assert.equal(sent.at(-1), 'create_invoice_with_lines');
-        // The program is the wrapper's child.
-        const [program] = childrenOf(session.pid);
-        await pressKeys(program, keys);
-        const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'));
-        assert.equal(status.trim(), '0');
+        await leaveWaiting(run.session.driver, site, 'check_for_update', {});
+        await queueSave(run.session.driver, notes, 6);
+        const from = Date.now();
+        await pressKeys(run.program, keys);
+        const { status, seconds } = await run.ended(from);
+        assert.equal(status, '0');
+        assert.ok(seconds < endLimitSeconds, `the process lived ${seconds} s after ${keys}`);
         assert.equal(stored(notes), '2');
-        assert.ok(!fs.existsSync(path.join(user.configDir, 'telemetry_crash.log')), 'a crash log was written');
+        noCrashLog();
       } finally {
-        await session.stop();
+        await run.session.stop();
       }
     });
   }
+
+  for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
+    test(`${signal} takes Quit's way: a save sent behind twelve long reads is stored, status 0`, async () => {
+      const run = await startRecorded(signal);
+      const notes = `Opgeslagen bij ${signal}`;
+      try {
+        await queueSave(run.session.driver, notes, 12);
+        process.kill(run.program, signal);
+        const { status } = await run.ended(Date.now());
+        assert.equal(status, '0');
+        assert.equal(stored(notes), '2');
+        assert.equal(execFileSync('sqlite3', [database, 'PRAGMA integrity_check;']).toString().trim(), 'ok');
+        noCrashLog();
+      } finally {
+        await run.session.stop();
+      }
+    });
+  }
+
+  test('a write that fails at the end is logged with its command and reason, and the end goes on', async () => {
+    const run = await startRecorded('held');
+    const notes = 'Bij het einde geweigerd';
+    let held;
+    try {
+      await queueSave(run.session.driver, notes, 0, async () => {
+        held = await holdDatabase(database);
+      });
+      await pressKeys(run.program, 'ctrl+q');
+      const { status } = await run.ended(Date.now());
+      assert.equal(status, '0');
+      assert.match(user.log(), /\[ERROR\] A write failed as the program ended: create_invoice_with_lines: .+/);
+    } finally {
+      await held?.release();
+      await run.session.stop();
+    }
+    assert.equal(stored(notes), '0');
+  });
+
+  test('the end does not wait for the mail program still running', async () => {
+    // xdg-email that stays, as the mail program it started can.
+    const bin = path.join(user.root, 'bin');
+    const pidFile = path.join(user.root, 'xdg-email.pid');
+    fs.mkdirSync(bin, { recursive: true });
+    fs.writeFileSync(path.join(bin, 'xdg-email'), `#!/bin/sh\necho $$ > "${pidFile}"\nexec sleep 120\n`, { mode: 0o755 });
+    const run = await startRecorded('mail', { ...user.env, PATH: `${bin}:${process.env.PATH}` });
+    try {
+      const { driver } = run.session;
+      const [invoice] = await call(driver, 'get_invoices');
+      await inPage(driver, `window.__ledgrin.invoke('open_invoice_in_mail', args[0]).catch(() => {});`, { invoiceId: invoice.id });
+      await waitFor('the mail program', () => fs.existsSync(pidFile) && fs.readFileSync(pidFile, 'utf8').trim());
+      const from = Date.now();
+      await pressKeys(run.program, 'ctrl+q');
+      const { status, seconds } = await run.ended(from);
+      assert.equal(status, '0');
+      assert.ok(seconds < 30, `the process lived ${seconds} s after Quit`);
+    } finally {
+      await run.session.stop();
+      const stub = Number(fs.existsSync(pidFile) ? fs.readFileSync(pidFile, 'utf8') : 0);
+      if (stub && isAlive(stub)) process.kill(stub, 'SIGKILL');
+    }
+  });
+
+  // Last: the company keeps the font, whose download would hold every document after it.
+  test('an export waiting for its font at the end prints with the fallback font instead', async () => {
+    const run = await startRecorded('export');
+    const pdf = path.join(user.root, 'factuur-bij-het-einde.pdf');
+    try {
+      const { driver } = run.session;
+      const company = await call(driver, 'get_company');
+      await call(driver, 'update_company', { company: { ...company, invoice_font: 'roboto' } });
+      const [invoice] = await call(driver, 'get_invoices');
+      await leaveWaiting(driver, fontHost, 'export_invoice_pdf', { invoiceId: invoice.id, path: pdf });
+      const from = Date.now();
+      await pressKeys(run.program, 'ctrl+q');
+      const { status, seconds } = await run.ended(from);
+      assert.equal(status, '0');
+      // The download's own limit is 60 s.
+      assert.ok(seconds < 30, `the process lived ${seconds} s after Quit`);
+      const bytes = fs.readFileSync(pdf);
+      assert.equal(bytes.subarray(0, 5).toString(), '%PDF-');
+      assert.match(bytes.subarray(-32).toString(), /%%EOF\s*$/);
+      assert.doesNotMatch(execFileSync('pdffonts', [pdf]).toString(), /Roboto/);
+    } finally {
+      await run.session.stop();
+    }
+  });
 });
