@@ -316,13 +316,14 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
       saveFirst:
         offerte.effective_status === 'concept'
           ? async () => {
+              const shown = shownOpening.sent();
               try {
                 if (!(await save())) return false;
                 dispatch({ type: 'saved', screen: SCREEN });
                 return true;
               } catch (e) {
                 console.error('PDF export failed:', e);
-                setError(pdfExportFailure(e));
+                failed(shown, pdfExportFailure(e));
                 return false;
               }
             }
