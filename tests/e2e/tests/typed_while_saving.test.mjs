@@ -6,7 +6,8 @@
 // lands only in the form it was sent from: after the menu's new record
 // meanwhile, or the editor closed and opened anew, the new form stays new, and
 // its save makes a second record; the settings opened again show what the
-// save stored.
+// save stored. The same holds for an editor's other actions: an invoice
+// deleted while the menu's new invoice opens leaves that form open.
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -40,7 +41,8 @@ const titled = (driver, screen, title) => inScreen(driver, `front-${screen}`, By
 const pending = (driver) => driver.executeScript('return window.__ledgrinCalls().pending.map((c) => c.name)');
 
 // Rows of the database, read by a program of its own.
-const rows = (database, sql) => JSON.parse(execFileSync('sqlite3', ['-json', database, sql]).toString() || '[]');
+// It waits out a write of the program under way, as the program waits for it.
+const rows = (database, sql) => JSON.parse(execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', database, sql]).toString() || '[]');
 
 describe('input typed while a save waits', () => {
   let user;
@@ -261,6 +263,38 @@ describe('input typed while a save waits', () => {
       { description: 'Advies', unit_price: 15000 },
       { description: 'Derde', unit_price: 4500 },
     ]);
+  });
+
+  test("an invoice: deleted while the database is held, and the menu's new invoice meanwhile: the new form stays, and takes what is typed", async () => {
+    await (await byTestId(driver, 'nav-invoices')).click();
+    await (await buttonNamed(driver, 'Nieuwe Factuur')).click();
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    await newInvoice('Te verwijderen', ['Advies', '1', '100']);
+    await clickAt(driver, session.pid, await buttonNamed(driver, 'Opslaan'));
+    await waitFor('the invoice stored', async () => /^Factuur INV-/.test(await heading('invoice_editor')));
+    await pageAtRest(driver);
+
+    const held = await holdDatabase(database);
+    try {
+      answer(true);
+      await press(await buttonNamed(driver, 'Verwijderen'));
+      await answered();
+      await waitFor('delete_invoice waiting', async () => (await pending(driver)).includes('delete_invoice'));
+      // The new form reads what it shows once the delete has gone through.
+      await pressKeys(session.pid, 'ctrl+shift+i');
+      await waitFor('the new form reading', async () => (await pending(driver)).includes('get_businesses'));
+      assert.ok((await pending(driver)).includes('delete_invoice'), 'delete_invoice still waiting once the new form was asked for');
+    } finally {
+      await held.release();
+    }
+    await waitFor('delete_invoice answered', async () => !(await pending(driver)).includes('delete_invoice'));
+    assert.deepEqual(rows(database, "SELECT id FROM invoices WHERE notes = 'Te verwijderen'"), []);
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    await typeInto('Notities', 'Na het verwijderen');
+    await pageAtRest(driver);
+    await titled(driver, 'invoice_editor', 'Nieuwe Factuur');
+    assert.equal(await (await fieldByLabel(driver, 'Notities')).getAttribute('value'), 'Na het verwijderen');
+    assert.equal(await (await buttonNamed(driver, 'Verwijderen')).isEnabled(), false);
   });
 
   test("a quote: the menu's new quote while the save waits stays open with the subject typed in it, and saved it is a second quote", async () => {

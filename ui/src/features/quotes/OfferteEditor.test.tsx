@@ -286,3 +286,62 @@ describe('a save of a new quote answered after the menu opened another new one',
     expect(dispatch.mock.calls.at(-1)).toEqual([{ type: 'close', screen: 'offerte_editor' }]);
   });
 });
+
+describe('an action answered after the menu opened a new quote', () => {
+  const archived = { ...concept, archived_at: '2026-03-02T10:00:00Z' } as Offerte;
+  const accepted = { ...concept, status: 'geaccepteerd', effective_status: 'geaccepteerd' } as Offerte;
+  const convert = async () => {
+    await click(byText('button', 'Naar factuur'));
+    await click(byText('button', 'Omzetten naar factuur'));
+  };
+  const press = (label: string) => () => click(byText('button', label));
+
+  /** The editor on `record`, the action pressed and waiting, the menu's new quote, a subject typed; then the answer. */
+  async function pressedThenNew(record: Offerte, command: string, run: () => Promise<void>, reply: () => Promise<unknown>) {
+    let answer = () => {};
+    const bridge = answers({ dialog_ask: true, [command]: () => new Promise((resolve) => (answer = () => resolve(reply()))) });
+    const dispatch = vi.fn();
+    const toast = vi.fn();
+    let openNew = () => {};
+    function Frame() {
+      const [opening, setOpening] = useState({ record: record as Offerte | null, opened: 1 });
+      openNew = () => setOpening((o) => ({ record: null, opened: o.opened + 1 }));
+      return (
+        <ToastContext.Provider value={toast}>
+          <OfferteEditor record={opening.record} opened={opening.opened} dispatch={dispatch} />
+        </ToastContext.Provider>
+      );
+    }
+    await render(<Frame />);
+    await run();
+    expect(bridge.names()).toContain(command);
+    await act(async () => openNew());
+    await settle();
+    await typeSubject('Tweede offerte');
+    await act(async () => answer());
+    await settle();
+    expect(byText('h1', 'Nieuwe offerte')).not.toBeNull();
+    expect((document.getElementById('offerte-subject') as HTMLInputElement).value).toBe('Tweede offerte');
+    return { dispatch, toast };
+  }
+
+  it.each([
+    ['Archiveren', concept, 'archive_offerte', press('Archiveren')],
+    ['Terugzetten uit archief', archived, 'unarchive_offerte', press('Terugzetten uit archief')],
+    ['Verwijderen', concept, 'delete_offerte', press('Verwijderen')],
+    ['Markeer als verzonden', concept, 'update_offerte_status', press('Markeer als verzonden')],
+    ['Naar factuur', accepted, 'convert_offerte_to_invoice', convert],
+  ])('"%s" closes nothing and opens nothing; the list is read again', async (_label, record, command, run) => {
+    const { dispatch } = await pressedThenNew(record, command, run, async () => ({ id: 'inv-1' }));
+    expect(dispatch.mock.calls).toEqual([[{ type: 'saved', screen: 'offerte_editor' }]]);
+  });
+
+  it('that failed says so in a toast, and leaves the new form as it is', async () => {
+    const { dispatch, toast } = await pressedThenNew(concept, 'archive_offerte', press('Archiveren'), () =>
+      Promise.reject('database is locked'),
+    );
+    expect(dispatch).not.toHaveBeenCalled();
+    expect(toast).toHaveBeenCalledWith({ message: 'database is locked', variant: 'error' });
+    expect(document.body.textContent).not.toContain('database is locked');
+  });
+});

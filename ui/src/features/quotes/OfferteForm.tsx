@@ -244,10 +244,17 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
 
   const shownNow = useShownNow({ header, lines: rows });
 
+  /** A command that failed says so: on the form it was pressed in, or, that form gone, in a toast. */
+  const failed = (shown: () => boolean, message: string) => {
+    if (shown()) setError(message);
+    else showToast({ message, variant: 'error' });
+  };
+
   const onSave = async () => {
     setError(null);
     setSaving(true);
     const sent = { header, lines: rows };
+    const shown = shownOpening.sent();
     try {
       if (!(await save())) return;
       // Closing would drop what was typed while the save ran: the editor stays, unsaved.
@@ -255,7 +262,7 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
       else done();
     } catch (e) {
       console.error('Failed to save:', e);
-      setError(failureText(e, 'Opslaan mislukt.'));
+      failed(shown, failureText(e, 'Opslaan mislukt.'));
     } finally {
       setSaving(false);
     }
@@ -263,14 +270,20 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
 
   const once = useOneAtATime();
 
-  /** A stored change of an existing quote; its failure shows its text or the fallback. */
+  /**
+   * A stored change of an existing quote; its failure shows its text or the
+   * fallback. The editor closes only on the form it was pressed in.
+   */
   const act = async (run: (o: Offerte) => Promise<boolean | void>, fallback: string) => {
     if (!offerte) return;
+    const shown = shownOpening.sent();
     try {
-      if ((await run(offerte)) !== false) done();
+      if ((await run(offerte)) === false) return;
+      if (shown()) done();
+      else dispatch({ type: 'saved', screen: SCREEN });
     } catch (e) {
       console.error('Offerte action failed:', e);
-      setError(failureText(e, fallback));
+      failed(shown, failureText(e, fallback));
     }
   };
 
@@ -305,13 +318,14 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
       saveFirst:
         offerte.effective_status === 'concept'
           ? async () => {
+              const shown = shownOpening.sent();
               try {
                 if (!(await save())) return false;
                 dispatch({ type: 'saved', screen: SCREEN });
                 return true;
               } catch (e) {
                 console.error('PDF export failed:', e);
-                setError(pdfExportFailure(e));
+                failed(shown, pdfExportFailure(e));
                 return false;
               }
             }
@@ -327,14 +341,20 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
     if (!offerte) return;
     setDialogOpen(false);
     setConverting(true);
+    const shown = shownOpening.sent();
     try {
       const invoice = await convertOfferteToInvoice(offerte.id, dueDate);
+      // The invoice made takes the place of the form it was asked from only.
+      if (!shown()) {
+        dispatch({ type: 'saved', screen: SCREEN });
+        return;
+      }
       done();
       dispatch({ type: 'follow', page: 'invoices' });
       dispatch({ type: 'open', screen: 'invoice_editor', record: invoice });
     } catch (e) {
       console.error('Failed to convert offerte:', e);
-      setError(failureText(e, 'Omzetten mislukt.'));
+      failed(shown, failureText(e, 'Omzetten mislukt.'));
     } finally {
       setConverting(false);
     }
