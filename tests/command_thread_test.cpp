@@ -133,7 +133,7 @@ TEST(CommandThread, TheEndCarriesOutEveryWriteSentAndAnswersTheRestAsEnding) {
                 {"fail_row", "e"}, {"nope", "f"}});
 
     auto finished = std::async(std::launch::async, [&] { commands.finish(); });
-    while (!commands.ending()) std::this_thread::yield();
+    while (!t.app.ending()) std::this_thread::yield();
     EXPECT_TRUE(t.app.ending());
     log.hold.open();
     finished.get();
@@ -207,7 +207,7 @@ TEST(CommandThread, TwoEndsAtOnceBothReturnOnceTheWritesAreStored) {
     // The close thread's end and Quit's, say.
     auto first = std::async(std::launch::async, [&] { commands.finish(); });
     auto second = std::async(std::launch::async, [&] { commands.finish(); });
-    while (!commands.ending()) std::this_thread::yield();
+    while (!t.app.ending()) std::this_thread::yield();
     log.hold.open();
     first.get();
     second.get();

@@ -60,6 +60,7 @@ private:
     void page_process_ended(const char* reason);
     void install_exit_and_events();
     void end_commands();
+    void leave_screen();
     void give_up_bus_name();
     void quit() { g_application_quit(G_APPLICATION(gtk_)); }
     // Answers whether the window is on the screen now: an ending program's
@@ -223,14 +224,21 @@ void Program::handle_call(const std::string& name, types::Json args, shell::Comp
 // every write stored. Their answers are dropped: no loop runs to hand them
 // over.
 void Program::end_commands() {
+    leave_screen();
+    commands_.finish();
+    lock_.reset();
+}
+
+// The first step of every way to end, taken once: the window goes from the
+// screen for good, and a start from now on is a copy of its own.
+void Program::leave_screen() {
+    if (closing_) return;
     closing_ = true;
     give_up_bus_name();
-    if (window_ && gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    if (window_) {
         gtk_widget_hide(GTK_WIDGET(window_));
         gdk_display_flush(gdk_display_get_default());
     }
-    commands_.finish();
-    lock_.reset();
 }
 
 // A start from now on owns the name itself, and waits for the lock file until
@@ -304,9 +312,7 @@ void Program::standard_item(shell::StandardItem item) {
 // exit, so the end lasts the final flush plus the writes still running.
 void Program::request_close() {
     if (closing_) return;  // one close thread is enough
-    closing_ = true;
-    give_up_bus_name();
-    gtk_widget_hide(GTK_WIDGET(window_));
+    leave_screen();
     try {
         std::thread([this, app = app_] {
             commands_.finish();

@@ -8,20 +8,14 @@
 
 namespace shell {
 
+// The end has begun once the application handle says so; finish() has
+// returned once the thread is gone.
 struct CommandThread::State {
     std::mutex m;
     std::condition_variable changed;
     size_t unanswered = 0;
     size_t writes_unanswered = 0;
-    bool ending = false;
-    // finish() has returned: calls are refused at once.
-    bool finished = false;
     std::unique_ptr<util::ThreadPool> thread = std::make_unique<util::ThreadPool>(1);
-
-    bool is_ending() {
-        std::lock_guard lock(m);
-        return ending;
-    }
 
     void answered(bool write) {
         std::lock_guard lock(m);
@@ -45,13 +39,11 @@ CommandThread::CommandThread(const Dispatcher& dispatcher)
 
 CommandThread::~CommandThread() { finish(); }
 
-bool CommandThread::ending() const { return state_->is_ending(); }
-
 void CommandThread::submit(std::string name, Json args, Completion done) {
     const CommandEntry* entry = dispatcher_.find(name);
     const bool write = entry && entry->effect == Effect::Write;
     std::unique_lock lock(state_->m);
-    if (state_->finished) {
+    if (!state_->thread) {
         lock.unlock();
         if (write) log_lost_write(dispatcher_.app(), name, kEndingText);
         done(ledgrin::Err(kEndingText));
@@ -63,14 +55,14 @@ void CommandThread::submit(std::string name, Json args, Completion done) {
     // the job.
     state_->thread->post([state = state_, &dispatcher = dispatcher_, write, name = std::move(name),
                           args = std::move(args), done = std::move(done)]() mutable {
-        if (!write && state->is_ending()) {
+        if (!write && dispatcher.app().ending()) {
             done(ledgrin::Err(kEndingText));
             state->answered(false);
             return;
         }
         Completion answer = [state, write, name, app = dispatcher.app(),
                              done = std::move(done)](ledgrin::Result<types::JsonText> result) {
-            if (write && !result.ok() && state->is_ending()) log_lost_write(app, name, result.error());
+            if (write && !result.ok() && app.ending()) log_lost_write(app, name, result.error());
             done(std::move(result));
             state->answered(write);
         };
@@ -81,11 +73,10 @@ void CommandThread::submit(std::string name, Json args, Completion done) {
 void CommandThread::finish() {
     {
         std::unique_lock lock(state_->m);
-        if (state_->ending) {
-            state_->changed.wait(lock, [this] { return state_->finished; });
+        if (dispatcher_.app().ending()) {
+            state_->changed.wait(lock, [this] { return !state_->thread; });
             return;
         }
-        state_->ending = true;
         // What a write does at length for no one's sake (a font download, a
         // copy no record will name) gives up from here on.
         dispatcher_.app().begin_ending();
@@ -95,7 +86,6 @@ void CommandThread::finish() {
     {
         std::unique_lock lock(state_->m);
         state_->changed.wait(lock, [this] { return state_->writes_unanswered == 0; });
-        state_->finished = true;
         thread = std::move(state_->thread);
         let_go = state_->unanswered > 0;
         state_->changed.notify_all();

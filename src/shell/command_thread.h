@@ -47,9 +47,6 @@ public:
     // a call that is no write still runs. Calling it again does nothing.
     void finish();
 
-    // Whether finish() has begun.
-    bool ending() const;
-
 private:
     struct State;
     const Dispatcher& dispatcher_;
