@@ -9,13 +9,17 @@ import {
   exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startSessionBus, startSilent, waitFor, waitLimitMs,
 } from '../lib/harness.mjs';
 
-// Whether the process shows a window titled Ledgrin now.
+// Whether the process shows a window titled Ledgrin now. A search that meets
+// a window of the ending copy as the X server destroys it fails with an X
+// error, which tells nothing of the window looked for: it is asked again.
 const windowShown = (pid) => {
-  try {
-    execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'], { stdio: 'pipe' });
-    return true;
-  } catch {
-    return false;
+  for (;;) {
+    try {
+      execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'], { stdio: 'pipe' });
+      return true;
+    } catch (e) {
+      if (!String(e.stderr).includes('X Error')) return false;
+    }
   }
 };
 
