@@ -1,6 +1,8 @@
 #include "shell/dispatcher.h"
 
 #include <exception>
+#include <system_error>
+#include <thread>
 
 #include "util/thread_pool.h"
 
@@ -39,9 +41,19 @@ bool Dispatcher::dispatch(const std::string& name, Json payload, Completion done
         done(run_guarded(*entry, app_, payload));
         return true;
     }
-    app_.runtime().post([entry, app = app_, payload = std::move(payload), done = std::move(done)] {
-        done(run_guarded(*entry, app, payload));
-    });
+    auto job = [entry, app = app_, payload = std::move(payload), done]() { done(run_guarded(*entry, app, payload)); };
+    if (entry->mode == Mode::Async) {
+        app_.runtime().post(std::move(job));
+        return true;
+    }
+    // What waits on the network or on another program gets a thread of its
+    // own: however long it waits, it never holds a worker that a write or an
+    // export needs, and the end can let it go.
+    try {
+        std::thread(std::move(job)).detach();
+    } catch (const std::system_error&) {
+        done(Err("command " + name + " failed: no thread to run it on"));
+    }
     return true;
 }
 

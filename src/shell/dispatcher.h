@@ -4,9 +4,10 @@
 // is JSON text or an error text, delivered once through the completion.
 // dispatch() runs on one thread, the window's command thread, in the order of
 // the page's calls. Synchronous commands run inside it, one at a time in that
-// order; asynchronous ones (and synchronous ones marked to leave that thread
-// free, like network checks) run on the runtime's workers and complete from
-// there: the caller must marshal the completion back to its own thread.
+// order; asynchronous ones run on the runtime's workers, and synchronous ones
+// marked to leave that thread free (they wait on the network or on another
+// program) each on a thread of their own; both complete from there: the
+// caller must marshal the completion back to its own thread.
 #pragma once
 
 #include <functional>
@@ -44,8 +45,9 @@ struct CommandEntry {
     std::string name;
     Mode mode = Mode::Sync;
     Effect effect;  // set by every entry of the table (shell/params.h)
-    // A synchronous command whose work (network, long file work) runs on a
-    // worker so the other commands are not held; the page sees the same answer.
+    // A synchronous command that waits on the network or on another program:
+    // it runs on a thread of its own, so neither the other commands nor the
+    // runtime's workers are held; the page sees the same answer.
     bool on_worker = false;
     std::vector<ParamSpec> params;
     std::function<ledgrin::Result<types::JsonText>(const app::AppHandle&, const Json& payload)> run;
