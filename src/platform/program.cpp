@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +22,7 @@
 #include "logger/logger.h"
 #include "shell/command_thread.h"
 #include "shell/crash_log.h"
+#include "shell/dialog_answers.h"
 #include "shell/menu_events.h"
 #include "shell/page_restarts.h"
 #include "shell/setup.h"
@@ -59,10 +62,16 @@ private:
     void load_page();
     void page_process_ended(const char* reason);
     void install_exit_and_events();
+    void begin_save(const shell::Completion& done);
+    void end_save(const types::Json& args, const shell::Completion& done);
+    void end_then(std::function<void()> next);
+    void go_on_ending();
+    void forget_saves();
+    void close_thread();
     void end_commands();
     void leave_screen();
     void give_up_bus_name();
-    void quit() { g_application_quit(G_APPLICATION(gtk_)); }
+    void quit();
     // Answers whether the window is on the screen now: an ending program's
     // hidden window never comes back.
     bool present() {
@@ -88,7 +97,38 @@ private:
     // The end has begun: the window is hidden for good.
     bool closing_ = false;
     int status_ = 0;
+    // The saves the page has begun and not ended, by the id each was handed:
+    // a save is what one press stores, often several commands, each sent on
+    // the answer of the one before. The end goes on (`after_saves_`) once
+    // they are over, or at the bound. Main thread only.
+    std::set<int64_t> saves_;
+    int64_t next_save_ = 1;
+    std::function<void()> after_saves_;
+    guint saves_bound_ = 0;
+    // The start waits for a copy that is still ending; a signal stops it.
+    bool waiting_for_lock_ = false;
+    bool stop_requested_ = false;
 };
+
+// How long the end waits for the page's saves under way: a chain of a few
+// commands, each of which may wait out SQLite's 5 s for a database held by
+// another program.
+constexpr guint kSavesBoundSeconds = 20;
+
+// A start that gave up waiting for the copy still ending says so, and ends.
+void tell_still_ending(const app::AppHandle& app) {
+    logger::log(app.log_dir(), "WARN", "A start gave up waiting for the copy that is still ending");
+    std::fprintf(stderr, "%s\n", shell::kStillEndingText);
+    if (const auto answers = shell::DialogAnswers::from_environment()) {
+        (void)answers->take();
+        return;
+    }
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
+                                               shell::kStillEndingText);
+    gtk_window_set_title(GTK_WINDOW(dialog), "Ledgrin");
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
 
 // The product logo, when the page carries one, is the window icon too.
 GdkPixbuf* logo_from(const shell::AssetTable& assets) {
@@ -119,6 +159,8 @@ void Program::startup() {
 }
 
 void Program::activate() {
+    // The run that follows the wait for the lock activates again.
+    if (waiting_for_lock_) return;
     if (window_) {
         present();
         return;
@@ -157,6 +199,7 @@ void Program::create_window() {
     view_options.on_close = [this] { request_close(); };
     view_options.on_new_page = [this] {
         if (bridge_) bridge_->forget_listeners();
+        forget_saves();
     };
     view_options.on_page_process_ended = [this](const char* reason) { page_process_ended(reason); };
     view_ = create_web_view(view_options);
@@ -189,6 +232,7 @@ void Program::page_process_ended(const char* reason) {
     // Its listeners went with it: a menu key pressed from now on waits for
     // the next page's, as one pressed at the start does.
     bridge_->forget_listeners();
+    forget_saves();
     if (closing_) return;
     if (page_restarts_.reload_at_once(shell::PageRestarts::Clock::now())) {
         logger::log(app_.log_dir(), "WARN", std::string("The page's process ended: ") + reason + "; loading the page again");
@@ -214,8 +258,79 @@ void Program::page_process_ended(const char* reason) {
 }
 
 void Program::handle_call(const std::string& name, types::Json args, shell::Completion done) {
+    if (name == "save_begin") return begin_save(done);
+    if (name == "save_end") return end_save(args, done);
     if (services_->handle(name, args, done)) return;
     commands_.submit(name, std::move(args), std::move(done));
+}
+
+// The page says a press that stores has begun, before its first command:
+// from now on the end waits for it. A press once the end has begun stores
+// nothing: the window is gone, and so are the answers it would wait for.
+void Program::begin_save(const shell::Completion& done) {
+    if (closing_) return done(ledgrin::Err(shell::kEndingText));
+    const int64_t id = next_save_++;
+    saves_.insert(id);
+    done(types::JsonText(types::OJson(id)));
+}
+
+// The save of that id is over, stored or not; its id came from begin_save().
+void Program::end_save(const types::Json& args, const shell::Completion& done) {
+    const auto id = args.is_object() ? args.find("id") : args.end();
+    if (id == args.end() || !id->is_number_integer()) return done(ledgrin::Err("save_end: missing or invalid key id"));
+    saves_.erase(id->get<int64_t>());
+    done(types::JsonText(types::OJson(nullptr)));
+    if (closing_ && saves_.empty()) go_on_ending();
+}
+
+// A page that goes takes its saves with it: none of them sends another step.
+void Program::forget_saves() {
+    saves_.clear();
+    if (closing_) go_on_ending();
+}
+
+// The first step of every way to end: the window goes at once, then the
+// saves the page has begun are served to their end (their reads too: the
+// command thread runs as before), and only then does the end go on with
+// `next`. A save's last step is answered before the end refuses anything.
+void Program::end_then(std::function<void()> next) {
+    if (closing_) return;
+    leave_screen();
+    if (saves_.empty()) return next();
+    after_saves_ = std::move(next);
+    saves_bound_ = g_timeout_add_seconds(kSavesBoundSeconds, +[](gpointer data) -> gboolean {
+        auto* self = static_cast<Program*>(data);
+        self->saves_bound_ = 0;
+        logger::log(self->app_.log_dir(), "WARN",
+                    "The end went on with " + std::to_string(self->saves_.size()) + " save(s) of the page unfinished");
+        self->go_on_ending();
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void Program::go_on_ending() {
+    if (!after_saves_) return;
+    if (saves_bound_) g_source_remove(saves_bound_);
+    saves_bound_ = 0;
+    saves_.clear();
+    const auto next = std::move(after_saves_);
+    after_saves_ = nullptr;
+    next();
+}
+
+// Quit, and SIGTERM, SIGINT and SIGHUP. While a close is under way past its
+// saves, it ends the loop at once, cutting the final flush short; while the
+// start still waits for the lock, it ends that wait.
+void Program::quit() {
+    if (waiting_for_lock_) {
+        stop_requested_ = true;
+        return;
+    }
+    if (closing_) {
+        if (!after_saves_) g_application_quit(G_APPLICATION(gtk_));
+        return;
+    }
+    end_then([this] { g_application_quit(G_APPLICATION(gtk_)); });
 }
 
 // After the loop: the window goes from the screen at once, then every write
@@ -307,12 +422,15 @@ void Program::standard_item(shell::StandardItem item) {
     if (view_ && editing) webkit_web_view_execute_editing_command(view_, editing);
 }
 
-// The window goes at once; the close thread stores the writes sent, gives up
-// the running copy and then sends the last batch (at most 3 s) before the
-// exit, so the end lasts the final flush plus the writes still running.
+// The window goes at once; once the saves under way are over, the close
+// thread stores the writes sent, gives up the running copy and then sends the
+// last batch (at most 3 s) before the exit, so the end lasts the saves, the
+// final flush and the writes still running.
 void Program::request_close() {
-    if (closing_) return;  // one close thread is enough
-    leave_screen();
+    end_then([this] { close_thread(); });
+}
+
+void Program::close_thread() {
     try {
         std::thread([this, app = app_] {
             commands_.finish();
@@ -353,11 +471,15 @@ int Program::run(const char* argv0) {
         return 0;
     }
     if (!options_.automation && app_.config_dir()) {
-        bool another_runs = false;
-        lock_ = InstanceLock::acquire(*app_.config_dir(), [this] { return present(); }, another_runs);
-        if (another_runs) {
+        auto outcome = shell::StartWait::Own;
+        waiting_for_lock_ = true;
+        lock_ = InstanceLock::acquire(
+            *app_.config_dir(), [this] { return present(); }, [this] { return stop_requested_; }, outcome);
+        waiting_for_lock_ = false;
+        if (outcome == shell::StartWait::StillEnding) tell_still_ending(app_);
+        if (!lock_) {
             g_object_unref(gtk_);
-            return 0;
+            return outcome == shell::StartWait::StillEnding ? 1 : 0;
         }
     }
     g_application_run(G_APPLICATION(gtk_), 1, args);

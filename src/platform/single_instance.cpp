@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
-#include <thread>
 
 namespace platform {
 
@@ -33,19 +32,20 @@ GSocketAddress* address_for(const std::filesystem::path& folder) {
 
 constexpr char kShown[] = "shown\n";
 constexpr char kEnding[] = "ending\n";
-
-enum class Holder { Shown, Ending, Unreachable };
+// A copy that takes the question but doesn't answer in this time counts as ending.
+constexpr guint kAnswerSeconds = 2;
 
 // Asks the copy holding the lock to present its window. One whose loop has
 // ended takes the question but answers only by closing, when it gives up the
 // lock or ends: that counts as ending too.
-Holder ask_to_present(const std::filesystem::path& folder) {
+shell::HolderAnswer ask_to_present(const std::filesystem::path& folder) {
     GSocketAddress* address = address_for(folder);
     GSocketClient* client = g_socket_client_new();
+    g_socket_client_set_timeout(client, kAnswerSeconds);
     GSocketConnection* connection = g_socket_client_connect(client, G_SOCKET_CONNECTABLE(address), nullptr, nullptr);
     g_object_unref(client);
     g_object_unref(address);
-    if (!connection) return Holder::Unreachable;
+    if (!connection) return shell::HolderAnswer::Unreachable;
     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
     g_output_stream_write_all(out, "present\n", 8, nullptr, nullptr, nullptr);
     char answer[16] = {};
@@ -53,7 +53,20 @@ Holder ask_to_present(const std::filesystem::path& folder) {
     g_input_stream_read_all(g_io_stream_get_input_stream(G_IO_STREAM(connection)), answer, sizeof answer - 1, &got,
                             nullptr, nullptr);
     g_object_unref(connection);
-    return std::string(answer, got) == kShown ? Holder::Shown : Holder::Ending;
+    return std::string(answer, got) == kShown ? shell::HolderAnswer::Shown : shell::HolderAnswer::Ending;
+}
+
+// Waits on the default main context, so its signal handlers run meanwhile;
+// answers false once `stopped` says a request to end came.
+bool pause_on_loop(std::chrono::milliseconds time, const std::function<bool()>& stopped) {
+    bool woke = false;
+    const guint timer = g_timeout_add(static_cast<guint>(time.count()), +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+    }, &woke);
+    while (!woke && !stopped()) g_main_context_iteration(nullptr, TRUE);
+    if (!woke) g_source_remove(timer);
+    return !stopped();
 }
 
 gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, gpointer data) {
@@ -76,26 +89,28 @@ InstanceLock::~InstanceLock() {
 }
 
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder,
-                                                    std::function<bool()> present, bool& another_runs) {
-    another_runs = false;
+                                                    std::function<bool()> present, const std::function<bool()>& stopped,
+                                                    shell::StartWait& outcome) {
     std::unique_ptr<InstanceLock> lock(new InstanceLock());
     lock->present_ = std::move(present);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string file = (folder / "instance.lock").string();
     lock->fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock->fd_ < 0) return lock;
-    // A copy that holds the lock but can't be reached may be between taking
-    // it and listening: it is asked again for a while.
-    for (int unreachable = 0; ::flock(lock->fd_, LOCK_EX | LOCK_NB) != 0;) {
-        if (errno != EWOULDBLOCK) return lock;
-        const Holder holder = ask_to_present(folder);
-        if (holder == Holder::Shown || (holder == Holder::Unreachable && ++unreachable == 20)) {
-            another_runs = true;
-            return nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (lock->fd_ < 0) {
+        outcome = shell::StartWait::Unlocked;
+        return lock;
     }
+    shell::StartWaitSteps steps;
+    steps.try_lock = [fd = lock->fd_] {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return shell::LockTry::Taken;
+        return errno == EWOULDBLOCK ? shell::LockTry::Held : shell::LockTry::Failed;
+    };
+    steps.ask_holder = [&folder] { return ask_to_present(folder); };
+    steps.pause = [&stopped](std::chrono::milliseconds time) { return pause_on_loop(time, stopped); };
+    outcome = shell::wait_for_lock(steps);
+    if (outcome == shell::StartWait::Unlocked) return lock;
+    if (outcome != shell::StartWait::Own) return nullptr;
     lock->service_ = g_socket_service_new();
     GSocketAddress* address = address_for(folder);
     if (g_socket_listener_add_address(G_SOCKET_LISTENER(lock->service_), address, G_SOCKET_TYPE_STREAM,

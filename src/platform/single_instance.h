@@ -7,7 +7,8 @@
 // the lock file once its last writes are stored. A start meanwhile (it owns
 // the name, or finds the lock held by a copy that answers it is ending, or
 // doesn't answer at all) waits for the lock and then runs as the one copy,
-// on every write the last one stored.
+// on every write the last one stored; it waits at most a bound, and a
+// request to end stops the wait (shell/start_wait.h).
 #pragma once
 
 #include <gio/gio.h>
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+
+#include "shell/start_wait.h"
 
 namespace platform {
 
@@ -26,12 +29,13 @@ public:
 
     // Takes the lock `instance.lock` in `folder` and listens for later
     // starts, calling `present` on the main loop for each; it answers
-    // whether the window is shown, false once this copy is ending. Answers
-    // null when another copy holds the lock and has shown its window; waits
-    // while the copy holding it is ending. When the lock can't be taken for
-    // another reason the program runs.
+    // whether the window is shown, false once this copy is ending. While the
+    // copy holding the lock is ending it waits, running the default main
+    // context so its signal handlers can set `stopped`. Answers null unless
+    // `outcome` is Own, or Unlocked (the lock can't be taken for another
+    // reason, and the program runs all the same).
     static std::unique_ptr<InstanceLock> acquire(const std::filesystem::path& folder, std::function<bool()> present,
-                                                 bool& another_runs);
+                                                 const std::function<bool()>& stopped, shell::StartWait& outcome);
 
 private:
     InstanceLock() = default;
