@@ -254,6 +254,39 @@ export async function startDriven(user, { program = binary } = {}) {
   return session;
 }
 
+// The program driven through a wrapper that records its exit status: the
+// session, the program's own process id, and ended(), which waits for the
+// status and answers it with the seconds since `from`. `name` tells the
+// wrappers of one user apart.
+export async function startRecorded(user, name, env = user.env) {
+  const statusFile = path.join(user.root, `exit-status-${name}`);
+  const wrapper = path.join(user.root, `ledgrin-wrapper-${name}`);
+  fs.rmSync(statusFile, { force: true });
+  fs.writeFileSync(wrapper, `#!/bin/sh\n"${binary}" "$@"\necho $? > "${statusFile}"\n`, { mode: 0o755 });
+  const session = await startDriven({ ...user, env }, { program: wrapper });
+  const [program] = await waitFor('the program under its wrapper', () => childrenOf(session.pid));
+  return {
+    session,
+    program,
+    async ended(from) {
+      const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'), 90_000);
+      return { status: status.trim(), seconds: (Date.now() - from) / 1000 };
+    },
+  };
+}
+
+// Waits until the program has no window on the screen: its end has begun.
+export const windowGone = (pid) =>
+  waitFor('the window gone', () => {
+    try {
+      execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'], { stdio: 'pipe' });
+      return false;
+    } catch (e) {
+      // No window found exits 1; an X error meets a window as it goes: ask again.
+      return e.status === 1 && !String(e.stderr).includes('X Error');
+    }
+  });
+
 // The program as a user starts it; `exited` resolves with its status.
 export function startPlain(user) {
   const child = spawn(binary, [], { env: user.env, stdio: ['ignore', 'ignore', 'pipe'] });

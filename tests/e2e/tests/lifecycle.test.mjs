@@ -7,7 +7,7 @@ import path from 'node:path';
 import assert from 'node:assert/strict';
 import {
   binary, byTestId, call, childrenOf, exitStatus, holdDatabase, inPage, isAlive, logLines, makeUser, pageProcessOf, pressKeys,
-  startDriven, startPlain, startRecorder, startSilent, waitFor, waitLimitMs,
+  startDriven, startPlain, startRecorded as startRecordedProgram, startRecorder, startSilent, waitFor, waitLimitMs,
 } from '../lib/harness.mjs';
 
 const started = (user) => waitFor('the start', () => user.log().includes('Database not initialized - onboarding required'));
@@ -160,24 +160,10 @@ describe('the end with commands still waiting', () => {
       .toString()
       .trim();
 
-  // The program behind a wrapper that records its exit status: the driven
-  // session, the program's own process id, and ended(), which waits for the
-  // status and answers it with the seconds since `from`.
   async function startRecorded(name, env = user.env) {
-    const statusFile = path.join(user.root, `exit-status-${name}`);
-    const wrapper = path.join(user.root, `ledgrin-wrapper-${name}`);
-    fs.writeFileSync(wrapper, `#!/bin/sh\n"${binary}" "$@"\necho $? > "${statusFile}"\n`, { mode: 0o755 });
-    const session = await startDriven({ ...user, env }, { program: wrapper });
-    await byTestId(session.driver, 'page-dashboard');
-    const [program] = childrenOf(session.pid);
-    return {
-      session,
-      program,
-      async ended(from) {
-        const status = await waitFor('the exit status', () => fs.existsSync(statusFile) && fs.readFileSync(statusFile, 'utf8'), 90_000);
-        return { status: status.trim(), seconds: (Date.now() - from) / 1000 };
-      },
-    };
+    const run = await startRecordedProgram(user, name, env);
+    await byTestId(run.session.driver, 'page-dashboard');
+    return run;
   }
 
   // Sends `reads` lists of every invoice and then a new invoice with two
@@ -283,6 +269,25 @@ describe('the end with commands still waiting', () => {
       await run.session.stop();
     }
     assert.equal(stored(notes), '0');
+  });
+
+  test('an export sent behind four update checks on the silent site is stored, and the end waits for neither the checks nor the workers they held', async () => {
+    const run = await startRecorded('behind-checks');
+    const pdf = path.join(user.root, 'factuur-achter-vier-controles.pdf');
+    try {
+      const { driver } = run.session;
+      for (let n = 0; n < 4; n++) await leaveWaiting(driver, site, 'check_for_update', {});
+      const [invoice] = await call(driver, 'get_invoices');
+      await inPage(driver, `window.__ledgrin.invoke('export_invoice_pdf', args[0]).catch(() => {});`, { invoiceId: invoice.id, path: pdf });
+      const from = Date.now();
+      await pressKeys(run.program, 'ctrl+q');
+      const { status, seconds } = await run.ended(from);
+      assert.equal(status, '0');
+      assert.ok(seconds < endLimitSeconds, `the process lived ${seconds} s after Quit`);
+      assert.equal(fs.readFileSync(pdf).subarray(0, 5).toString(), '%PDF-');
+    } finally {
+      await run.session.stop();
+    }
   });
 
   test('the end does not wait for the mail program still running', async () => {

@@ -1,5 +1,6 @@
 import { getCompany, updateCompany } from './commands';
 import { setFormattingSettings } from './format';
+import { asSave } from './saves';
 import { changedFields } from './typedSince';
 import type { Company } from './types';
 
@@ -11,9 +12,9 @@ import type { Company } from './types';
 
 let saves: Promise<unknown> = Promise.resolve();
 
-/** Runs `save`, a save of the company's settings, which `afterCompanySaves` waits for. */
+/** Runs `save`, a save of the company's settings, which `afterCompanySaves` and the program's end wait for. */
 export function companySave<T>(save: () => Promise<T>): Promise<T> {
-  const run = save();
+  const run = asSave(save);
   saves = Promise.all([saves, run.catch(() => {})]);
   return run;
 }

@@ -9,13 +9,24 @@ type Answer = unknown | ((args: Record<string, unknown>) => unknown);
 
 /**
  * Installs a stand-in for the native bridge: every call is recorded; an answer
- * may be a value, a function of the arguments, or a rejected promise.
+ * may be a value, a function of the arguments, or a rejected promise. The
+ * marks of a save (`save_begin`, `save_end`) are answered as the window does
+ * and kept apart, in `saves`, as "begin <id>" and "end <id>".
  */
 export function installBridge(answers: Record<string, Answer> = {}) {
   const calls: Call[] = [];
+  const saves: string[] = [];
   const listeners = new Map<string, (payload: unknown) => void>();
   const bridge = {
     invoke: (name: string, args: Record<string, unknown>) => {
+      if (name === 'save_begin') {
+        saves.push(`begin ${saves.length + 1}`);
+        return Promise.resolve(saves.length);
+      }
+      if (name === 'save_end') {
+        saves.push(`end ${String(args.id)}`);
+        return Promise.resolve(null);
+      }
       calls.push({ name, args });
       const answer = answers[name];
       return Promise.resolve(typeof answer === 'function' ? (answer as (a: typeof args) => unknown)(args) : (answer ?? null));
@@ -27,5 +38,5 @@ export function installBridge(answers: Record<string, Answer> = {}) {
   };
   if (typeof window !== 'undefined') window.__ledgrin = bridge;
   else vi.stubGlobal('window', { __ledgrin: bridge, setTimeout, clearTimeout });
-  return { calls, listeners, names: () => calls.map((c) => c.name) };
+  return { calls, saves, listeners, names: () => calls.map((c) => c.name) };
 }

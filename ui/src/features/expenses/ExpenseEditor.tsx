@@ -31,6 +31,7 @@ import { linesTypedSince, useShownOpening } from '../../lib/typedSince';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
+import { asSave } from '../../lib/saves';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { paymentMethodLabels } from '../../lib/vocab';
 import { categoryEntries, startingCategory } from './categories';
@@ -280,10 +281,14 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       });
       if (!yes) return;
       const savedFirst = latest.current.unsaved;
-      if (savedFirst && !(await save())) return;
-      const id = latest.current.record?.id;
+      // The change and its payment are one save: the program's end waits for both.
+      const id = await asSave(async () => {
+        if (savedFirst && !(await save())) return null;
+        const stored = latest.current.record?.id;
+        if (stored) await markExpenseAsPaid(stored);
+        return stored ?? null;
+      });
       if (!id) return;
-      await markExpenseAsPaid(id);
       onSave();
       if (!shown()) return;
       const now = (await getExpenses()).find((e) => e.id === id);

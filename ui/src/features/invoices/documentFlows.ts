@@ -1,6 +1,7 @@
 import type { Dispatch } from 'react';
 import { failureText } from '../../lib/failureText';
 import type { FrameAction } from '../../lib/navigation';
+import { asSave } from '../../lib/saves';
 import { askDialog } from '../../lib/services';
 
 // The confirmed actions the invoice and credit-note editors share. Their
@@ -31,8 +32,13 @@ export async function markDocumentSent(o: MarkSentOptions): Promise<void> {
   if (!(await askDialog(o.question, { title: o.title, kind: 'info' }))) return;
   o.setMarking(true);
   try {
-    if (o.saveFirst && !(await o.saveFirst())) return;
-    await o.send();
+    // The change and its status are one save: the program's end waits for both.
+    const marked = await asSave(async () => {
+      if (o.saveFirst && !(await o.saveFirst())) return false;
+      await o.send();
+      return true;
+    });
+    if (!marked) return;
     o.dispatch({ type: 'saved', screen: o.screen });
     if (o.shown()) await o.reread();
   } catch (e) {

@@ -44,6 +44,7 @@ import { askDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
 import { typedSince, useShownOpening, useShownNow } from '../../lib/typedSince';
 import type { Business, Company, Offerte } from '../../lib/types';
+import { asSave } from '../../lib/saves';
 import { mayDiscard } from '../../lib/unsavedChanges';
 import { quoteStatusBadges } from '../../lib/vocab';
 import { ConversionDialog } from './ConversionDialog';
@@ -291,8 +292,11 @@ export function OfferteForm({ offerte: opened, dispatch, unsavedRef }: OfferteFo
     act(async (o) => {
       const { status, title } = statusChanges[kind];
       if (!(await askDialog(statusQuestion(title), { title, kind: 'info' }))) return false;
-      if (!readOnly && unsaved && !(await save())) return false;
-      await updateOfferteStatus(o.id, status);
+      // The change and its status are one save: the program's end waits for both.
+      return asSave(async () => {
+        if (!readOnly && unsaved && !(await save())) return false;
+        await updateOfferteStatus(o.id, status);
+      });
     }, 'Statuswijziging mislukt.');
 
   const archive = () =>

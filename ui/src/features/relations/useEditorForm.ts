@@ -1,6 +1,7 @@
 import { useRef, useState, type FormEvent } from 'react';
 import type { ActionBarAction } from '../../components/ActionBar';
 import { useOneAtATime } from '../../lib/oneAtATime';
+import { asSave } from '../../lib/saves';
 import { useReopen } from '../../lib/unsavedChanges';
 import { fieldsTypedSince, useShownOpening, useShownNow } from '../../lib/typedSince';
 import { reportFailure } from './feedback';
@@ -61,7 +62,7 @@ export function useEditorForm<R, F extends object>(
     setSaving(true);
     const shown = shownOpening.sent();
     try {
-      const stored = await store(form, opened);
+      const stored = await asSave(() => store(form, opened));
       if (!shown()) {
         // The editor shows another opening by now, and stays as it is.
         saved(true);
