@@ -271,37 +271,58 @@ describe('the end with commands still waiting', () => {
     assert.equal(stored(notes), '0');
   });
 
-  test('an export sent behind four update checks on the silent site is stored, and the end waits for neither the checks nor the workers they held', async () => {
-    const run = await startRecorded('behind-checks');
-    const pdf = path.join(user.root, 'factuur-achter-vier-controles.pdf');
+  // xdg-email that stays until the test ends, as the mail program it started
+  // can: the environment that finds it, the process id of each one started,
+  // and stop().
+  function lingeringMail(name) {
+    const bin = path.join(user.root, `bin-${name}`);
+    const pidFile = path.join(user.root, `xdg-email-${name}.pids`);
+    fs.mkdirSync(bin, { recursive: true });
+    fs.writeFileSync(path.join(bin, 'xdg-email'), `#!/bin/sh\necho $$ >> "${pidFile}"\nexec sleep 3600\n`, { mode: 0o755 });
+    const started = () => (fs.existsSync(pidFile) ? fs.readFileSync(pidFile, 'utf8').trim().split('\n').map(Number) : []);
+    return {
+      env: { ...user.env, PATH: `${bin}:${process.env.PATH}` },
+      started,
+      stop: () => started().filter(isAlive).forEach((pid) => process.kill(pid, 'SIGKILL')),
+    };
+  }
+
+  test('an export sent behind four mail hand-offs still open is stored at once, and the end waits for neither', async () => {
+    const mail = lingeringMail('four');
+    const run = await startRecorded('behind-mail', mail.env);
+    const pdf = path.join(user.root, 'factuur-achter-vier-mails.pdf');
     try {
       const { driver } = run.session;
-      for (let n = 0; n < 4; n++) await leaveWaiting(driver, site, 'check_for_update', {});
       const [invoice] = await call(driver, 'get_invoices');
-      await inPage(driver, `window.__ledgrin.invoke('export_invoice_pdf', args[0]).catch(() => {});`, { invoiceId: invoice.id, path: pdf });
+      for (let n = 0; n < 4; n++)
+        await inPage(driver, `window.__ledgrin.invoke('open_invoice_in_mail', args[0]).catch(() => {});`, { invoiceId: invoice.id });
+      await waitFor('four mail programs', () => mail.started().length === 4);
+      // Answered while the four mail programs are still open: should it wait
+      // for them, it waits until the test fails.
+      await call(driver, 'export_invoice_pdf', { invoiceId: invoice.id, path: pdf });
+      assert.equal(fs.readFileSync(pdf).subarray(0, 5).toString(), '%PDF-');
+      const again = path.join(user.root, 'factuur-achter-vier-mails-bij-het-einde.pdf');
+      await inPage(driver, `window.__ledgrin.invoke('export_invoice_pdf', args[0]).catch(() => {});`, { invoiceId: invoice.id, path: again });
       const from = Date.now();
       await pressKeys(run.program, 'ctrl+q');
       const { status, seconds } = await run.ended(from);
       assert.equal(status, '0');
       assert.ok(seconds < endLimitSeconds, `the process lived ${seconds} s after Quit`);
-      assert.equal(fs.readFileSync(pdf).subarray(0, 5).toString(), '%PDF-');
+      assert.match(fs.readFileSync(again).subarray(-32).toString(), /%%EOF\s*$/);
     } finally {
       await run.session.stop();
+      mail.stop();
     }
   });
 
   test('the end does not wait for the mail program still running', async () => {
-    // xdg-email that stays, as the mail program it started can.
-    const bin = path.join(user.root, 'bin');
-    const pidFile = path.join(user.root, 'xdg-email.pid');
-    fs.mkdirSync(bin, { recursive: true });
-    fs.writeFileSync(path.join(bin, 'xdg-email'), `#!/bin/sh\necho $$ > "${pidFile}"\nexec sleep 120\n`, { mode: 0o755 });
-    const run = await startRecorded('mail', { ...user.env, PATH: `${bin}:${process.env.PATH}` });
+    const mail = lingeringMail('one');
+    const run = await startRecorded('mail', mail.env);
     try {
       const { driver } = run.session;
       const [invoice] = await call(driver, 'get_invoices');
       await inPage(driver, `window.__ledgrin.invoke('open_invoice_in_mail', args[0]).catch(() => {});`, { invoiceId: invoice.id });
-      await waitFor('the mail program', () => fs.existsSync(pidFile) && fs.readFileSync(pidFile, 'utf8').trim());
+      await waitFor('the mail program', () => mail.started().length === 1);
       const from = Date.now();
       await pressKeys(run.program, 'ctrl+q');
       const { status, seconds } = await run.ended(from);
@@ -309,8 +330,7 @@ describe('the end with commands still waiting', () => {
       assert.ok(seconds < 30, `the process lived ${seconds} s after Quit`);
     } finally {
       await run.session.stop();
-      const stub = Number(fs.existsSync(pidFile) ? fs.readFileSync(pidFile, 'utf8') : 0);
-      if (stub && isAlive(stub)) process.kill(stub, 'SIGKILL');
+      mail.stop();
     }
   });
 
