@@ -192,6 +192,20 @@ export const isAlive = (pid) => {
   }
 };
 
+// Whether the process shows a window titled Ledgrin now. A search that meets
+// a window of an ending copy as the X server destroys it fails with an X
+// error, which tells nothing of the window looked for: it is asked again.
+export const windowShown = (pid) => {
+  for (;;) {
+    try {
+      execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'], { stdio: 'pipe' });
+      return true;
+    } catch (e) {
+      if (!String(e.stderr).includes('X Error')) return false;
+    }
+  }
+};
+
 // WebKitWebDriver on a loopback port of its own, once it answers: its
 // process and its address.
 export async function startWebDriver(args, env) {
@@ -252,6 +266,21 @@ export async function startDriven(user, { program = binary } = {}) {
     },
   };
   return session;
+}
+
+// Ends a driven program as a user does, by a key ('ctrl+q', 'ctrl+w'), or as
+// a crash or a power cut does ('SIGKILL'), and its session; `whileEnding`
+// runs once its window has gone (the end has begun) and before the process
+// is gone.
+export async function endDriven(session, how, whileEnding = async () => {}) {
+  if (how === 'SIGKILL') process.kill(session.pid, 'SIGKILL');
+  else {
+    await pressKeys(session.pid, how);
+    await waitFor('the window gone', () => !windowShown(session.pid));
+  }
+  await whileEnding();
+  await waitFor('the program to end', () => !isAlive(session.pid));
+  await session.stop();
 }
 
 // The program as a user starts it; `exited` resolves with its status.
