@@ -76,7 +76,7 @@ const std::vector<Expected> kInterface = {
         {"get_expenses", Mode::Sync, {"database"}, {}},
         {"get_expense_lines", Mode::Sync, {"database"}, {{"expenseId", true}}},
         {"create_expense_with_lines", Mode::Sync, {"database"}, {{"request", true}}},
-        {"update_expense", Mode::Sync, {"database"}, {{"expense", true}, {"lines", false}}},
+        {"update_expense", Mode::Sync, {"app", "database"}, {{"expense", true}, {"lines", false}}},
         {"update_expense_lines", Mode::Sync, {"database"}, {{"expenseId", true}, {"lines", true}}},
         {"mark_expense_as_paid", Mode::Sync, {"database"}, {{"expenseId", true}}},
         {"delete_expense", Mode::Async, {"app", "database"}, {{"id", true}}},

@@ -175,7 +175,7 @@ std::vector<CommandEntry> command_table() {
         command("create_expense_with_lines", Mode::Sync, Effect::Write,
                 &commands::expenses::create_expense_with_lines, Db{},
                 Req<commands::expenses::CreateExpenseRequest>{"request"}),
-        command("update_expense", Mode::Sync, Effect::Write, &commands::expenses::update_expense, Db{},
+        command("update_expense", Mode::Sync, Effect::Write, &commands::expenses::update_expense, App{}, Db{},
                 Req<types::Expense>{"expense"}, Opt<std::vector<types::ExpenseLine>>{"lines"}),
         command("update_expense_lines", Mode::Sync, Effect::Write, &commands::expenses::update_expense_lines, Db{},
                 Req<std::string>{"expenseId"}, Req<std::vector<types::ExpenseLine>>{"lines"}),

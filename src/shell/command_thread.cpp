@@ -3,19 +3,21 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "commands/data_folder/unsaved_copies.h"
 #include "logger/logger.h"
 #include "util/thread_pool.h"
 
 namespace shell {
 
-// The end has begun once the application handle says so; finish() has
-// returned once the thread is gone.
+// The end has begun once the application handle says so; calls are refused
+// once the thread is gone, and finish() is done once `finished` is set.
 struct CommandThread::State {
     std::mutex m;
     std::condition_variable changed;
     size_t unanswered = 0;
     size_t writes_unanswered = 0;
     std::unique_ptr<util::ThreadPool> thread = std::make_unique<util::ThreadPool>(1);
+    bool finished = false;
 
     void answered(bool write) {
         std::lock_guard lock(m);
@@ -74,7 +76,7 @@ void CommandThread::finish() {
     {
         std::unique_lock lock(state_->m);
         if (dispatcher_.app().ending()) {
-            state_->changed.wait(lock, [this] { return !state_->thread; });
+            state_->changed.wait(lock, [this] { return state_->finished; });
             return;
         }
         // What a write does at length for no one's sake (a font download, a
@@ -93,6 +95,12 @@ void CommandThread::finish() {
     // A call still running is no write: its thread is left to the process's
     // end. With none, letting the thread go only joins it.
     if (let_go) (void)thread.release();
+    // Every write is stored and no call is taken any more: a copy no record
+    // names now will never be named, by this run.
+    commands::data_folder::remove_unsaved_copies(dispatcher_.app());
+    std::lock_guard lock(state_->m);
+    state_->finished = true;
+    state_->changed.notify_all();
 }
 
 }  // namespace shell

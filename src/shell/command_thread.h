@@ -44,7 +44,10 @@ public:
     // Marks the application handle as ending, carries out the writes still
     // queued and answers the rest with kEndingText, waits until every write
     // submitted has been answered, then stops the thread, or lets it go when
-    // a call that is no write still runs. Calling it again does nothing.
+    // a call that is no write still runs, and removes the copies in
+    // `attachments` that no record came to name
+    // (commands::data_folder::remove_unsaved_copies). Calling it again does
+    // nothing but wait for the first call to be done.
     void finish();
 
 private:

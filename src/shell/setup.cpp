@@ -1,6 +1,7 @@
 #include "shell/setup.h"
 
 #include "commands/data_folder/file_management.h"
+#include "commands/data_folder/unsaved_copies.h"
 #include "database/database.h"
 #include "logger/logger.h"
 #include "shell/crash_log.h"
@@ -17,6 +18,8 @@ void setup_app(const app::AppHandle& app) {
     if (opened.ok()) {
         logger::log(app.log_dir(), "INFO", "Database initialized");
         app.database().replace(std::move(opened).value());
+        // What an end by force left: copies no record came to name.
+        commands::data_folder::remove_unsaved_copies(app);
     } else {
         // The reason is not kept: the page offers onboarding either way.
         logger::log(app.log_dir(), "INFO", "Database not initialized - onboarding required");

@@ -8,7 +8,8 @@ namespace shell {
 
 // Starts the log, removes the partial attachment copies an earlier run left,
 // opens the database into the managed state (or leaves it empty when
-// onboarding is needed), starts telemetry and installs the crash-log hook.
+// onboarding is needed) and then removes the copies an earlier run noted that
+// no record names, starts telemetry and installs the crash-log hook.
 // Never fails: what can't be done is logged or skipped.
 void setup_app(const app::AppHandle& app);
 

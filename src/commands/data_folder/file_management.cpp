@@ -15,6 +15,7 @@
 
 #include "app/app_handle.h"
 #include "app/attachment_paths.h"
+#include "commands/data_folder/unsaved_copies.h"
 #include "util/files.h"
 #include "util/uuid.h"
 
@@ -105,13 +106,14 @@ Status copy_contents(int in, int out, const fs::path& folder, const std::functio
 
 // Copies a regular file (or the regular file a link points to) to a new file
 // `name` in `folder`, written under kPartialCopyPrefix and renamed once it is
-// whole and on disk. The copy never gets execute bits: it is a document, and
-// the opener must not run it. It stays readable and writable by its owner. A
-// failed copy leaves no file behind; one cut short by the end of the program
-// leaves only the partial name, which the next start removes; one given up
-// leaves nothing.
+// whole and on disk; `started` runs once the partial file is made, before its
+// first byte, and a failure of it stops the copy. The copy never gets execute
+// bits: it is a document, and the opener must not run it. It stays readable
+// and writable by its owner. A failed copy leaves no file behind; one cut
+// short by the end of the program leaves only the partial name, which the
+// next start removes; one given up leaves nothing.
 Status copy_regular_file(const std::string& from, const fs::path& folder, const std::string& name,
-                         const std::function<bool()>& given_up) {
+                         const std::function<Status()>& started, const std::function<bool()>& given_up) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer before we can
     // tell that it is not a regular file.
     Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -123,7 +125,8 @@ Status copy_regular_file(const std::string& from, const fs::path& folder, const 
     const std::string partial = (folder / (kPartialCopyPrefix + name)).string();
     Fd out(::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (out.get() < 0) return write_failure(errno, folder);
-    auto copied = copy_contents(in.get(), out.get(), folder, given_up);
+    auto copied = started();
+    if (copied.ok()) copied = copy_contents(in.get(), out.get(), folder, given_up);
     if (copied.ok() && ::fsync(out.get()) != 0) copied = write_failure(errno, folder);
     const int close_error = out.close();
     if (copied.ok() && close_error != 0) copied = write_failure(close_error, folder);
@@ -162,16 +165,24 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
 
     std::string stored = util::new_uuid_v4();
     if (const auto ext = extension_of(*name); ext && !ext->empty()) stored += "." + *ext;
+    const std::string relative = std::string(app::kAttachmentsFolder) + "/" + stored;
     // A copy is the user's data only once a record names it, and only the page
-    // makes that record, from this answer. Once the program is ending no page
-    // will, so the copy stops, or goes again, and leaves nothing behind.
+    // makes that record, from this answer. Until then it is noted, from before
+    // its first byte, so one no record comes to name is found again, also
+    // after a kill. Once the program is ending no page will make the record,
+    // so the copy stops, or goes again, and leaves nothing behind.
+    const auto note = [&] { return note_unsaved_copy(data_folder, relative); };
     const auto ending = [&app] { return app.ending(); };
-    LEDGRIN_CHECK(copy_regular_file(source_path, folder, stored, ending));
-    if (ending()) {
+    auto copied = copy_regular_file(source_path, folder, stored, note, ending);
+    if (copied.ok() && ending()) {
         ::unlink((folder / stored).c_str());
-        return Err(app::kEndingText);
+        copied = Err(app::kEndingText);
     }
-    return std::string(app::kAttachmentsFolder) + "/" + stored;
+    if (!copied.ok()) {
+        drop_unsaved_copy(data_folder, relative);
+        return std::move(copied).take_error();
+    }
+    return relative;
 }
 
 void remove_partial_copies(const app::AppHandle& app) {
@@ -199,10 +210,7 @@ Result<std::string> get_attachment_path(const app::AppHandle& app, const std::st
 
 Status delete_attachment(const app::AppHandle& app, const std::string& relative_path) {
     LEDGRIN_TRY(const fs::path data_folder, app::find_data_folder(app));
-    LEDGRIN_TRY(const fs::path path, app::resolve_attachment(data_folder, relative_path));
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Ok();
-    if (::unlink(path.c_str()) != 0) return Err("Failed to delete file: " + util::os_error_text(errno));
+    LEDGRIN_CHECK(remove_stored_copy(app, data_folder, relative_path));
     return Ok();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_handle.h"
 #include "database/database.h"
 #include "types/records.h"
 
@@ -21,8 +22,11 @@ ledgrin::Status require_unpaid(db::Connection& conn, const std::string& expense_
 // payment_method, receipt_path and notes; company_id, paid_at and created_at
 // stay as they are. Given lines replace the stored ones in the same
 // transaction, so the amounts never stand over other lines than their own;
-// without them the lines stay as they are.
-ledgrin::Status update_expense(database::DatabaseState& state, const types::Expense& expense,
+// without them the lines stay as they are. A stored receipt the edit drops or
+// replaces is noted as a copy no record may name (data_folder/unsaved_copies.h);
+// the file itself stays until delete_attachment or the clean-up removes it.
+ledgrin::Status update_expense(const app::AppHandle& app, database::DatabaseState& state,
+                               const types::Expense& expense,
                                const std::optional<std::vector<types::ExpenseLine>>& lines = std::nullopt);
 
 }  // namespace commands::expenses

@@ -192,6 +192,20 @@ export const isAlive = (pid) => {
   }
 };
 
+// Whether the process shows a window titled Ledgrin now. A search that meets
+// a window of an ending copy as the X server destroys it fails with an X
+// error, which tells nothing of the window looked for: it is asked again.
+export const windowShown = (pid) => {
+  for (;;) {
+    try {
+      execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'], { stdio: 'pipe' });
+      return true;
+    } catch (e) {
+      if (!String(e.stderr).includes('X Error')) return false;
+    }
+  }
+};
+
 // WebKitWebDriver on a loopback port of its own, once it answers: its
 // process and its address.
 export async function startWebDriver(args, env) {
@@ -276,16 +290,22 @@ export async function startRecorded(user, name, env = user.env) {
 }
 
 // Waits until the program has no window on the screen: its end has begun.
-export const windowGone = (pid) =>
-  waitFor('the window gone', () => {
-    try {
-      execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'], { stdio: 'pipe' });
-      return false;
-    } catch (e) {
-      // No window found exits 1; an X error meets a window as it goes: ask again.
-      return e.status === 1 && !String(e.stderr).includes('X Error');
-    }
-  });
+export const windowGone = (pid) => waitFor('the window gone', () => !windowShown(pid));
+
+// Ends a driven program as a user does, by a key ('ctrl+q', 'ctrl+w'), or as
+// a crash or a power cut does ('SIGKILL'), and its session; `whileEnding`
+// runs once its window has gone (the end has begun) and before the process
+// is gone.
+export async function endDriven(session, how, whileEnding = async () => {}) {
+  if (how === 'SIGKILL') process.kill(session.pid, 'SIGKILL');
+  else {
+    await pressKeys(session.pid, how);
+    await windowGone(session.pid);
+  }
+  await whileEnding();
+  await waitFor('the program to end', () => !isAlive(session.pid));
+  await session.stop();
+}
 
 // The program as a user starts it; `exited` resolves with its status.
 export function startPlain(user) {

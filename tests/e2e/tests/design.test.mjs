@@ -10,10 +10,13 @@ import {
   buttonNamed,
   byTestId,
   call,
+  endDriven,
   inScreen,
+  logLines,
   makeUser,
   mountReadOnly,
   onboard,
+  onboardedProgram,
   saveScreenshot,
   shown,
   startDriven,
@@ -161,4 +164,37 @@ describe('the invoice design screen', () => {
     // Unsaved choices go with the screen.
     assert.equal((await call(driver, 'get_company')).hide_company_name_in_invoice, false);
   });
+});
+
+// A logo chosen is copied at once; one never saved goes with the program's
+// end, and a kill leaves it to the next start.
+describe('a logo chosen and never saved', () => {
+  // Each test ends the program and starts it again, which the next test uses.
+  const program = onboardedProgram();
+
+  for (const how of ['ctrl+q', 'SIGKILL']) {
+    test(`is gone after ${how === 'SIGKILL' ? 'a kill' : 'Quit'} and the next start`, async () => {
+      const { user } = program;
+      const { driver } = program.session;
+      await startOnDashboard(driver);
+      await (await byTestId(driver, 'nav-invoices')).click();
+      await (await inScreen(driver, 'page-invoices', By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+      const logo = path.join(user.root, 'logo.png');
+      writePng(logo, 16, 10, [20, 160, 60]);
+      fs.writeFileSync(user.answersFile, JSON.stringify([logo]));
+      await (await shown(driver, By.xpath('//button[.//span[normalize-space(.)="Upload een logo"]]'), 'the logo button')).click();
+      await waitFor('the logo in the preview', async () => (await (await preview(driver)).findElements(By.css('img'))).length === 1);
+      const attachments = path.join(user.home, 'Administratie', 'attachments');
+      const [copied] = fs.readdirSync(attachments);
+      assert.match(copied, /^[0-9a-f-]{36}\.png$/);
+
+      await endDriven(program.session, how);
+      if (how !== 'SIGKILL') assert.deepEqual(fs.readdirSync(attachments), []);
+      program.session = await startDriven(user);
+      await byTestId(program.session.driver, 'page-dashboard');
+      assert.deepEqual(fs.readdirSync(attachments), []);
+      assert.equal((await call(program.session.driver, 'get_company')).logo_path, null);
+      assert.ok(logLines(user.log()).includes(`[INFO] Attachment removed, as no record names it: attachments/${copied}`));
+    });
+  }
 });

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { buttonNamed, byAriaLabel as byLabel, byTestId, call, makeUser, mountReadOnly, onboard, onboardedProgram, pageAtRest, pressKeys, saveScreenshot, shown, startDriven, startOnDashboard, waitFor } from '../lib/harness.mjs';
+import { buttonNamed, byAriaLabel as byLabel, byTestId, call, endDriven, holdDatabase, logLines, makeUser, mountReadOnly, onboard, onboardedProgram, pageAtRest, pressKeys, saveScreenshot, shown, startDriven, startOnDashboard, waitFor } from '../lib/harness.mjs';
 
 const xpathText = (text) => JSON.stringify(text);
 
@@ -292,6 +292,163 @@ describe('an expense with lines and a receipt', () => {
     await waitFor('the receipt gone', () => !fs.existsSync(receipt));
     assert.deepEqual((await call(driver, 'get_expenses')).map((e) => e.description), ['Oude bon']);
   });
+});
+
+// The receipt tile's file name, once the form shows one other than `not`.
+const receiptTile = (driver, not = null) =>
+  waitFor('the receipt tile', async () => {
+    const [tile] = await driver.findElements(By.css('[title="Klik om te openen"]'));
+    const name = tile && (await tile.getAttribute('textContent'));
+    return name && name !== not && name;
+  });
+
+// A receipt chosen, copied and saved as the program ends: what is stored names
+// its receipt, and no copy stays that nothing names, whichever way it ends.
+describe('receipts and the end of the program', () => {
+  const program = onboardedProgram();
+  let user;
+  let dataPath;
+  let database;
+  let receipt;
+
+  before(() => {
+    user = program.user;
+    dataPath = path.join(user.home, 'Administratie');
+    database = path.join(dataPath, 'ledgrin.db');
+    receipt = path.join(user.root, 'bon.pdf');
+    fs.writeFileSync(receipt, '%PDF-1.4\n%%EOF\n');
+  });
+
+  // The program of this administration on its Dashboard, started again where
+  // a test before ended it.
+  async function running() {
+    program.session ??= await startDriven(user);
+    await startOnDashboard(program.session.driver);
+    return program.session.driver;
+  }
+  async function end(how, whileEnding) {
+    await endDriven(program.session, how, whileEnding);
+    program.session = null;
+  }
+  const attachments = () => fs.readdirSync(path.join(dataPath, 'attachments')).sort();
+  const sql = (query) => execFileSync('sqlite3', [database, query]).toString().trim();
+  const removedLine = (relative) => `[INFO] Attachment removed, as no record names it: ${relative}`;
+
+  async function newExpense(driver, description) {
+    await openExpensesPage(driver);
+    await (await buttonNamed(driver, 'Nieuwe Uitgave')).click();
+    await waitText(driver, 'Uitgavegegevens');
+    await type(driver, 'Omschrijving regel 1', description);
+    await type(driver, 'Prijs per stuk regel 1', '10,00');
+  }
+  async function chooseReceipt(driver, file) {
+    answer(user, file);
+    await (await buttonNamed(driver, 'Bestand toevoegen')).click();
+  }
+  // A receipt far larger than a scan, sparse: its copy is still under way
+  // while the test looks and presses.
+  function largeReceipt() {
+    const file = path.join(user.root, 'bon-groot.pdf');
+    fs.closeSync(fs.openSync(file, 'w'));
+    fs.truncateSync(file, 1024 ** 3);
+    return file;
+  }
+
+  test('"Opslaan" while a large receipt is still being copied waits for it and stores the expense with it whole', async () => {
+    const driver = await running();
+    await newExpense(driver, 'Groot');
+    await chooseReceipt(driver, largeReceipt());
+    await waitText(driver, 'bon-groot.pdf wordt gekopieerd...');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    // The copy of a GiB, however long it takes.
+    await waitFor('the saved expense', async () => (await title(driver)) === 'Uitgave Bewerken', 300_000);
+    const [stored] = (await call(driver, 'get_expenses')).filter((e) => e.description === 'Groot');
+    assert.match(stored.receipt_path ?? '', /^attachments\/[0-9a-f-]{36}\.pdf$/);
+    assert.equal(fs.statSync(path.join(dataPath, stored.receipt_path)).size, 1024 ** 3);
+    await call(driver, 'delete_expense', { id: stored.id });
+  });
+
+  test('"Opslaan" while a large receipt is still being copied, then Quit: stored with it whole, or nothing stored and nothing left', async () => {
+    const driver = await running();
+    const before = attachments();
+    await newExpense(driver, 'Groot bij het einde');
+    await chooseReceipt(driver, largeReceipt());
+    await waitText(driver, 'bon-groot.pdf wordt gekopieerd...');
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await end('ctrl+q');
+    const stored = sql("SELECT receipt_path FROM expenses WHERE description = 'Groot bij het einde';");
+    if (stored) {
+      assert.equal(fs.statSync(path.join(dataPath, stored)).size, 1024 ** 3);
+    } else {
+      assert.deepEqual(attachments(), before);
+      assert.ok(logLines(user.log()).includes('[ERROR] A write failed as the program ended: copy_attachment: Ledgrin wordt afgesloten.'));
+    }
+  });
+
+  for (const how of ['ctrl+q', 'SIGKILL']) {
+    test(`a receipt chosen and never saved is gone after ${how === 'SIGKILL' ? 'a kill' : 'Quit'} and the next start`, async () => {
+      const driver = await running();
+      const before = attachments();
+      await newExpense(driver, 'Niet opgeslagen');
+      await chooseReceipt(driver, receipt);
+      const copied = await receiptTile(driver);
+      assert.deepEqual(attachments(), [...before, copied].sort());
+      await end(how);
+      // A kill leaves it to the next start.
+      if (how !== 'SIGKILL') assert.deepEqual(attachments(), before);
+      await running();
+      assert.deepEqual(attachments(), before);
+      assert.ok(logLines(user.log()).includes(removedLine(`attachments/${copied}`)));
+    });
+  }
+
+  // The save waits on the held database while the end begins; the page never
+  // gets its answer, and with it the moment to delete a receipt it replaced.
+  for (const replacing of [false, true]) {
+    test(`${replacing ? 'a receipt replaced' : 'a new expense with its receipt'}, saved as Quit comes with the database held, leaves only the receipt stored`, async () => {
+      const driver = await running();
+      const description = replacing ? 'Vervangen bij het einde' : 'Nieuw bij het einde';
+      let old = null;
+      if (replacing) {
+        old = await call(driver, 'copy_attachment', { sourcePath: receipt });
+        const company = await call(driver, 'get_company');
+        await call(driver, 'create_expense_with_lines', {
+          request: {
+            expense: { id: '', company_id: company.id, business_id: null, date: '2026-03-02', description, amount: 1000, vat_amount: 210, category: 'other', payment_method: 'cash', receipt_path: old, notes: null, paid_at: null, created_at: '' },
+            lines: [{ id: '', expense_id: '', description, quantity: 1, unit_price: 1000, vat_rate: 21, total: 1000 }],
+          },
+        });
+        await openExpensesPage(driver);
+        await (await rowCell(driver, description)).click();
+        await waitFor('the stored expense in the editor', async () => (await title(driver)) === 'Uitgave Bewerken');
+        await (await byLabel(driver, `Bijlage ${path.basename(old)} verwijderen`)).click();
+      } else {
+        await newExpense(driver, description);
+      }
+      const before = attachments().filter((n) => n !== path.basename(old ?? ''));
+      await chooseReceipt(driver, receipt);
+      const chosen = await receiptTile(driver, path.basename(old ?? ''));
+
+      const held = await holdDatabase(database);
+      let released = false;
+      const release = async () => {
+        if (!released) await held.release();
+        released = true;
+      };
+      try {
+        await (await buttonNamed(driver, 'Opslaan')).click();
+        await waitFor('the save sent', async () =>
+          (await driver.executeScript('return window.__ledgrinCalls().pending.map((c) => c.name)')).some((n) => ['create_expense_with_lines', 'update_expense'].includes(n)),
+        );
+        await end('ctrl+q', release);
+      } finally {
+        await release();
+      }
+      assert.equal(sql(`SELECT receipt_path FROM expenses WHERE description = '${description}';`), `attachments/${chosen}`);
+      assert.deepEqual(attachments(), [...before, chosen].sort());
+      if (old) assert.ok(logLines(user.log()).includes(removedLine(old)));
+    });
+  }
 });
 
 describe('a receipt the data folder cannot take', () => {

@@ -3,25 +3,10 @@
 // the lock file alone and with a session bus. The site is silent, so the old
 // copy's update check still waits for its answer as it ends.
 import { test } from 'node:test';
-import { execFileSync } from 'node:child_process';
 import assert from 'node:assert/strict';
 import {
-  exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startSessionBus, startSilent, waitFor, waitLimitMs,
+  exitStatus, isAlive, logLines, makeUser, pressKeys, startPlain, startSessionBus, startSilent, waitFor, waitLimitMs, windowShown,
 } from '../lib/harness.mjs';
-
-// Whether the process shows a window titled Ledgrin now. A search that meets
-// a window of the ending copy as the X server destroys it fails with an X
-// error, which tells nothing of the window looked for: it is asked again.
-const windowShown = (pid) => {
-  for (;;) {
-    try {
-      execFileSync('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Ledgrin$'], { stdio: 'pipe' });
-      return true;
-    } catch (e) {
-      if (!String(e.stderr).includes('X Error')) return false;
-    }
-  }
-};
 
 const starts = (user) => logLines(user.log()).filter((l) => l === '[INFO] Application started').length;
 

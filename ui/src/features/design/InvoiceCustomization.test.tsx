@@ -162,6 +162,61 @@ describe('the logo', () => {
   });
 });
 
+describe('a logo copied into the data folder', () => {
+  const deleted = (bridge: ReturnType<typeof installBridge>) =>
+    bridge.calls.filter((c) => c.name === 'delete_attachment').map((c) => c.args.relativePath);
+  const upload = () => click(document.querySelector('aside button'));
+  const uploads = () => {
+    let copies = 0;
+    return { dialog_open_file: '/home/user/logo.png', copy_attachment: () => `attachments/logo-${++copies}.png`, get_logo_base64: LOGO };
+  };
+
+  it('and never saved is deleted when the screen goes, one replaced before a save at once; the saved one stays', async () => {
+    const { bridge } = await open(uploads(), { logo_path: 'attachments/old.png' });
+    await upload();
+    await upload();
+    expect(deleted(bridge)).toEqual(['attachments/logo-1.png']);
+    await click(byText('button', 'Logo verwijderen'));
+    expect(deleted(bridge)).toEqual(['attachments/logo-1.png', 'attachments/logo-2.png']);
+    await upload();
+    unmountAll();
+    await settle();
+    // The stored logo is left to the record.
+    expect(deleted(bridge)).toEqual(['attachments/logo-1.png', 'attachments/logo-2.png', 'attachments/logo-3.png']);
+
+    const again = (await open(uploads())).bridge;
+    await upload();
+    await save();
+    expect(sent(again)[0].logo_path).toBe('attachments/logo-1.png');
+    await upload();
+    expect(deleted(again)).toEqual([]);
+    unmountAll();
+    await settle();
+    expect(deleted(again)).toEqual(['attachments/logo-2.png']);
+  });
+
+  it('whose preview cannot be read is deleted again', async () => {
+    const { bridge } = await open({ ...uploads(), get_logo_base64: () => Promise.reject('Failed to read file: gone') });
+    await upload();
+    expect(byText('div', UPLOAD_FAILED)).not.toBeNull();
+    expect(deleted(bridge)).toEqual(['attachments/logo-1.png']);
+  });
+
+  it('is shown under way, and "Opslaan" waits for it and stores it', async () => {
+    let copied = (_: string) => {};
+    const { bridge } = await open({ ...uploads(), copy_attachment: () => new Promise((resolve) => (copied = resolve)) });
+    await upload();
+    expect(byText('span', 'logo.png wordt gekopieerd...')).not.toBeNull();
+    await save();
+    expect(sent(bridge)).toEqual([]);
+    await act(async () => copied('attachments/big.png'));
+    await settle();
+    expect(sent(bridge).map((c) => c.logo_path)).toEqual(['attachments/big.png']);
+    expect(byText('span', 'Opgeslagen')).not.toBeNull();
+    expect(byText('span', 'logo.png wordt gekopieerd...')).toBeNull();
+  });
+});
+
 describe('a failed load', () => {
   it('shows "Laden..." and still lets the user go back', async () => {
     const { dispatch } = await open({ get_company: () => Promise.reject('Query returned no rows') });

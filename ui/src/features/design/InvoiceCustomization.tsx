@@ -4,22 +4,25 @@ import {
   AlignRight,
   Building2,
   LayoutTemplate,
+  Loader2,
   Palette,
   Save,
   Type,
   Upload,
 } from 'lucide-react';
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
-import { copyAttachment, ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
+import { useAttachmentCopies } from '../../lib/attachmentCopies';
+import { ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
 import { afterCompanySaves, storeCompanyChanges } from '../../lib/companyRecord';
 import { changedFields, fieldsTypedSince } from '../../lib/typedSince';
 import { storageReason } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
 import { useShownAgain } from '../../lib/screenShown';
+import { useShownOpening } from '../../lib/typedSince';
 import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { openFileDialog } from '../../lib/services';
 import { useToast } from '../../lib/toast';
@@ -128,6 +131,15 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
     setChoices((c) => ({ ...c, colors: { ...c.colors, [role]: value } }));
 
   const once = useOneAtATime();
+  // Logos copied into the data folder while the screen is open that no saved
+  // record names yet, and the one being copied; the screen is drawn anew for
+  // each opening, so it is shown as long as it is mounted.
+  const copies = useAttachmentCopies();
+  const opening = useShownOpening();
+  const mounted = useMemo(() => opening.sent(), [opening]);
+  // The logo on the screen now, as the record will name it.
+  const shownLogoPath = useRef<string | null | undefined>(null);
+  shownLogoPath.current = company?.logo_path;
 
   const upload = async () => {
     if (!company) return;
@@ -138,10 +150,14 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
         filters: [{ name: 'Image', extensions: ['png', 'jpg', 'jpeg', 'svg'] }],
       });
       if (!path) return;
-      const relative = await copyAttachment(path);
-      const url = logoDataUrl(await getLogoBase64(relative));
-      setLogo(url);
-      setCompany((c) => c && { ...c, logo_path: relative });
+      await copies.copy(path, mounted, async (relative) => {
+        const url = logoDataUrl(await getLogoBase64(relative));
+        // A logo copied here and replaced before any save is no one's.
+        const replaced = shownLogoPath.current;
+        if (replaced) void copies.discard([replaced]);
+        setLogo(url);
+        setCompany((c) => c && { ...c, logo_path: relative });
+      });
     } catch (e) {
       console.error('Failed to upload logo:', e);
       const reason = storageReason(e);
@@ -150,6 +166,8 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
   };
 
   const removeLogo = () => {
+    // A copy no save took goes at once; the stored logo stays in the folder.
+    if (company?.logo_path) void copies.discard([company.logo_path]);
     setLogo(null);
     setCompany((c) => c && { ...c, logo_path: null });
   };
@@ -158,9 +176,18 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
     if (!stored || !company) return;
     setSaving(true);
     clearStatus();
-    const edited = company;
+    let edited = company;
+    let sending: string[] = [];
+    let written = false;
     try {
+      // A logo still being copied is stored with the design: the save waits
+      // for it, and an upload that failed (the banner says so) stops it.
+      const copy = await copies.copyForSave();
+      if (copy === null) return;
+      if (copy) edited = { ...edited, logo_path: copy };
+      sending = copies.take(edited.logo_path ? [edited.logo_path] : []);
       const record = await storeCompanyChanges(stored, recordToSave(edited, choices));
+      written = true;
       setStored(record);
       // A logo chosen while the save ran stays on the screen.
       setCompany((shown) => shown && fieldsTypedSince(record, edited, shown));
@@ -175,6 +202,7 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
       }
       showStatus('success');
     } catch (e) {
+      if (!written) copies.giveBack(sending, mounted());
       console.error('Failed to save settings:', e);
       showStatus('error', storageReason(e));
     } finally {
@@ -266,6 +294,12 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
                     </>
                   )}
                 </button>
+                {copies.copying !== null && (
+                  <p role="status" aria-busy="true" className="mt-2 flex items-center gap-2 text-sm text-text-secondary">
+                    <Loader2 size={16} className="shrink-0 animate-spin text-accent-primary" />
+                    <span className="truncate">{copies.copying} wordt gekopieerd...</span>
+                  </p>
+                )}
                 {logo && (
                   <button type="button" onClick={removeLogo} className="mt-2 text-sm text-danger hover:underline">
                     Logo verwijderen

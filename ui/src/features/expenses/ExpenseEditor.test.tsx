@@ -192,6 +192,9 @@ describe('receipts copied during an edit', () => {
     expect(deleted(again)).toEqual(['attachments/copy-1.pdf']);
     await click(byText('button', 'Opslaan'));
     expect(deleted(again)).toEqual(['attachments/copy-1.pdf', 'attachments/old.pdf']);
+    // As soon as the save is stored: not behind the lines read back.
+    const names = again.names();
+    expect(names.slice(names.indexOf('update_expense'))).toEqual(['update_expense', 'delete_attachment', 'get_expense_lines']);
     unmountAll();
     await settle();
     expect(deleted(again)).toEqual(['attachments/copy-1.pdf', 'attachments/old.pdf']);
@@ -229,6 +232,65 @@ describe('receipts copied during an edit', () => {
     unmountAll();
     await settle();
     expect(deleted(bridge)).toEqual([]);
+  });
+});
+
+describe('a receipt still being copied', () => {
+  // The copy answers when the test says so: with its path, or with a failure.
+  function slowCopy() {
+    const copy = { done: (_: string | Error) => {} };
+    const bridge = receiptAnswers({
+      copy_attachment: () =>
+        new Promise((resolve, reject) => (copy.done = (answer) => (answer instanceof Error ? reject(answer.message) : resolve(answer)))),
+      create_expense_with_lines: (args: Record<string, unknown>) => ({ ...(args.request as { expense: Expense }).expense, id: 'e9' }),
+    });
+    return { bridge, copy };
+  }
+  const fill = async () => {
+    await typeText(byLabel('Omschrijving regel 1') as HTMLInputElement, 'Papier');
+    await passThrough(byLabel('Prijs per stuk regel 1') as HTMLInputElement, '12');
+  };
+  const stores = (bridge: ReturnType<typeof installBridge>) =>
+    bridge.calls.filter((c) => c.name === 'create_expense_with_lines' || c.name === 'update_expense');
+
+  it.each([
+    ['a new expense', null, 'create_expense_with_lines'],
+    ['a stored one', expense(), 'update_expense'],
+  ])('is shown under way, and "Opslaan" on %s waits for it and stores the expense with it', async (_, record, command) => {
+    const { bridge, copy } = slowCopy();
+    await openEditor(record);
+    await fill();
+    await addReceipt();
+    expect(byText('span', 'bon.pdf wordt gekopieerd...')).not.toBeNull();
+    expect(byText('button', 'Bestand toevoegen')).toBeNull();
+    await click(byText('button', 'Opslaan'));
+    expect(stores(bridge)).toEqual([]);
+
+    await act(async () => copy.done('attachments/big.pdf'));
+    await settle();
+    expect(stores(bridge).map((c) => c.name)).toEqual([command]);
+    const sent = command === 'update_expense' ? stores(bridge)[0].args.expense : (stores(bridge)[0].args.request as { expense: Expense }).expense;
+    expect(sent).toMatchObject({ receipt_path: 'attachments/big.pdf' });
+    expect(byText('span', 'bon.pdf wordt gekopieerd...')).toBeNull();
+    expect((byText('button', 'Opslaan') as HTMLButtonElement).disabled).toBe(true);
+    unmountAll();
+    await settle();
+    expect(deleted(bridge)).toEqual([]);
+  });
+
+  it('that fails stops the waiting save, which stores nothing, and the form says why', async () => {
+    const { bridge, copy } = slowCopy();
+    await openEditor(null);
+    await fill();
+    await addReceipt();
+    await click(byText('button', 'Opslaan'));
+    await act(async () => copy.done(new Error('Ledgrin wordt afgesloten.')));
+    await settle();
+    expect(stores(bridge)).toEqual([]);
+    expect(byText('div', 'Fout bij kopiëren van bestand: Ledgrin wordt afgesloten.')).not.toBeNull();
+    // Saved knowingly without it, the next press stores the expense.
+    await click(byText('button', 'Opslaan'));
+    expect(stores(bridge)).toHaveLength(1);
   });
 });
 

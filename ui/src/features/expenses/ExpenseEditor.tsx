@@ -1,4 +1,4 @@
-import { CircleCheck, FileText, List, Save, Trash2, Upload, X } from 'lucide-react';
+import { CircleCheck, FileText, List, Loader2, Save, Trash2, Upload, X } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
@@ -9,9 +9,7 @@ import { AddLineButton, LineTable, type LineTableTexts } from '../../components/
 import { NotesCard } from '../../components/NotesCard';
 import { TotalsList } from '../../components/TotalsCard';
 import {
-  copyAttachment,
   createExpenseWithLines,
-  deleteAttachment,
   deleteExpense,
   getAttachmentPath,
   getBusinesses,
@@ -22,6 +20,7 @@ import {
   markExpenseAsPaid,
   updateExpense,
 } from '../../lib/commands';
+import { deleteAttachments, useAttachmentCopies } from '../../lib/attachmentCopies';
 import { failureText } from '../../lib/failureText';
 import { dateRefusal, emptyDateRefusal, todayIso } from '../../lib/dates';
 import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLine } from '../../lib/lines';
@@ -64,17 +63,6 @@ function blankForm(): Form {
   return { header, rows: [newLine()], attachments: [], snapshot: { header, rows: [newLine()], attachments: [] } };
 }
 
-/** Deletes receipts from the data folder one after the other; a failure only goes to the console. */
-async function deleteReceipts(paths: readonly string[]): Promise<void> {
-  for (const path of paths) {
-    try {
-      await deleteAttachment(path);
-    } catch (e) {
-      console.error('Failed to delete attachment:', e);
-    }
-  }
-}
-
 const PRICE_LABEL = 'Prijs per stuk';
 const LINE_TEXTS: LineTableTexts = {
   heads: ['OMSCHRIJVING', 'AANTAL', 'PRIJS PER STUK', 'BTW', 'TOTAAL'],
@@ -100,11 +88,18 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
+  // Receipts copied into the data folder during this edit that no saved
+  // expense refers to yet, and the one being copied.
+  const copies = useAttachmentCopies();
+  const resetCopies = copies.reset;
+
   const isNew = record === null;
   const paid = !!record?.paid_at;
-  const unsaved = !failed && hasUnsavedChanges({ isNew, ...form });
+  // A receipt being copied counts as the receipt it will be.
+  const shownForm = copies.copying === null ? form : { ...form, attachments: [...form.attachments, copies.copying] };
+  const unsaved = !failed && hasUnsavedChanges({ isNew, ...shownForm });
   // Leaving asks once anything was typed or chosen, also in a new expense that could not be saved yet.
-  const typed = !failed && formChanged(form);
+  const typed = !failed && formChanged(shownForm);
 
   // The async flows read the form as it is when they get to it, not as it was
   // when they started.
@@ -112,14 +107,6 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   latest.current = { record, form, removed, company, unsaved, typed, paid };
   const loadRun = useRef(0);
   const shownOpening = useShownOpening();
-  // Receipts copied into the data folder during this edit that no saved
-  // expense refers to yet; the edit abandoned, they are deleted again.
-  const copied = useRef<string[]>([]);
-
-  const discardCopies = useCallback((paths: readonly string[]) => {
-    copied.current = copied.current.filter((p) => !paths.includes(p));
-    return deleteReceipts(paths);
-  }, []);
 
   const onSave = useCallback(() => dispatch({ type: 'saved', screen: 'expense_editor' }), [dispatch]);
   const onClose = useCallback(() => dispatch({ type: 'close', screen: 'expense_editor' }), [dispatch]);
@@ -171,20 +158,18 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const start = useCallback(
     (expense: Expense | null) => {
       shownOpening.next();
-      void discardCopies(copied.current);
+      resetCopies();
       setRecord(expense);
       setError(null);
       void load(expense);
     },
-    [load, discardCopies, shownOpening],
+    [load, resetCopies, shownOpening],
   );
 
   const initial = useRef(opened);
   useEffect(() => {
     start(initial.current);
   }, [start]);
-  // Leaving the editor abandons what it did not save.
-  useEffect(() => () => void discardCopies(copied.current), [discardCopies]);
   // Opening the editor again, from the frame, asks before unsaved input goes.
   useReopen(opened, openings, () => !latest.current.paid && latest.current.typed, start);
 
@@ -194,7 +179,8 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
 
   /** Stores the form; false when nothing could be stored or a step failed. */
   const save = async (): Promise<boolean> => {
-    const { form: f, company: comp, removed: gone } = latest.current;
+    const { form: pressed, company: comp, removed: gone } = latest.current;
+    let f = pressed;
     let current = latest.current.record;
     const dateProblem = dateRefusal(f.header.date, 'Datum');
     if (dateProblem) {
@@ -215,13 +201,18 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     setSaving(true);
     setError(null);
     const shown = shownOpening.sent();
-    // The receipts the save refers to are its own while it runs, so another
-    // opening meanwhile does not delete them; once the expense is stored they
-    // are kept, whatever fails after.
-    const sending = copied.current.filter((p) => f.attachments.includes(p));
-    copied.current = copied.current.filter((p) => !sending.includes(p));
+    let sending: string[] = [];
     let stored = false;
     try {
+      // A receipt still being copied is stored with the expense: the save
+      // waits for it, and a copy that failed (the form says so) stops it.
+      const copy = await copies.copyForSave();
+      if (copy === null) return false;
+      if (copy && !f.attachments.includes(copy)) f = { ...f, attachments: [...f.attachments, copy] };
+      // The receipts the save refers to are its own while it runs, so another
+      // opening meanwhile does not delete them; once the expense is stored they
+      // are kept, whatever fails after.
+      sending = copies.take(f.attachments);
       if (current) {
         // Rows left as they were are not written again, and the stored amount and VAT stay.
         const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
@@ -241,6 +232,8 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         // expense instead of creating a second one.
         if (shown()) setRecord(current);
       }
+      // The receipts it dropped go as soon as it is stored, not behind the read.
+      const dropped = deleteAttachments(gone);
       const back = shown() ? await getExpenseLines(current.id) : [];
       if (shown()) {
         const rows = back.length > 0 ? back.map(fromStored) : valid;
@@ -252,16 +245,13 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
           snapshot: { header: f.header, rows, attachments: f.attachments },
         }));
       }
-      await deleteReceipts(gone);
+      await dropped;
       if (shown()) setRemoved((now) => now.filter((p) => !gone.includes(p)));
       onSave();
       // What was to follow the save belongs to the form it was sent from.
       return shown();
     } catch (e) {
-      if (!stored) {
-        if (shown()) copied.current = [...copied.current, ...sending];
-        else void deleteReceipts(sending);
-      }
+      if (!stored) copies.giveBack(sending, shown());
       console.error('Failed to save:', e);
       setError(`Fout bij opslaan: ${failureText(e)}`);
       return false;
@@ -338,16 +328,11 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       return;
     }
     if (!path) return;
-    const shown = shownOpening.sent();
     try {
-      const relative = await copyAttachment(path);
       // A copy for a form no longer shown belongs to no expense.
-      if (!shown()) {
-        void deleteReceipts([relative]);
-        return;
-      }
-      copied.current = [...copied.current, relative];
-      setForm((f) => ({ ...f, attachments: [...f.attachments, relative] }));
+      await copies.copy(path, shownOpening.sent(), (relative) =>
+        setForm((f) => ({ ...f, attachments: [...f.attachments, relative] })),
+      );
     } catch (e) {
       console.error('Failed to copy file:', e);
       setError(`Fout bij kopiëren van bestand: ${failureText(e)}`);
@@ -369,7 +354,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const removeReceipt = (relative: string) => {
     setForm((f) => ({ ...f, attachments: f.attachments.filter((p) => p !== relative) }));
     // A copy no saved expense refers to goes at once; a stored receipt only with the save.
-    if (copied.current.includes(relative)) void discardCopies([relative]);
+    if (copies.isUnsaved(relative)) void copies.discard([relative]);
     else setRemoved((r) => [...r, relative]);
   };
 
@@ -425,6 +410,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   ];
 
   const { header, rows, attachments } = form;
+  const copying = copies.copying;
   const entries = categoryEntries(categories, isNew ? null : form.snapshot.header.category);
 
   return (
@@ -555,14 +541,19 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
           <Card>
             <div className="mb-4 flex items-center justify-between">
               <h2 className="text-lg font-semibold text-text-primary">Bijlage</h2>
-              {attachments.length === 0 && !paid && (
+              {attachments.length === 0 && copying === null && !paid && (
                 <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={onPress(() => once('receipt', addReceipt))}>
                   <Upload size={16} />
                   Bestand toevoegen
                 </button>
               )}
             </div>
-            {attachments.length === 0 ? (
+            {copying !== null ? (
+              <div role="status" aria-busy="true" className="flex items-center gap-2 rounded-lg border border-border p-3 text-sm text-text-secondary md:w-1/2">
+                <Loader2 size={18} className="shrink-0 animate-spin text-accent-primary" />
+                <span className="truncate">{copying} wordt gekopieerd...</span>
+              </div>
+            ) : attachments.length === 0 ? (
               <div className="flex flex-col items-center py-6 text-center text-text-muted">
                 <Upload size={28} className="mb-2" />
                 <p className="text-sm text-text-secondary">Geen bijlage toegevoegd</p>
