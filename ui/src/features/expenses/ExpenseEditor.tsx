@@ -204,36 +204,43 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     let sending: string[] = [];
     let stored = false;
     try {
-      // A receipt still being copied is stored with the expense: the save
-      // waits for it, and a copy that failed (the form says so) stops it.
-      const copy = await copies.copyForSave();
-      if (copy === null) return false;
-      if (copy && !f.attachments.includes(copy)) f = { ...f, attachments: [...f.attachments, copy] };
-      // The receipts the save refers to are its own while it runs, so another
-      // opening meanwhile does not delete them; once the expense is stored they
-      // are kept, whatever fails after.
-      sending = copies.take(f.attachments);
-      if (current) {
-        // Rows left as they were are not written again, and the stored amount and VAT stay.
-        const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
-        const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
-        // One command stores the amounts with the lines they add up from.
-        await updateExpense(sent, rowsChanged ? linesFromRows(valid, current.id) : undefined);
-        stored = true;
-        // The next save lays its form over what is stored now.
-        if (shown()) setRecord(sent);
-      } else {
-        current = await createExpenseWithLines({
-          expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
-          lines: linesFromRows(valid, ''),
-        });
-        stored = true;
-        // At once: should a later step fail, the next save updates this
-        // expense instead of creating a second one.
-        if (shown()) setRecord(current);
-      }
-      // The receipts it dropped go as soon as it is stored, not behind the read.
-      const dropped = deleteAttachments(gone);
+      // The copy it waits for, the expense and the receipts it drops are one
+      // save: the program's end waits for all of it.
+      const steps = await asSave(async () => {
+        // A receipt still being copied is stored with the expense: the save
+        // waits for it, and a copy that failed (the form says so) stops it.
+        const copy = await copies.copyForSave();
+        if (copy === null) return null;
+        if (copy && !f.attachments.includes(copy)) f = { ...f, attachments: [...f.attachments, copy] };
+        // The receipts the save refers to are its own while it runs, so another
+        // opening meanwhile does not delete them; once the expense is stored they
+        // are kept, whatever fails after.
+        sending = copies.take(f.attachments);
+        if (current) {
+          // Rows left as they were are not written again, and the stored amount and VAT stay.
+          const rowsChanged = !linesEqual(f.rows, f.snapshot.rows);
+          const sent = updatedExpense(current, f.header, valid, f.attachments, rowsChanged);
+          // One command stores the amounts with the lines they add up from.
+          await updateExpense(sent, rowsChanged ? linesFromRows(valid, current.id) : undefined);
+          stored = true;
+          // The next save lays its form over what is stored now.
+          if (shown()) setRecord(sent);
+        } else {
+          current = await createExpenseWithLines({
+            expense: createdExpense(comp?.id ?? '', f.header, valid, f.attachments),
+            lines: linesFromRows(valid, ''),
+          });
+          stored = true;
+          // At once: should a later step fail, the next save updates this
+          // expense instead of creating a second one.
+          if (shown()) setRecord(current);
+        }
+        // The receipts it dropped go as soon as it is stored, not behind the read.
+        return { stored: current, dropped: deleteAttachments(gone) };
+      });
+      if (steps === null) return false;
+      current = steps.stored;
+      const { dropped } = steps;
       const back = shown() ? await getExpenseLines(current.id) : [];
       if (shown()) {
         const rows = back.length > 0 ? back.map(fromStored) : valid;
