@@ -402,8 +402,9 @@ describe('receipts and the end of the program', () => {
     });
   }
 
-  // The save waits on the held database while the end begins; the page never
-  // gets its answer, and with it the moment to delete a receipt it replaced.
+  // The save waits on the held database while the end begins: the end serves
+  // it to its last step, the receipt it replaced deleted with it, or, should
+  // that step be cut off, by the end's clean-up.
   for (const replacing of [false, true]) {
     test(`${replacing ? 'a receipt replaced' : 'a new expense with its receipt'}, saved as Quit comes with the database held, leaves only the receipt stored`, async () => {
       const driver = await running();
@@ -446,7 +447,7 @@ describe('receipts and the end of the program', () => {
       }
       assert.equal(sql(`SELECT receipt_path FROM expenses WHERE description = '${description}';`), `attachments/${chosen}`);
       assert.deepEqual(attachments(), [...before, chosen].sort());
-      if (old) assert.ok(logLines(user.log()).includes(removedLine(old)));
+      if (old) assert.ok(logLines(user.log()).some((l) => l.startsWith('[INFO] Attachment removed') && l.endsWith(`: ${old}`)));
     });
   }
 });
