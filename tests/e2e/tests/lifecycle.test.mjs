@@ -160,9 +160,16 @@ describe('the end with commands still waiting', () => {
       .toString()
       .trim();
 
+  // The program on the ten-times data; its first Dashboard reads a while on a
+  // loaded machine. One that doesn't come still ends with its session.
   async function startRecorded(name, env = user.env) {
     const run = await startRecordedProgram(user, name, env);
-    await byTestId(run.session.driver, 'page-dashboard');
+    try {
+      await byTestId(run.session.driver, 'page-dashboard', 90_000);
+    } catch (e) {
+      await run.session.stop();
+      throw e;
+    }
     return run;
   }
 
