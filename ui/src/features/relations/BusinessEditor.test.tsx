@@ -3,8 +3,9 @@ import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FrameAction } from '../../lib/navigation';
 import type { Business } from '../../lib/types';
-import { installBridge } from '../../test/fakeBridge';
-import { byText, click, render, unmountAll } from '../../test/render';
+import { updateBusiness } from '../../lib/commands';
+import { installBridge, listed } from '../../test/fakeBridge';
+import { byText, click, render, settle, unmountAll } from '../../test/render';
 import { BusinessEditor } from './BusinessEditor';
 import { business } from './testRecords';
 
@@ -75,7 +76,7 @@ describe('relation editor', () => {
   });
 
   it('shows a native refusal and keeps the input and the screen', async () => {
-    const opened = business({ payment_term: -5, address: 'Laan 3, 1234 ABC' });
+    const opened = await listed(business({ payment_term: -5, address: 'Laan 3, 1234 ABC' }));
     const bridge = installBridge({ update_business: () => Promise.reject('De betalingstermijn mag niet negatief zijn.') });
     const actions: FrameAction[] = [];
     await render(<BusinessEditor record={opened} dispatch={(a) => actions.push(a)} />);
@@ -90,9 +91,10 @@ describe('relation editor', () => {
 
   it('empties the form when the menu opens a new relation over an edited one, and keeps new input after that', async () => {
     installBridge();
+    const acme = await listed(business({ name: 'Acme' }));
     let open: (record: Business | null) => void = () => {};
     function Frame() {
-      const [record, setRecord] = useState<Business | null>(business({ name: 'Acme' }));
+      const [record, setRecord] = useState<Business | null>(acme);
       open = setRecord;
       return <BusinessEditor record={record} dispatch={() => {}} />;
     }
@@ -111,9 +113,10 @@ describe('relation editor', () => {
   it('asks before another record replaces a typed name; declining keeps it, and the next opening asks again', async () => {
     const asked = [false, true];
     const bridge = installBridge({ dialog_ask: () => asked.shift() });
+    const acme = await listed(business({ name: 'Acme' }));
     let open: (record: Business | null) => void = () => {};
     function Frame() {
-      const [opening, setOpening] = useState({ record: business({ name: 'Acme' }) as Business | null, count: 1 });
+      const [opening, setOpening] = useState({ record: acme as Business | null, count: 1 });
       open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
       return <BusinessEditor record={opening.record} opened={opening.count} dispatch={() => {}} />;
     }
@@ -142,9 +145,10 @@ describe('relation editor', () => {
     let answer = () => {};
     installBridge({ dialog_ask: true, update_business: () => new Promise<null>((resolve) => (answer = () => resolve(null))) });
     const dispatch = vi.fn();
+    const acme = await listed(business({ name: 'Acme' }));
     let open: (record: Business | null) => void = () => {};
     function Frame() {
-      const [opening, setOpening] = useState({ record: business({ name: 'Acme' }) as Business | null, count: 1 });
+      const [opening, setOpening] = useState({ record: acme as Business | null, count: 1 });
       open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
       return <BusinessEditor record={opening.record} opened={opening.count} dispatch={dispatch} />;
     }
@@ -160,11 +164,52 @@ describe('relation editor', () => {
     expect(field('Bedrijfsnaam').value).toBe('Bakkerij');
 
     // Closed while its save waits: the answer does not close the next one.
-    await act(async () => open(business({ name: 'Acme' })));
+    const acmeAgain = await listed(business({ name: 'Acme' }));
+    await act(async () => open(acmeAgain));
     await type('Bedrijfsnaam', 'Acme BV');
     await save();
     unmountAll();
     await act(async () => answer());
     expect(dispatch.mock.calls.at(-1)).toEqual([{ type: 'saved', screen: 'business_editor', staysOpen: true }]);
+  });
+
+  it('opened on a relation listed before a save of it went out, shows "Laden..." until it has read the relation as stored', async () => {
+    let answer = () => {};
+    const stored = business({ name: 'Acme', phone: '010 1234567' });
+    const bridge = installBridge({ get_businesses: () => new Promise((resolve) => (answer = () => resolve([stored]))) });
+    const acme = await listed(business({ name: 'Acme' }));
+    await updateBusiness(stored);
+    const root = await render(<BusinessEditor record={acme} dispatch={() => {}} />);
+    expect(root.querySelector('[aria-busy="true"]')?.textContent).toBe('Laden...');
+    expect(root.querySelector('input')).toBeNull();
+
+    await act(async () => answer());
+    await settle();
+    expect(bridge.names()).toEqual(['update_business', 'get_businesses']);
+    expect(field('Algemeen telefoonnummer').value).toBe('010 1234567');
+    await type('Website', 'www.acme.nl');
+    await save();
+    expect(bridge.calls[2].args.business).toEqual({ ...stored, website: 'www.acme.nl' });
+  });
+
+  it('read anew for one opening, leaves the next one as it is when the read answers', async () => {
+    let answer = () => {};
+    installBridge({ get_businesses: () => new Promise((resolve) => (answer = () => resolve([business({ name: 'Acme Oud' })]))) });
+    const acme = await listed(business({ name: 'Acme' }));
+    await updateBusiness(acme);
+    let open: (record: Business | null) => void = () => {};
+    function Frame() {
+      const [opening, setOpening] = useState({ record: acme as Business | null, count: 1 });
+      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
+      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={() => {}} />;
+    }
+    const root = await render(<Frame />);
+    await act(async () => open(null));
+    await settle();
+    await type('Bedrijfsnaam', 'Bakkerij');
+    await act(async () => answer());
+    await settle();
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Relatie Toevoegen');
+    expect(field('Bedrijfsnaam').value).toBe('Bakkerij');
   });
 });
