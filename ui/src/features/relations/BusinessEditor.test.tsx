@@ -26,6 +26,18 @@ async function type(label: string, value: string) {
 
 const save = () => click(byText('button', 'Opslaan'));
 
+/** The editor as the frame shows it on `first`; `open` opens it again, as the frame does, on another record. */
+async function framed(first: Business | null, dispatch: (action: FrameAction) => void = () => {}) {
+  let open: (record: Business | null) => void = () => {};
+  function Frame() {
+    const [opening, setOpening] = useState({ record: first, count: 1 });
+    open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
+    return <BusinessEditor record={opening.record} opened={opening.count} dispatch={dispatch} />;
+  }
+  const root = await render(<Frame />);
+  return { root, open: (record: Business | null) => act(async () => open(record)) };
+}
+
 let alerts: string[];
 beforeEach(() => {
   alerts = [];
@@ -114,29 +126,23 @@ describe('relation editor', () => {
     const asked = [false, true];
     const bridge = installBridge({ dialog_ask: () => asked.shift() });
     const acme = await listed(business({ name: 'Acme' }));
-    let open: (record: Business | null) => void = () => {};
-    function Frame() {
-      const [opening, setOpening] = useState({ record: acme as Business | null, count: 1 });
-      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
-      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={() => {}} />;
-    }
-    const root = await render(<Frame />);
+    const { root, open } = await framed(acme);
     await type('Bedrijfsnaam', 'Acme Nieuw');
-    await act(async () => open(null));
+    await open(null);
     expect(bridge.calls.map((c) => c.args)).toEqual([
       { message: 'Je hebt niet-opgeslagen wijzigingen. Weet je zeker dat je wilt sluiten zonder op te slaan?', title: 'Niet-opgeslagen wijzigingen', kind: 'warning' },
     ]);
     expect(root.querySelector('h1')?.textContent).toBe('Relatie Bewerken');
     expect(field('Bedrijfsnaam').value).toBe('Acme Nieuw');
 
-    await act(async () => open(null));
+    await open(null);
     expect(bridge.names()).toEqual(['dialog_ask', 'dialog_ask']);
     expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Relatie Toevoegen');
     expect(field('Bedrijfsnaam').value).toBe('');
 
     // A new relation being typed is what a second "new" opens: it stays, unasked.
     await type('Bedrijfsnaam', 'Half getypt');
-    await act(async () => open(null));
+    await open(null);
     expect(bridge.names()).toHaveLength(2);
     expect(field('Bedrijfsnaam').value).toBe('Half getypt');
   });
@@ -146,16 +152,10 @@ describe('relation editor', () => {
     installBridge({ dialog_ask: true, update_business: () => new Promise<null>((resolve) => (answer = () => resolve(null))) });
     const dispatch = vi.fn();
     const acme = await listed(business({ name: 'Acme' }));
-    let open: (record: Business | null) => void = () => {};
-    function Frame() {
-      const [opening, setOpening] = useState({ record: acme as Business | null, count: 1 });
-      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
-      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={dispatch} />;
-    }
-    const root = await render(<Frame />);
+    const { root, open } = await framed(acme, dispatch);
     await type('Bedrijfsnaam', 'Acme Nieuw');
     await save();
-    await act(async () => open(null));
+    await open(null);
     await type('Bedrijfsnaam', 'Bakkerij');
     await act(async () => answer());
 
@@ -165,7 +165,7 @@ describe('relation editor', () => {
 
     // Closed while its save waits: the answer does not close the next one.
     const acmeAgain = await listed(business({ name: 'Acme' }));
-    await act(async () => open(acmeAgain));
+    await open(acmeAgain);
     await type('Bedrijfsnaam', 'Acme BV');
     await save();
     unmountAll();
@@ -197,14 +197,8 @@ describe('relation editor', () => {
     installBridge({ get_businesses: () => new Promise((resolve) => (answer = () => resolve([business({ name: 'Acme Oud' })]))) });
     const acme = await listed(business({ name: 'Acme' }));
     await updateBusiness(acme);
-    let open: (record: Business | null) => void = () => {};
-    function Frame() {
-      const [opening, setOpening] = useState({ record: acme as Business | null, count: 1 });
-      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
-      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={() => {}} />;
-    }
-    const root = await render(<Frame />);
-    await act(async () => open(null));
+    const { root, open } = await framed(acme);
+    await open(null);
     await settle();
     await type('Bedrijfsnaam', 'Bakkerij');
     await act(async () => answer());
