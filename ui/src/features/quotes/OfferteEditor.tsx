@@ -31,6 +31,7 @@ const opening = (offerte: Offerte | null, count: number): Opening => ({
  */
 export function OfferteEditor({ record, opened, dispatch }: FrontProps<'offerte_editor'>) {
   const [shown, setShown] = useState<Opening>(() => opening(record, 0));
+  const openings = useRef(0);
 
   /** Reads the quote of an opening anew; its answer reaches that opening only. */
   const readAnew = useRef((o: Opening) => {
@@ -54,7 +55,7 @@ export function OfferteEditor({ record, opened, dispatch }: FrontProps<'offerte_
     opened,
     () => shown.unsaved.current,
     (next) => {
-      const o = opening(next, shown.count + 1);
+      const o = opening(next, ++openings.current);
       setShown(o);
       readAnew.current(o);
     },
