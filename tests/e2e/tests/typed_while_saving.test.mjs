@@ -7,7 +7,9 @@
 // meanwhile, or the editor closed and opened anew, the new form stays new, and
 // its save makes a second record; the settings opened again show what the
 // save stored. The same holds for an editor's other actions: an invoice
-// deleted while the menu's new invoice opens leaves that form open.
+// deleted while the menu's new invoice opens leaves that form open. An editor
+// left while its save waits and opened again from the screen under it shows
+// what that save stored, so the next save keeps it.
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -28,6 +30,7 @@ import {
   pageAtRest,
   pressAtOnce,
   pressKeys,
+  shown,
   startDriven,
   startOnDashboard,
   typeKeys,
@@ -402,5 +405,216 @@ describe('input typed while a save waits', () => {
     assert.equal(await shownName(), 'Bakkerij Anders');
     assert.equal(await (await fieldByLabel(driver, 'Adres *')).getAttribute('value'), 'Dorpsstraat 1');
     assert.deepEqual(rows(database, 'SELECT name, address FROM companies'), [{ name: 'Bakkerij Anders', address: 'Dorpsstraat 1' }]);
+  });
+
+  // The record's editor open from a screen: `first` typed and saved while the database is held; the editor left
+  // and the record opened again from the screen under it while the save waits. The form opened again shows what
+  // the save stored, and `second` typed and saved then is stored beside it.
+  describe('an editor opened again while its save waits', () => {
+    const records = {};
+    const line = (description) => ({ description, quantity: 1, unit_price: 10000, vat_rate: 21, total: 10000 });
+    const nextYear = new Date().getUTCFullYear() + 1;
+
+    before(async () => {
+      const company = await call(driver, 'get_company');
+      records.relation = await call(driver, 'create_business', {
+        business: {
+          id: '', company_id: company.id, name: 'Bouwbedrijf Oost', trade_name: null, legal_form: null, address: null,
+          country: 'NL', vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+          is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
+        },
+      });
+      records.contact = await call(driver, 'create_business_contact', {
+        contact: {
+          id: '', business_id: records.relation.id, gender: null, first_name: 'Anna', middle_name: null, last_name: 'Bakker', role: null,
+          email: null, phone: null, is_primary: true, receives_invoices: false, notes: null, created_at: null,
+        },
+      });
+      records.expense = await call(driver, 'create_expense_with_lines', {
+        request: {
+          expense: {
+            id: '', company_id: company.id, business_id: null, date: `${year}-01-02`, description: 'Kantoorpapier', amount: 12100,
+            vat_amount: 2100, category: 'Kantoorbenodigdheden', payment_method: 'card', receipt_path: null, notes: null, paid_at: null, created_at: '',
+          },
+          lines: [{ id: '', expense_id: '', ...line('Kantoorpapier') }],
+        },
+      });
+      // Dated after every other invoice, so the dashboard lists them among its recent ones.
+      const invoice = (description) =>
+        call(driver, 'create_invoice_with_lines', {
+          request: {
+            invoice: {
+              id: '', company_id: company.id, business_id: records.relation.id, contact_id: null, invoice_number: '',
+              invoice_date: `${nextYear}-01-01`, due_date: `${nextYear}-02-01`, status: 'draft', subtotal: 10000, vat_total: 2100,
+              total: 12100, paid_at: null, sent_at: null, notes: null, created_at: '',
+            },
+            lines: [line(description)],
+          },
+        });
+      records.recentInvoice = await invoice('Advieswerk');
+      records.listedInvoice = await invoice('Onderhoud');
+      records.quote = await call(driver, 'create_offerte_with_lines', {
+        request: {
+          offerte: {
+            company_id: company.id, business_id: records.relation.id, contact_id: null, offerte_date: `${year}-01-02`,
+            valid_until: '2099-12-31', subject: 'Huisstijl Oost', intro_text: null, outro_text: null, notes: null,
+          },
+          lines: [line('Huisstijl Oost')],
+        },
+      });
+    });
+
+    // The cell of a list's row that holds `text`.
+    const cellOf = (text) => shown(driver, By.xpath(`//tbody/tr/td[contains(., ${xpathText(text)})]`), `the row of ${text}`);
+    const contactPencil = () =>
+      inScreen(driver, 'front-business_detail', By.xpath('.//li[contains(., "Anna Bakker")]//button[@aria-label="Bewerken"]'));
+    const recentInvoice = () =>
+      shown(driver, By.xpath(`//button[contains(., ${xpathText(records.recentInvoice.invoice_number)})]`), 'the recent invoice');
+    // Line 1's description, with `text` typed at its end.
+    const lineTyped = (text) => async () => {
+      await press(await byAriaLabel(driver, 'Omschrijving regel 1'));
+      await pressAtOnce(session.pid, [{ keys: ['ctrl+End'] }, { type: text }]);
+    };
+    // An invoice's notes and its line's description as stored.
+    const invoiceStored = (id) =>
+      rows(database, `SELECT i.notes, l.description FROM invoices i JOIN invoice_lines l ON l.invoice_id = i.id WHERE i.id = '${id}'`);
+    // The page's bridge calls by their running number: the last one sent, and the names of those after `id`.
+    const lastCall = () => driver.executeScript('const c = window.__ledgrinCalls(); return Math.max(0, ...[...c.settled, ...c.pending].map((x) => x.id));');
+    const callsAfter = (id) =>
+      driver.executeScript('const c = window.__ledgrinCalls(); return [...c.settled, ...c.pending].filter((x) => x.id > arguments[0]).map((x) => x.name);', id);
+    // Whether the page sent `read` after `save` had its answer, and has had the answer of that read too.
+    const readAfterSaved = (save, read) =>
+      driver.executeScript(
+        `const c = window.__ledgrinCalls(); const save = c.settled.findLast((x) => x.name === arguments[0]);
+         return !!save && c.settled.some((x) => x.name === arguments[1] && x.sentMs > save.answeredMs);`,
+        save,
+        read,
+      );
+    const loading = (screen) => shown(driver, By.css(`[data-testid="front-${screen}"][aria-busy="true"]`), `${screen} loading`);
+
+    const cases = [
+      {
+        what: "a relation, from the relations list's pencil",
+        screen: 'business_editor',
+        command: 'update_business',
+        page: 'nav-businesses',
+        opener: () => shown(driver, By.xpath('//tbody/tr[td[contains(., "Bouwbedrijf Oost")]]//button[@aria-label="Bewerken"]'), 'its pencil'),
+        first: ['Algemeen telefoonnummer', '010 1234567'],
+        second: async () => typeInto('Website', 'www.oost.nl'),
+        stored: () => rows(database, `SELECT phone, website FROM businesses WHERE id = '${records.relation.id}'`),
+        expected: [{ phone: '010 1234567', website: 'www.oost.nl' }],
+      },
+      {
+        what: "a contact person, from the relation's contact row",
+        screen: 'contact_editor',
+        command: 'update_business_contact',
+        page: 'nav-businesses',
+        before: async () => {
+          await press(await cellOf('Bouwbedrijf Oost'));
+          await byTestId(driver, 'front-business_detail');
+        },
+        opener: contactPencil,
+        first: ['Mobiel nummer', '06 12345678'],
+        second: async () => typeInto('Functie', 'Inkoper'),
+        stored: () => rows(database, `SELECT phone, role FROM business_contacts WHERE id = '${records.contact.id}'`),
+        expected: [{ phone: '06 12345678', role: 'Inkoper' }],
+      },
+      {
+        what: "an expense, from the expenses list's row",
+        screen: 'expense_editor',
+        command: 'update_expense',
+        asks: true,
+        page: 'nav-expenses',
+        opener: () => cellOf('Kantoorpapier'),
+        first: ['Notities', 'Bon bewaard'],
+        second: lineTyped(' A4'),
+        stored: () =>
+          rows(database, `SELECT e.notes, l.description FROM expenses e JOIN expense_lines l ON l.expense_id = e.id WHERE e.id = '${records.expense.id}'`),
+        expected: [{ notes: 'Bon bewaard', description: 'Kantoorpapier A4' }],
+      },
+      {
+        what: "an invoice, from the dashboard's recent invoices",
+        screen: 'invoice_editor',
+        command: 'update_invoice',
+        asks: true,
+        opener: recentInvoice,
+        first: ['Notities', 'Graag voor vrijdag'],
+        second: lineTyped(' en meer'),
+        stored: () => invoiceStored(records.recentInvoice.id),
+        expected: [{ notes: 'Graag voor vrijdag', description: 'Advieswerk en meer' }],
+      },
+      // The lists of invoices and quotes are read again on close, behind the save, and show their rows once it
+      // answered: a row of such a list opens as it is, with no read of it again.
+      {
+        what: "an invoice, from the invoices list's row",
+        screen: 'invoice_editor',
+        command: 'update_invoice',
+        asks: true,
+        listReadAgain: 'page-invoices',
+        listReadBy: 'get_invoices',
+        readAgainBy: 'get_invoices',
+        page: 'nav-invoices',
+        opener: () => cellOf(records.listedInvoice.invoice_number),
+        first: ['Notities', 'Na levering'],
+        second: lineTyped(' jaarlijks'),
+        stored: () => invoiceStored(records.listedInvoice.id),
+        expected: [{ notes: 'Na levering', description: 'Onderhoud jaarlijks' }],
+      },
+      {
+        what: "a quote, from the quotes list's row",
+        screen: 'offerte_editor',
+        command: 'update_offerte',
+        asks: true,
+        listReadAgain: 'page-offertes',
+        listReadBy: 'get_offertes',
+        readAgainBy: 'get_offerte',
+        page: 'nav-offertes',
+        opener: () => cellOf('Huisstijl Oost'),
+        first: ['Interne notities', 'Inclusief logo'],
+        second: async () => {
+          await press(await fieldByLabel(driver, 'Onderwerp'));
+          await pressAtOnce(session.pid, [{ keys: ['End'] }, { type: ' en drukwerk' }]);
+        },
+        stored: () => rows(database, `SELECT subject, notes FROM offertes WHERE id = '${records.quote.id}'`),
+        expected: [{ subject: 'Huisstijl Oost en drukwerk', notes: 'Inclusief logo' }],
+      },
+    ];
+
+    for (const c of cases) {
+      test(`${c.what}: the form opened again shows what the save stored, and the next save keeps it`, async () => {
+        if (c.page) await (await byTestId(driver, c.page)).click();
+        await c.before?.();
+        await press(await c.opener());
+        const [label, value] = c.first;
+        await typeInto(label, value);
+        // The program waits for the database a few seconds only before the save fails, so the steps while it is
+        // held are few, and their clicks the driver's own.
+        await saveWhileTyping(c.command, async () => {
+          if (c.asks) answer(true);
+          await (await buttonNamed(driver, 'Terug')).click();
+          if (c.asks) await answered();
+          if (c.listReadAgain) {
+            await inScreen(driver, c.listReadAgain, By.css('[aria-busy="true"]'));
+            return;
+          }
+          await (await c.opener()).click();
+          await loading(c.screen);
+        });
+        // The save's answer has the list read once more: the opening's own reads come after that.
+        if (c.listReadBy) await waitFor('the list read after the save', () => readAfterSaved(c.command, c.listReadBy));
+        await pageAtRest(driver);
+        const before = await lastCall();
+        if (c.listReadAgain) await press(await c.opener());
+        const field = await fieldByLabel(driver, label);
+        await waitFor(`${label} as stored`, async () => (await field.getAttribute('value')) === value);
+        await pageAtRest(driver);
+        if (c.readAgainBy) assert.ok(!(await callsAfter(before)).includes(c.readAgainBy), `no ${c.readAgainBy} for the opening`);
+        await c.second();
+        await press(await buttonNamed(driver, 'Opslaan'));
+        await waitFor('both stored', () => JSON.stringify(c.stored()) === JSON.stringify(c.expected));
+        await pageAtRest(driver);
+        assert.deepEqual(c.stored(), c.expected);
+      });
+    }
   });
 });

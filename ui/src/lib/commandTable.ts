@@ -1,3 +1,4 @@
+import { followCommand } from './asStored';
 import { invokeCommand } from './bridge';
 import type {
   Business,
@@ -137,5 +138,5 @@ export type CommandResult<K extends CommandName> = CommandTable[K]['result'];
 
 /** Typed form of the shim: the table decides what goes in and what comes back. */
 export function call<K extends CommandName>(name: K, args: CommandArgs<K>): Promise<CommandResult<K>> {
-  return invokeCommand(name, args as Record<string, unknown>) as Promise<CommandResult<K>>;
+  return followCommand(name, invokeCommand(name, args as Record<string, unknown>) as Promise<CommandResult<K>>);
 }

@@ -1,4 +1,5 @@
 import { vi } from 'vitest';
+import { followCommand } from '../lib/asStored';
 
 export interface Call {
   name: string;
@@ -40,3 +41,6 @@ export function installBridge(answers: Record<string, Answer> = {}) {
   else vi.stubGlobal('window', { __ledgrin: bridge, setTimeout, clearTimeout });
   return { calls, saves, listeners, names: () => calls.map((c) => c.name) };
 }
+
+/** `record` as a screen hands it to an editor: the answer of a read that no write has followed yet. */
+export const listed = <R extends object>(record: R): Promise<R> => followCommand('get_listed', Promise.resolve(record));

@@ -1,8 +1,11 @@
 import { Pencil, Plus, Trash2 } from 'lucide-react';
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { ActionBar } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
+import { FrontLoading } from '../../components/FrontLoading';
+import { LOAD_FAILED } from '../../components/LoadFailedScreen';
+import { asStored, isAsStored } from '../../lib/asStored';
 import {
   createExpenseCategory,
   deleteExpenseCategory,
@@ -24,6 +27,7 @@ interface Draft {
 
 const emptyDraft: Draft = { name: '', description: '', deductible: true };
 const trimmedOrNull = (text: string) => (text.trim() === '' ? null : text.trim());
+const readCategories = async () => getExpenseCategories((await getCompany()).id);
 
 function DeductibleBox({ id, checked, onChange }: { id: string; checked: boolean; onChange: (v: boolean) => void }) {
   return (
@@ -42,11 +46,13 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
   const [draft, setDraft] = useState<Draft>(emptyDraft);
   const [editId, setEditId] = useState<string | null>(null);
   const [edit, setEdit] = useState<Draft>(emptyDraft);
+  // The category being edited is read anew first when a write may have changed it.
+  const [editReading, setEditReading] = useState(false);
+  const edits = useRef(0);
 
   const load = useCallback(async () => {
     try {
-      const company = await getCompany();
-      setCategories(await getExpenseCategories(company.id));
+      setCategories(await readCategories());
     } catch (e) {
       console.error('Failed to load categories:', e);
     } finally {
@@ -83,9 +89,31 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
     }
   };
 
-  const startEdit = (c: ExpenseCategory) => {
+  const stopEdit = () => {
+    edits.current += 1;
+    setEditId(null);
+  };
+
+  /** Edits the category as stored; an answer for an edit stopped or another one started changes nothing. */
+  const startEdit = async (c: ExpenseCategory) => {
+    const run = ++edits.current;
     setEditId(c.id);
-    setEdit({ name: c.name, description: c.description ?? '', deductible: c.is_vat_deductible });
+    setEditReading(!isAsStored(c));
+    try {
+      const stored = await asStored(c, async () => {
+        const all = await readCategories();
+        if (run === edits.current) setCategories(all);
+        return all.find((other) => other.id === c.id);
+      });
+      if (run !== edits.current) return;
+      setEdit({ name: stored.name, description: stored.description ?? '', deductible: stored.is_vat_deductible });
+      setEditReading(false);
+    } catch (e) {
+      console.error('Failed to load category:', e);
+      if (run !== edits.current) return;
+      stopEdit();
+      setError(LOAD_FAILED);
+    }
   };
 
   const saveEdit = async (c: ExpenseCategory) => {
@@ -97,7 +125,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
         description: trimmedOrNull(edit.description),
         is_vat_deductible: edit.deductible,
       });
-      setEditId(null);
+      stopEdit();
       setError(null);
       await load();
     } catch (e) {
@@ -124,13 +152,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
 
   const onBack = () => dispatch({ type: 'close', screen: 'expense_categories' });
 
-  if (loading) {
-    return (
-      <div data-testid="front-expense_categories" className="flex h-screen items-center justify-center bg-bg text-text-secondary">
-        Laden...
-      </div>
-    );
-  }
+  if (loading) return <FrontLoading screen="expense_categories" />;
 
   return (
     <div data-testid="front-expense_categories" className="flex h-screen flex-col bg-bg">
@@ -216,7 +238,11 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
             ) : (
               <ul className="space-y-2">
                 {categories.map((c) =>
-                  editId === c.id ? (
+                  editId === c.id && editReading ? (
+                    <li key={c.id} aria-busy="true" className="rounded-lg border border-accent-primary p-3 text-sm text-text-secondary">
+                      Laden...
+                    </li>
+                  ) : editId === c.id ? (
                     <li key={c.id} className="flex flex-wrap items-center gap-3 rounded-lg border border-accent-primary p-3">
                       <div className="min-w-0 flex-1 space-y-2">
                         <input
@@ -237,7 +263,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
                         <DeductibleBox id={`category-${c.id}-deductible`} checked={edit.deductible} onChange={(deductible) => setEdit({ ...edit, deductible })} />
                       </div>
                       <div className="flex gap-2">
-                        <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={() => setEditId(null)}>
+                        <button type="button" className="btn-secondary px-3 py-1.5 text-sm" onClick={stopEdit}>
                           Annuleren
                         </button>
                         <button type="button" className="btn-primary px-3 py-1.5 text-sm" onClick={onPress(() => once(`save:${c.id}`, () => saveEdit(c)))}>
@@ -257,7 +283,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
                         title="Bewerken"
                         aria-label={`${c.name} bewerken`}
                         className="rounded p-1.5 text-text-secondary hover:bg-bg"
-                        onClick={() => startEdit(c)}
+                        onClick={() => void startEdit(c)}
                       >
                         <Pencil size={16} />
                       </button>

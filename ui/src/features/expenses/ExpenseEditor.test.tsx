@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FrameAction } from '../../lib/navigation';
 import type { Company, Expense, ExpenseLine } from '../../lib/types';
 import { testCompany } from '../../test/company';
-import { installBridge } from '../../test/fakeBridge';
+import { installBridge, listed } from '../../test/fakeBridge';
 import { byLabel, byText, click, passThrough, render, settle, typeText, unmountAll } from '../../test/render';
 import { ExpenseEditor } from './ExpenseEditor';
 import { category, expense } from './testData';
@@ -25,7 +25,8 @@ async function open(record: Expense | null) {
     get_expense_categories: [category('Kantoorbenodigdheden')],
     update_expense: null,
   });
-  await render(<ExpenseEditor record={record} opened={1} dispatch={vi.fn() as unknown as Dispatch<FrameAction>} />);
+  const handed = record && (await listed(record));
+  await render(<ExpenseEditor record={handed} opened={1} dispatch={vi.fn() as unknown as Dispatch<FrameAction>} />);
   return bridge;
 }
 
@@ -150,7 +151,8 @@ function receiptAnswers(extra: Record<string, unknown> = {}) {
 
 async function openEditor(record: Expense | null) {
   const dispatch = vi.fn();
-  await render(<ExpenseEditor record={record} opened={1} dispatch={dispatch} />);
+  const handed = record && (await listed(record));
+  await render(<ExpenseEditor record={handed} opened={1} dispatch={dispatch} />);
   return dispatch;
 }
 
@@ -355,10 +357,11 @@ describe('an action answered after the menu opened a new expense', () => {
       [command]: () => new Promise((resolve) => (answer = () => resolve(answered))),
     });
     const dispatch = vi.fn();
+    const handed = await listed(expense());
     let openNew = () => {};
     function Frame() {
       const [opened, setOpened] = useState(1);
-      const [record, setRecord] = useState<Expense | null>(expense());
+      const [record, setRecord] = useState<Expense | null>(handed);
       openNew = () => {
         setRecord(null);
         setOpened((n) => n + 1);

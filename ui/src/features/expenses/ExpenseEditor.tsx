@@ -4,6 +4,7 @@ import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
 import { Card } from '../../components/Card';
 import { DateInput } from '../../components/DateInput';
+import { FrontLoading } from '../../components/FrontLoading';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { AddLineButton, LineTable, type LineTableTexts } from '../../components/LineTable';
 import { NotesCard } from '../../components/NotesCard';
@@ -27,6 +28,7 @@ import { fromStored, keptLines, linesEqual, linesRefusal, newLine, type EditorLi
 import type { FrontProps } from '../../lib/navigation';
 import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 import { linesTypedSince, useShownOpening } from '../../lib/typedSince';
+import { asStored } from '../../lib/asStored';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
@@ -111,11 +113,24 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
   const onSave = useCallback(() => dispatch({ type: 'saved', screen: 'expense_editor' }), [dispatch]);
   const onClose = useCallback(() => dispatch({ type: 'close', screen: 'expense_editor' }), [dispatch]);
 
-  /** Reads what the form needs and puts the expense (or a new one) in it. */
-  const load = useCallback(async (expense: Expense | null) => {
+  /** Reads what the form needs and puts the expense as stored (or a new one) in it. */
+  const load = useCallback(async (handed: Expense | null) => {
     const run = ++loadRun.current;
     setLoading(true);
     setFailed(false);
+    let expense: Expense | null;
+    try {
+      expense = handed && (await asStored(handed, async () => (await getExpenses()).find((e) => e.id === handed.id)));
+    } catch (e) {
+      console.error('Failed to load expense data:', e);
+      if (run === loadRun.current) {
+        setFailed(true);
+        setLoading(false);
+      }
+      return;
+    }
+    if (run !== loadRun.current) return;
+    setRecord(expense);
     const header = initialHeader(expense, todayIso());
     const attachments = expense?.receipt_path ? [expense.receipt_path] : [];
     let rows = [newLine()];
@@ -365,13 +380,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     else setRemoved((r) => [...r, relative]);
   };
 
-  if (loading) {
-    return (
-      <div data-testid="front-expense_editor" className="flex h-screen items-center justify-center bg-bg text-text-secondary">
-        Laden...
-      </div>
-    );
-  }
+  if (loading) return <FrontLoading screen="expense_editor" />;
 
   const title = isNew ? 'Nieuwe Uitgave' : 'Uitgave Bewerken';
   if (failed) return <LoadFailedScreen screen="expense_editor" title={title} onBack={onClose} />;

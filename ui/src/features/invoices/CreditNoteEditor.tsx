@@ -35,6 +35,7 @@ import { creditLineRefusal } from './editorLines';
 import { sentDateText } from './sentDate';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useShownOpening } from '../../lib/typedSince';
+import { asStored } from '../../lib/asStored';
 import { useLineForm } from './useLineForm';
 
 type CreditNoteHeader = { credit_note_date: string; notes: string };
@@ -67,9 +68,9 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     async (opening: Opened | { creditNote: CreditNote }) => {
       const run = ++loads.current;
       const live = () => run === loads.current;
-      const note = existingOf(opening);
+      const handed = existingOf(opening);
       const source = 'invoice' in opening ? opening : null;
-      setCurrent(note);
+      setCurrent(handed);
       setError(null);
       setFailed(false);
       setLoading(true);
@@ -80,10 +81,13 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
           getInvoices(),
           getCreditNotes(),
         ]);
+        // The credit notes just read come behind every write sent before.
+        const note = handed && (await asStored(handed, async () => notes.find((c) => c.id === handed.id)));
         const invoiceId = note ? note.original_invoice_id : source?.invoice.id;
         const credits = invoices.find((i) => i.id === invoiceId) ?? source?.invoice ?? null;
         const stored = note ? await getCreditNoteLines(note.id) : null;
         if (!live()) return;
+        setCurrent(note);
         setCompany(loaded);
         setInvoice(credits);
         setCredited(credits ? alreadyCredited(notes, credits.id, note?.id ?? null) : 0);

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { ActionBar, type ActionBarAction } from '../../components/ActionBar';
 import { AlertBanner } from '../../components/AlertBanner';
+import { FrontLoading } from '../../components/FrontLoading';
 import { LoadFailedScreen } from '../../components/LoadFailedScreen';
 import { onPress, useOneAtATime } from '../../lib/oneAtATime';
 
@@ -20,12 +21,7 @@ interface EditorScreenProps {
 
 /** The frame of the invoice and credit-note editors: "Laden..." until loaded, then the bar, the title and the error. */
 export function EditorScreen({ screen, loading, failed, actions, busy, onBack, title, error, onDismissError, children }: EditorScreenProps) {
-  if (loading)
-    return (
-      <div data-testid={`front-${screen}`} className="flex h-screen items-center justify-center bg-bg text-text-secondary">
-        Laden...
-      </div>
-    );
+  if (loading) return <FrontLoading screen={screen} />;
   if (failed) return <LoadFailedScreen screen={screen} title={title} onBack={onBack} />;
   return (
     <div data-testid={`front-${screen}`} className="flex h-screen flex-col bg-bg">

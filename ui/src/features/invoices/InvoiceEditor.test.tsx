@@ -6,7 +6,7 @@ import type { FrameAction } from '../../lib/navigation';
 import { ScreenShownContext } from '../../lib/screenShown';
 import { ToastContext } from '../../lib/toast';
 import type { Business, Company, CreditNote, Invoice, InvoiceLine } from '../../lib/types';
-import { installBridge } from '../../test/fakeBridge';
+import { installBridge, listed } from '../../test/fakeBridge';
 import { byLabel, byText, click, passThrough, settle, typeText } from '../../test/render';
 import { CreditNoteEditor } from './CreditNoteEditor';
 import { InvoiceEditor } from './InvoiceEditor';
@@ -40,7 +40,8 @@ function answers(extra: Record<string, unknown> = {}) {
 let root: ReturnType<typeof createRoot> | null = null;
 const dispatch = vi.fn() as unknown as Dispatch<FrameAction>;
 
-async function show(record: Invoice | null, opened: number, shown = true) {
+async function show(invoice: Invoice | null, opened: number, shown = true) {
+  const record = invoice && (await listed(invoice));
   if (!root) {
     const container = document.createElement('div');
     document.body.append(container);
@@ -400,7 +401,7 @@ describe('the date fields', () => {
 
   it('of the credit-note editor refuse an empty date before any command runs', async () => {
     const bridge = answers({ get_credit_note_lines: [] });
-    await mount(<CreditNoteEditor record={{ creditNote }} opened={1} dispatch={dispatch} />);
+    await mount(<CreditNoteEditor record={{ creditNote: await listed(creditNote) }} opened={1} dispatch={dispatch} />);
     await passThrough(field('credit-date'), '');
     await click(saveButton());
     expect(document.body.textContent).toContain('Vul een datum in bij Creditnotadatum.');

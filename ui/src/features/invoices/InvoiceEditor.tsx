@@ -43,6 +43,7 @@ import { sentDateText } from './sentDate';
 import { useShownAgain } from '../../lib/screenShown';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { useShownOpening } from '../../lib/typedSince';
+import { asStored } from '../../lib/asStored';
 import { useLineForm } from './useLineForm';
 
 type InvoiceHeader = { business_id: string; invoice_date: string; due_date: string; notes: string };
@@ -51,6 +52,8 @@ type InvoiceHeader = { business_id: string; invoice_date: string; due_date: stri
 export function isLocked(invoice: Invoice | null): boolean {
   return !!invoice && (invoice.status === 'sent' || invoice.status === 'paid' || invoice.status === 'overdue');
 }
+
+const readInvoice = async (id: string) => (await getInvoices()).find((i) => i.id === id);
 
 function newHeader(): InvoiceHeader {
   const today = todayIso();
@@ -83,20 +86,22 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   }, []);
 
   const load = useCallback(
-    async (invoice: Invoice | null) => {
+    async (handed: Invoice | null) => {
       const run = ++loads.current;
       const live = () => run === loads.current;
-      setCurrent(invoice);
+      setCurrent(handed);
       setError(null);
       setFailed(false);
       setLoading(true);
       try {
-        const [businesses, stored, loaded] = await Promise.all([
+        const [businesses, stored, loaded, invoice] = await Promise.all([
           getBusinesses(),
-          invoice ? getInvoiceLines(invoice.id) : Promise.resolve([]),
+          handed ? getInvoiceLines(handed.id) : Promise.resolve([]),
           getCompany(),
+          handed && asStored(handed, () => readInvoice(handed.id)),
         ]);
         if (!live()) return;
+        setCurrent(invoice);
         setCustomers(businesses.filter((b) => b.is_customer));
         setCompany(loaded);
         await showLogo(loaded.logo_path);
@@ -286,7 +291,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   /** Loads the invoice again, while the opening an action was pressed in is shown. */
   const reread = async (id: string, shown: () => boolean) => {
-    const fresh = (await getInvoices()).find((i) => i.id === id);
+    const fresh = await readInvoice(id);
     if (fresh && shown()) await load(fresh);
   };
 

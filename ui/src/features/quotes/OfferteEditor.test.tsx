@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { updateOfferte } from '../../lib/commands';
 import { ToastContext } from '../../lib/toast';
 import type { Business, Offerte } from '../../lib/types';
 import { testCompany } from '../../test/company';
-import { installBridge } from '../../test/fakeBridge';
+import { installBridge, listed } from '../../test/fakeBridge';
 import { byLabel, byText, click, passThrough, render, settle, typeText, unmountAll } from '../../test/render';
 import { OfferteEditor } from './OfferteEditor';
 
@@ -29,8 +30,9 @@ function answers(extra: Record<string, unknown> = {}) {
   });
 }
 
-async function open(record: Offerte | null) {
+async function open(quote: Offerte | null) {
   const dispatch = vi.fn();
+  const record = quote && (await listed(quote));
   await render(
     <ToastContext.Provider value={() => {}}>
       <OfferteEditor record={record} opened={1} dispatch={dispatch} />
@@ -62,6 +64,29 @@ describe('a failed load', () => {
     expect([...document.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Terug']);
     await click(byText('button', 'Terug'));
     expect(dispatch).toHaveBeenCalledWith({ type: 'close', screen: 'offerte_editor' });
+  });
+});
+
+describe('opened on a quote listed before a write went out', () => {
+  it('shows "Laden..." and nothing to type in until it has read the quote as stored, then that quote', async () => {
+    let answer = () => {};
+    const bridge = answers({
+      get_offerte: () => new Promise((resolve) => (answer = () => resolve({ ...concept, subject: 'Website en logo' }))),
+      update_offerte: null,
+    });
+    const listedQuote = await listed(concept);
+    await updateOfferte({ offerte: { ...concept, subject: 'Website en logo' }, lines: [] });
+    await render(
+      <ToastContext.Provider value={() => {}}>
+        <OfferteEditor record={listedQuote} opened={1} dispatch={vi.fn()} />
+      </ToastContext.Provider>,
+    );
+    expect(document.querySelector('[aria-busy="true"]')?.textContent).toBe('Laden...');
+    expect(document.querySelector('input')).toBeNull();
+    await act(async () => answer());
+    await settle();
+    expect(bridge.calls.find((c) => c.name === 'get_offerte')?.args).toEqual({ offerteId: 'q1' });
+    expect((document.getElementById('offerte-subject') as HTMLInputElement).value).toBe('Website en logo');
   });
 });
 
@@ -302,9 +327,10 @@ describe('an action answered after the menu opened a new quote', () => {
     const bridge = answers({ dialog_ask: true, [command]: () => new Promise((resolve) => (answer = () => resolve(reply()))) });
     const dispatch = vi.fn();
     const toast = vi.fn();
+    const listedRecord = await listed(record);
     let openNew = () => {};
     function Frame() {
-      const [opening, setOpening] = useState({ record: record as Offerte | null, opened: 1 });
+      const [opening, setOpening] = useState({ record: listedRecord as Offerte | null, opened: 1 });
       openNew = () => setOpening((o) => ({ record: null, opened: o.opened + 1 }));
       return (
         <ToastContext.Provider value={toast}>

@@ -3,8 +3,9 @@ import { act, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FrameAction } from '../../lib/navigation';
 import type { Business } from '../../lib/types';
-import { installBridge } from '../../test/fakeBridge';
-import { byText, click, render, unmountAll } from '../../test/render';
+import { updateBusiness } from '../../lib/commands';
+import { installBridge, listed } from '../../test/fakeBridge';
+import { byText, click, render, settle, unmountAll } from '../../test/render';
 import { BusinessEditor } from './BusinessEditor';
 import { business } from './testRecords';
 
@@ -24,6 +25,18 @@ async function type(label: string, value: string) {
 }
 
 const save = () => click(byText('button', 'Opslaan'));
+
+/** The editor as the frame shows it on `first`; `open` opens it again, as the frame does, on another record. */
+async function framed(first: Business | null, dispatch: (action: FrameAction) => void = () => {}) {
+  let open: (record: Business | null) => void = () => {};
+  function Frame() {
+    const [opening, setOpening] = useState({ record: first, count: 1 });
+    open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
+    return <BusinessEditor record={opening.record} opened={opening.count} dispatch={dispatch} />;
+  }
+  const root = await render(<Frame />);
+  return { root, open: (record: Business | null) => act(async () => open(record)) };
+}
 
 let alerts: string[];
 beforeEach(() => {
@@ -75,7 +88,7 @@ describe('relation editor', () => {
   });
 
   it('shows a native refusal and keeps the input and the screen', async () => {
-    const opened = business({ payment_term: -5, address: 'Laan 3, 1234 ABC' });
+    const opened = await listed(business({ payment_term: -5, address: 'Laan 3, 1234 ABC' }));
     const bridge = installBridge({ update_business: () => Promise.reject('De betalingstermijn mag niet negatief zijn.') });
     const actions: FrameAction[] = [];
     await render(<BusinessEditor record={opened} dispatch={(a) => actions.push(a)} />);
@@ -90,9 +103,10 @@ describe('relation editor', () => {
 
   it('empties the form when the menu opens a new relation over an edited one, and keeps new input after that', async () => {
     installBridge();
+    const acme = await listed(business({ name: 'Acme' }));
     let open: (record: Business | null) => void = () => {};
     function Frame() {
-      const [record, setRecord] = useState<Business | null>(business({ name: 'Acme' }));
+      const [record, setRecord] = useState<Business | null>(acme);
       open = setRecord;
       return <BusinessEditor record={record} dispatch={() => {}} />;
     }
@@ -111,29 +125,24 @@ describe('relation editor', () => {
   it('asks before another record replaces a typed name; declining keeps it, and the next opening asks again', async () => {
     const asked = [false, true];
     const bridge = installBridge({ dialog_ask: () => asked.shift() });
-    let open: (record: Business | null) => void = () => {};
-    function Frame() {
-      const [opening, setOpening] = useState({ record: business({ name: 'Acme' }) as Business | null, count: 1 });
-      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
-      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={() => {}} />;
-    }
-    const root = await render(<Frame />);
+    const acme = await listed(business({ name: 'Acme' }));
+    const { root, open } = await framed(acme);
     await type('Bedrijfsnaam', 'Acme Nieuw');
-    await act(async () => open(null));
+    await open(null);
     expect(bridge.calls.map((c) => c.args)).toEqual([
       { message: 'Je hebt niet-opgeslagen wijzigingen. Weet je zeker dat je wilt sluiten zonder op te slaan?', title: 'Niet-opgeslagen wijzigingen', kind: 'warning' },
     ]);
     expect(root.querySelector('h1')?.textContent).toBe('Relatie Bewerken');
     expect(field('Bedrijfsnaam').value).toBe('Acme Nieuw');
 
-    await act(async () => open(null));
+    await open(null);
     expect(bridge.names()).toEqual(['dialog_ask', 'dialog_ask']);
     expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Relatie Toevoegen');
     expect(field('Bedrijfsnaam').value).toBe('');
 
     // A new relation being typed is what a second "new" opens: it stays, unasked.
     await type('Bedrijfsnaam', 'Half getypt');
-    await act(async () => open(null));
+    await open(null);
     expect(bridge.names()).toHaveLength(2);
     expect(field('Bedrijfsnaam').value).toBe('Half getypt');
   });
@@ -142,16 +151,11 @@ describe('relation editor', () => {
     let answer = () => {};
     installBridge({ dialog_ask: true, update_business: () => new Promise<null>((resolve) => (answer = () => resolve(null))) });
     const dispatch = vi.fn();
-    let open: (record: Business | null) => void = () => {};
-    function Frame() {
-      const [opening, setOpening] = useState({ record: business({ name: 'Acme' }) as Business | null, count: 1 });
-      open = (record) => setOpening((o) => ({ record, count: o.count + 1 }));
-      return <BusinessEditor record={opening.record} opened={opening.count} dispatch={dispatch} />;
-    }
-    const root = await render(<Frame />);
+    const acme = await listed(business({ name: 'Acme' }));
+    const { root, open } = await framed(acme, dispatch);
     await type('Bedrijfsnaam', 'Acme Nieuw');
     await save();
-    await act(async () => open(null));
+    await open(null);
     await type('Bedrijfsnaam', 'Bakkerij');
     await act(async () => answer());
 
@@ -160,11 +164,46 @@ describe('relation editor', () => {
     expect(field('Bedrijfsnaam').value).toBe('Bakkerij');
 
     // Closed while its save waits: the answer does not close the next one.
-    await act(async () => open(business({ name: 'Acme' })));
+    const acmeAgain = await listed(business({ name: 'Acme' }));
+    await open(acmeAgain);
     await type('Bedrijfsnaam', 'Acme BV');
     await save();
     unmountAll();
     await act(async () => answer());
     expect(dispatch.mock.calls.at(-1)).toEqual([{ type: 'saved', screen: 'business_editor', staysOpen: true }]);
+  });
+
+  it('opened on a relation listed before a save of it went out, shows "Laden..." until it has read the relation as stored', async () => {
+    let answer = () => {};
+    const stored = business({ name: 'Acme', phone: '010 1234567' });
+    const bridge = installBridge({ get_businesses: () => new Promise((resolve) => (answer = () => resolve([stored]))) });
+    const acme = await listed(business({ name: 'Acme' }));
+    await updateBusiness(stored);
+    const root = await render(<BusinessEditor record={acme} dispatch={() => {}} />);
+    expect(root.querySelector('[aria-busy="true"]')?.textContent).toBe('Laden...');
+    expect(root.querySelector('input')).toBeNull();
+
+    await act(async () => answer());
+    await settle();
+    expect(bridge.names()).toEqual(['update_business', 'get_businesses']);
+    expect(field('Algemeen telefoonnummer').value).toBe('010 1234567');
+    await type('Website', 'www.acme.nl');
+    await save();
+    expect(bridge.calls[2].args.business).toEqual({ ...stored, website: 'www.acme.nl' });
+  });
+
+  it('read anew for one opening, leaves the next one as it is when the read answers', async () => {
+    let answer = () => {};
+    installBridge({ get_businesses: () => new Promise((resolve) => (answer = () => resolve([business({ name: 'Acme Oud' })]))) });
+    const acme = await listed(business({ name: 'Acme' }));
+    await updateBusiness(acme);
+    const { root, open } = await framed(acme);
+    await open(null);
+    await settle();
+    await type('Bedrijfsnaam', 'Bakkerij');
+    await act(async () => answer());
+    await settle();
+    expect(root.querySelector('h1')?.textContent).toBe('Nieuwe Relatie Toevoegen');
+    expect(field('Bedrijfsnaam').value).toBe('Bakkerij');
   });
 });

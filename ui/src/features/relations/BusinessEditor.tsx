@@ -1,6 +1,8 @@
 import { Building2, FileText, Globe, Mail, MapPin, Phone } from 'lucide-react';
 import { ActionBar } from '../../components/ActionBar';
-import { createBusiness, getCompany, updateBusiness } from '../../lib/commands';
+import { FrontLoading } from '../../components/FrontLoading';
+import { LoadFailedScreen } from '../../components/LoadFailedScreen';
+import { createBusiness, getBusinesses, getCompany, updateBusiness } from '../../lib/commands';
 import type { FrontProps } from '../../lib/navigation';
 import { recordFeature } from '../../lib/telemetry';
 import {
@@ -15,8 +17,9 @@ import { useEditorForm } from './useEditorForm';
 
 /** Creates a relation, or changes the one it was opened with. */
 export function BusinessEditor({ record, opened: openings, dispatch }: FrontProps<'business_editor'>) {
-  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(record, openings, {
+  const { opened, reading, form, set, formRef, submit, saveAction } = useEditorForm(record, openings, {
     toForm: formFromBusiness,
+    read: async (handed) => (await getBusinesses()).find((b) => b.id === handed.id),
     check: checkBusinessForm,
     store: async (form, opened) => {
       if (opened) {
@@ -34,11 +37,14 @@ export function BusinessEditor({ record, opened: openings, dispatch }: FrontProp
   const close = () => dispatch({ type: 'close', screen: 'business_editor' });
 
   const knownCountry = COUNTRIES.some((c) => c.code === form.country);
+  const title = opened ? 'Relatie Bewerken' : 'Nieuwe Relatie Toevoegen';
+  if (reading === 'reading') return <FrontLoading screen="business_editor" />;
+  if (reading === 'failed') return <LoadFailedScreen screen="business_editor" title={title} onBack={close} />;
 
   return (
     <FrontFrame
       screen="business_editor"
-      title={opened ? 'Relatie Bewerken' : 'Nieuwe Relatie Toevoegen'}
+      title={title}
       bar={
         <ActionBar
           onBack={close}

@@ -1,7 +1,9 @@
 import { Briefcase, Mail, Phone, Settings, User } from 'lucide-react';
 import type { KeyboardEvent } from 'react';
 import { ActionBar } from '../../components/ActionBar';
-import { createBusinessContact, updateBusinessContact } from '../../lib/commands';
+import { FrontLoading } from '../../components/FrontLoading';
+import { LoadFailedScreen } from '../../components/LoadFailedScreen';
+import { createBusinessContact, getBusinessContacts, updateBusinessContact } from '../../lib/commands';
 import { moveFocus } from '../../lib/keyboardFocus';
 import type { FrontProps } from '../../lib/navigation';
 import { checkContactForm, contactToSave, formFromContact, GENDER_CHOICES } from './contactForm';
@@ -32,8 +34,9 @@ function moveAmongRadios(event: KeyboardEvent<HTMLElement>) {
 /** Creates a contact person for a relation, or changes one. */
 export function ContactEditor({ record, opened: openings, dispatch }: FrontProps<'contact_editor'>) {
   const { contact, businessId } = record;
-  const { opened, form, set, formRef, submit, saveAction } = useEditorForm(contact, openings, {
+  const { opened, reading, form, set, formRef, submit, saveAction } = useEditorForm(contact, openings, {
     toForm: formFromContact,
+    read: async (handed) => (await getBusinessContacts(businessId)).find((c) => c.id === handed.id),
     check: checkContactForm,
     store: async (form, opened) => {
       const toSave = contactToSave(form, opened, businessId);
@@ -41,14 +44,18 @@ export function ContactEditor({ record, opened: openings, dispatch }: FrontProps
     },
     saved: (staysOpen) => dispatch({ type: 'saved', screen: 'contact_editor', ...(staysOpen && { staysOpen }) }),
   });
+  const close = () => dispatch({ type: 'close', screen: 'contact_editor' });
+  const title = opened ? 'Contact Bewerken' : 'Nieuw Contact';
+  if (reading === 'reading') return <FrontLoading screen="contact_editor" />;
+  if (reading === 'failed') return <LoadFailedScreen screen="contact_editor" title={title} onBack={close} />;
 
   return (
     <FrontFrame
       screen="contact_editor"
-      title={opened ? 'Contact Bewerken' : 'Nieuw Contact'}
+      title={title}
       bar={
         <ActionBar
-          onBack={() => dispatch({ type: 'close', screen: 'contact_editor' })}
+          onBack={close}
           actions={[saveAction]}
         />
       }
