@@ -3,10 +3,13 @@
 // their own data folder names them by then. A file that was never noted stays.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <set>
 
 #include "commands/data_folder/file_management.h"
@@ -63,6 +66,35 @@ struct UnsavedCopies : expense_test::ExpenseDb {
     void TearDown() override { crash::exchange_hook(saved_hook); }
 
     std::string noted() { return fs::exists(note) ? read_text(note) : std::string(); }
+    // The note's lines as this run writes them.
+    static std::string mine(const std::vector<std::string>& paths) {
+        std::string text;
+        for (const auto& p : paths) text += commands::data_folder::this_run_id() + "\t" + p + "\n";
+        return text;
+    }
+
+    // Another run's lock file, written as a run of this machine writes it,
+    // or as one of another machine; held while `held` lives.
+    fs::path lock_of(const std::string& run) { return data / commands::data_folder::kRunsFolder / (run + ".lock"); }
+    struct HeldLock {
+        int fd = -1;
+        ~HeldLock() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    void write_lock(const std::string& run, const std::string& host) {
+        fs::create_directories(lock_of(run).parent_path());
+        write_text(lock_of(run), host + "\n4242\n");
+    }
+    std::unique_ptr<HeldLock> hold_lock(const std::string& run) {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        write_lock(run, host);
+        auto held = std::make_unique<HeldLock>();
+        held->fd = ::open(lock_of(run).c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_EQ(::flock(held->fd, LOCK_EX | LOCK_NB), 0);
+        return held;
+    }
 
     std::string create_expense(const std::optional<std::string>& receipt) {
         Json expense = {{"id", ""}, {"company_id", expense_test::kCompany}, {"business_id", nullptr},
@@ -76,38 +108,82 @@ struct UnsavedCopies : expense_test::ExpenseDb {
 
 }  // namespace
 
-// As after a run that was killed: what it noted and no record names goes at
-// the next start, and nothing else does, also where the database (brought
-// back from an older backup) names fewer files than the folder holds.
-TEST_F(UnsavedCopies, TheStartRemovesOnlyNotedCopiesThatNoRecordNames) {
-    for (const char* name : {"receipt.pdf", "logo.png", "chosen.pdf", "chosen too.jpg", "older.pdf", "older-logo.png"})
+
+using commands::data_folder::ThisRun;
+constexpr const char* kAlive = "11111111-1111-4111-8111-111111111111";
+constexpr const char* kOver = "22222222-2222-4222-8222-222222222222";
+constexpr const char* kKilled = "33333333-3333-4333-8333-333333333333";
+constexpr const char* kElsewhere = "44444444-4444-4444-8444-444444444444";
+
+// At the start, after runs that ended or were killed: a noted copy of a run
+// that is over goes unless a record names its file, however the line spells
+// it; a line that names no file directly inside `attachments` is dropped and
+// its file left alone; the lines of a run still alive (its lock held), of one
+// on another machine, and of this run stay as they are. A file never noted
+// stays, also where the database (brought back from an older backup) names
+// fewer files than the folder holds.
+TEST_F(UnsavedCopies, TheStartRemovesOnlyTheNotedCopiesOfRunsOverThatNoRecordNames) {
+    for (const char* name : {"receipt.pdf", "logo.png", "chosen.pdf", "chosen too.jpg", "older.pdf", "alive.pdf",
+                             "elsewhere.pdf", "mine.pdf", "killed.pdf"})
         write_text(attachments / name, name);
     fs::create_directories(attachments / "folder.pdf");
+    fs::create_directories(attachments / "sub");
+    write_text(attachments / "sub" / "deeper.pdf", "deeper");
+    fs::create_symlink("chosen.pdf", attachments / "link.pdf");
     (void)create_expense("attachments/receipt.pdf");
     sql("UPDATE companies SET logo_path = 'attachments/logo.png'");
-    write_text(note,
-               "attachments/receipt.pdf\nattachments/chosen.pdf\nattachments/logo.png\nattachments/gone.pdf\n"
-               "attachments/folder.pdf\nattachments/../ledgrin.db\nattachments/chosen too.jpg\n");
+    const auto held = hold_lock(kAlive);
+    write_lock(kOver, [] {
+        char host[256] = {};
+        ::gethostname(host, sizeof host - 1);
+        return std::string(host);
+    }());
+    write_lock(kElsewhere, "another-machine");
+    const std::string own = commands::data_folder::this_run_id();
+    write_text(note, std::string("attachments/chosen.pdf\n") +             // an older build's line
+                         kOver + "\tattachments/./receipt.pdf\n" +        // named, spelt otherwise
+                         kOver + "\tattachments//logo.png\n" +            // named, spelt otherwise
+                         kOver + "\tattachments/chosen too.jpg\n" +       //
+                         kKilled + "\tattachments/killed.pdf\n" +         // its lock file gone with it
+                         kOver + "\tattachments/gone.pdf\n" +             //
+                         kOver + "\tattachments/folder.pdf\n" +           // no file
+                         kOver + "\tattachments/link.pdf\n" +             // no file of its own
+                         kOver + "\tattachments/sub/deeper.pdf\n" +       // not directly inside
+                         kOver + "\tattachments/../ledgrin.db\n" +        // outside
+                         kOver + "\tledgrin.db\n" +                       // outside
+                         "../x\tattachments/older.pdf\n" +                // no run
+                         kAlive + "\tattachments/alive.pdf\n" +           //
+                         kElsewhere + "\tattachments/elsewhere.pdf\n" +   //
+                         own + "\tattachments/mine.pdf\n");
 
     shell::setup_app(t.app);
 
     EXPECT_EQ(names_in(attachments),
-              (std::set<std::string>{"receipt.pdf", "logo.png", "older.pdf", "older-logo.png", "folder.pdf"}));
-    // A copy that could not be removed is tried again at the next clean-up.
-    EXPECT_EQ(noted(), "attachments/folder.pdf\n");
+              (std::set<std::string>{"receipt.pdf", "logo.png", "older.pdf", "alive.pdf", "elsewhere.pdf", "mine.pdf",
+                                     "folder.pdf", "sub", "link.pdf"}));
+    EXPECT_EQ(fs::read_symlink(attachments / "link.pdf"), "chosen.pdf");
+    EXPECT_TRUE(fs::exists(attachments / "sub" / "deeper.pdf"));
+    EXPECT_EQ(noted(), std::string(kAlive) + "\tattachments/alive.pdf\n" + kElsewhere +
+                           "\tattachments/elsewhere.pdf\n" + own + "\tattachments/mine.pdf\n");
     EXPECT_EQ(attachment_lines(t.log_text()),
               (std::vector<std::string>{
                   "[INFO] Attachment removed, as no record names it: attachments/chosen.pdf",
-                  "[WARN] Attachment not removed: attachments/folder.pdf: Failed to delete file: Is a directory (os error 21)",
                   "[INFO] Attachment removed, as no record names it: attachments/chosen too.jpg",
+                  "[INFO] Attachment removed, as no record names it: attachments/killed.pdf",
+                  "[WARN] Attachment note line dropped, as it names no file in attachments: attachments/folder.pdf",
+                  "[WARN] Attachment note line dropped, as it names no file in attachments: attachments/link.pdf",
+                  "[WARN] Attachment note line dropped, as it names no file in attachments: attachments/sub/deeper.pdf",
+                  "[WARN] Attachment note line dropped, as it names no file in attachments: attachments/../ledgrin.db",
+                  "[WARN] Attachment note line dropped, as it names no file in attachments: ledgrin.db",
+                  "[WARN] Attachment note line dropped, as it names no run: ../x\tattachments/older.pdf",
               }));
     EXPECT_TRUE(t.app.database().is_open());
     EXPECT_EQ(count("SELECT count(*) FROM expenses"), 1);
-
-    // Once the folder is gone the note goes with its last line.
-    fs::remove(attachments / "folder.pdf");
-    shell::setup_app(t.app);
-    EXPECT_FALSE(fs::exists(note));
+    // The lock file of the run that is over went with its last line; the
+    // others' stay.
+    EXPECT_FALSE(fs::exists(lock_of(kOver)));
+    EXPECT_TRUE(fs::exists(lock_of(kAlive)));
+    EXPECT_TRUE(fs::exists(lock_of(kElsewhere)));
 }
 
 // What the records say is read from the database of the note's own folder;
@@ -115,7 +191,7 @@ TEST_F(UnsavedCopies, TheStartRemovesOnlyNotedCopiesThatNoRecordNames) {
 TEST_F(UnsavedCopies, WithoutTheFoldersOwnDatabaseToReadNothingIsRemoved) {
     write_text(attachments / "receipt.pdf", "r");
     (void)create_expense("attachments/receipt.pdf");
-    const std::string note_text = "attachments/receipt.pdf\n";
+    const std::string note_text = std::string(kKilled) + "\tattachments/receipt.pdf\n";
     write_text(note, note_text);
 
     // The database open now is another folder's, which names nothing: as
@@ -126,18 +202,18 @@ TEST_F(UnsavedCopies, WithoutTheFoldersOwnDatabaseToReadNothingIsRemoved) {
     auto other = database::Database::open_file(elsewhere / "ledgrin.db");
     ASSERT_TRUE(other.ok()) << other.error();
     t.app.database().replace(std::move(other).value());
-    commands::data_folder::remove_unsaved_copies(t.app);
+    commands::data_folder::remove_unsaved_copies(t.app, ThisRun::Running);
     EXPECT_TRUE(fs::exists(attachments / "receipt.pdf"));
 
     // No database there to read, or none that reads as one.
     write_text(attachments / "chosen.pdf", "c");
-    write_text(note, "attachments/chosen.pdf\n");
+    write_text(note, std::string(kKilled) + "\tattachments/chosen.pdf\n");
     fs::remove(data / "ledgrin.db");
-    commands::data_folder::remove_unsaved_copies(t.app);
+    commands::data_folder::remove_unsaved_copies(t.app, ThisRun::Running);
     write_text(data / "ledgrin.db", "this is not a database, just text that is long enough to be read as a header");
-    commands::data_folder::remove_unsaved_copies(t.app);
+    commands::data_folder::remove_unsaved_copies(t.app, ThisRun::Running);
     EXPECT_TRUE(fs::exists(attachments / "chosen.pdf"));
-    EXPECT_EQ(noted(), "attachments/chosen.pdf\n");
+    EXPECT_EQ(noted(), std::string(kKilled) + "\tattachments/chosen.pdf\n");
     EXPECT_TRUE(attachment_lines(t.log_text()).empty());
 }
 
@@ -169,18 +245,18 @@ TEST_F(UnsavedCopies, ACopyIsNotedBeforeItsFirstByteAndAFailedOrDeletedOneIsNoLo
         first = ok("copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}}).get<std::string>();
     }
     ASSERT_GT(noted_while_writing.size(), 1u);
-    for (const auto& seen : noted_while_writing) EXPECT_EQ(seen, first + "\n");
+    for (const auto& seen : noted_while_writing) EXPECT_EQ(seen, mine({first}));
     const std::string second = ok("copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}}).get<std::string>();
-    EXPECT_EQ(noted(), first + "\n" + second + "\n");
+    EXPECT_EQ(noted(), mine({first, second}));
 
     {
         commands::data_folder::ScopedCopyWrite full(&full_disk_write);
         EXPECT_EQ(error("copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}}), util::kDiskFull);
     }
-    EXPECT_EQ(noted(), first + "\n" + second + "\n");
+    EXPECT_EQ(noted(), mine({first, second}));
 
     ok("delete_attachment", {{"relativePath", first}});
-    EXPECT_EQ(noted(), second + "\n");
+    EXPECT_EQ(noted(), mine({second}));
     EXPECT_FALSE(fs::exists(data / first));
     ok("delete_attachment", {{"relativePath", second}});
     EXPECT_FALSE(fs::exists(note));
@@ -188,20 +264,67 @@ TEST_F(UnsavedCopies, ACopyIsNotedBeforeItsFirstByteAndAFailedOrDeletedOneIsNoLo
               (std::vector<std::string>{"[INFO] Attachment removed: " + first, "[INFO] Attachment removed: " + second}));
 }
 
+// A copy leaves the note as its record is stored, so a database put back
+// from before that save (after a crash) can't get it deleted: the receipt of
+// an expense and the logo, also a logo stored and then replaced in the same
+// run, stay; what no save took goes.
+TEST_F(UnsavedCopies, ACopyLeavesTheNoteWhenItsRecordIsStored) {
+    write_text(picked / "bon.pdf", "bon");
+    const auto copy = [&] { return ok("copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}}).get<std::string>(); };
+    fs::copy_file(data / "ledgrin.db", t.root / "earlier.db");
+
+    const std::string receipt = copy();
+    const std::string never_saved = copy();
+    (void)create_expense(receipt);
+    EXPECT_EQ(noted(), mine({never_saved}));
+    const std::string edited = copy();
+    auto expense = ok("get_expenses")[0];
+    expense["receipt_path"] = edited;
+    ok("update_expense", {{"expense", expense}});
+    // The receipt the edit replaced is noted for the page to remove.
+    EXPECT_EQ(noted(), mine({never_saved, receipt}));
+    ok("delete_attachment", {{"relativePath", receipt}});
+
+    auto company = ok("get_company");
+    const std::string logo = copy();
+    company["logo_path"] = logo;
+    ok("update_company", {{"company", company}});
+    const std::string second_logo = copy();
+    company["logo_path"] = second_logo;
+    ok("update_company", {{"company", company}});
+    EXPECT_EQ(noted(), mine({never_saved}));
+
+    // This run killed (its lock gone with it), the earlier database put back,
+    // a start.
+    std::string lines = noted();
+    for (size_t at; (at = lines.find(commands::data_folder::this_run_id())) != std::string::npos;)
+        lines.replace(at, commands::data_folder::this_run_id().size(), kKilled);
+    write_text(note, lines);
+    fs::copy_file(t.root / "earlier.db", data / "ledgrin.db", fs::copy_options::overwrite_existing);
+    shell::setup_app(t.app);
+
+    for (const auto& kept : {edited, logo, second_logo}) EXPECT_TRUE(fs::exists(data / kept)) << kept;
+    EXPECT_FALSE(fs::exists(data / never_saved));
+    EXPECT_FALSE(fs::exists(data / receipt));
+    EXPECT_FALSE(fs::exists(note));
+}
+
 // The end, once every write sent is stored: a copy never saved, and a receipt
 // an edit replaced whose removal the page never got to send, go; the receipt
-// the edit stored stays.
-TEST_F(UnsavedCopies, TheEndRemovesWhatNoRecordCameToName) {
+// the edit stored stays. Another run's copies on the same folder stay while
+// it lives.
+TEST_F(UnsavedCopies, TheEndRemovesWhatNoRecordOfThisRunCameToName) {
     write_text(picked / "bon.pdf", "bon");
     const auto copy = [&] { return ok("copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}}).get<std::string>(); };
     const std::string first = copy();
     (void)create_expense(first);
-    // An earlier run's end found it stored.
-    commands::data_folder::remove_unsaved_copies(t.app);
     ASSERT_FALSE(fs::exists(note));
     const std::string replacing = copy();
     const std::string never_saved = copy();
     write_text(attachments / "older.pdf", "older");
+    write_text(attachments / "other run.pdf", "other");
+    const auto held = hold_lock(kAlive);
+    write_text(note, noted() + kAlive + "\tattachments/other run.pdf\n");
 
     shell::CommandThread commands(d);
     auto expense = ok("get_expenses")[0];
@@ -211,10 +334,45 @@ TEST_F(UnsavedCopies, TheEndRemovesWhatNoRecordCameToName) {
     commands.finish();
     ASSERT_TRUE(updated.get_future().get().ok());
 
-    EXPECT_EQ(names_in(attachments), (std::set<std::string>{fs::path(replacing).filename().string(), "older.pdf"}));
-    EXPECT_FALSE(fs::exists(note));
+    EXPECT_EQ(names_in(attachments),
+              (std::set<std::string>{fs::path(replacing).filename().string(), "older.pdf", "other run.pdf"}));
+    EXPECT_EQ(noted(), std::string(kAlive) + "\tattachments/other run.pdf\n");
     EXPECT_EQ(attachment_lines(t.log_text()),
               (std::vector<std::string>{"[INFO] Attachment removed, as no record names it: " + never_saved,
                                         "[INFO] Attachment removed, as no record names it: " + first}));
     EXPECT_EQ(ok("get_expenses")[0]["receipt_path"], replacing);
+    // This run's lock is given up with its end.
+    EXPECT_FALSE(fs::exists(lock_of(commands::data_folder::this_run_id())));
+}
+
+// A note that can't be used is named once in the log, and the copies go on
+// without it.
+TEST_F(UnsavedCopies, ANoteThatCantBeUsedIsLoggedOnceAndCopyingStillWorks) {
+    fs::create_directories(note);
+    write_text(picked / "bon.pdf", "bon");
+    for (int i = 0; i < 2; ++i) {
+        const auto copied = ok("copy_attachment", {{"sourcePath", (picked / "bon.pdf").string()}});
+        ASSERT_TRUE(copied.is_string());
+        EXPECT_EQ(read_text(data / copied.get<std::string>()), "bon");
+    }
+    shell::setup_app(t.app);
+    const std::string log = t.log_text();
+    const std::string warning = "[WARN] The note of unsaved copies can't be read: " + note.string() + ": Is a directory";
+    EXPECT_NE(log.find(warning), std::string::npos) << log;
+    EXPECT_EQ(log.find(warning), log.rfind(warning)) << log;
+    EXPECT_EQ(std::distance(fs::directory_iterator(attachments), fs::directory_iterator()), 2);
+}
+
+// A long note is judged in one go: every line of it.
+TEST_F(UnsavedCopies, ALongNoteIsJudgedWhole) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "copy-" + std::to_string(i) + ".pdf";
+        write_text(attachments / name, "c");
+        text += std::string(kKilled) + "\tattachments/" + name + "\n";
+    }
+    write_text(note, text);
+    shell::setup_app(t.app);
+    EXPECT_TRUE(fs::directory_iterator(attachments) == fs::directory_iterator());
+    EXPECT_FALSE(fs::exists(note));
 }

@@ -79,7 +79,7 @@ std::vector<CommandEntry> command_table() {
 
         // Company profile, relations and contact persons.
         command("get_company", Mode::Sync, Effect::NoWrite, &commands::relations::get_company, Db{}),
-        command("update_company", Mode::Sync, Effect::Write, &commands::relations::update_company, Db{},
+        command("update_company", Mode::Sync, Effect::Write, &commands::relations::update_company, App{}, Db{},
                 Req<types::Company>{"company"}),
         command("get_businesses", Mode::Sync, Effect::NoWrite, &commands::relations::get_businesses, Db{}),
         command("create_business", Mode::Sync, Effect::Write, &commands::relations::create_business, Db{},
@@ -173,7 +173,7 @@ std::vector<CommandEntry> command_table() {
         command("get_expense_lines", Mode::Sync, Effect::NoWrite, &commands::expenses::get_expense_lines, Db{},
                 Req<std::string>{"expenseId"}),
         command("create_expense_with_lines", Mode::Sync, Effect::Write,
-                &commands::expenses::create_expense_with_lines, Db{},
+                &commands::expenses::create_expense_with_lines, App{}, Db{},
                 Req<commands::expenses::CreateExpenseRequest>{"request"}),
         command("update_expense", Mode::Sync, Effect::Write, &commands::expenses::update_expense, App{}, Db{},
                 Req<types::Expense>{"expense"}, Opt<std::vector<types::ExpenseLine>>{"lines"}),

@@ -97,7 +97,7 @@ void CommandThread::finish() {
     if (let_go) (void)thread.release();
     // Every write is stored and no call is taken any more: a copy no record
     // names now will never be named, by this run.
-    commands::data_folder::remove_unsaved_copies(dispatcher_.app());
+    commands::data_folder::remove_unsaved_copies(dispatcher_.app(), commands::data_folder::ThisRun::Over);
     std::lock_guard lock(state_->m);
     state_->finished = true;
     state_->changed.notify_all();

@@ -19,7 +19,7 @@ void setup_app(const app::AppHandle& app) {
         logger::log(app.log_dir(), "INFO", "Database initialized");
         app.database().replace(std::move(opened).value());
         // What an end by force left: copies no record came to name.
-        commands::data_folder::remove_unsaved_copies(app);
+        commands::data_folder::remove_unsaved_copies(app, commands::data_folder::ThisRun::Running);
     } else {
         // The reason is not kept: the page offers onboarding either way.
         logger::log(app.log_dir(), "INFO", "Database not initialized - onboarding required");

@@ -171,7 +171,10 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
     // its first byte, so one no record comes to name is found again, also
     // after a kill. Once the program is ending no page will make the record,
     // so the copy stops, or goes again, and leaves nothing behind.
-    const auto note = [&] { return note_unsaved_copy(data_folder, relative); };
+    const auto note = [&]() -> Status {
+        note_unsaved_copy(app, data_folder, relative);
+        return Ok();
+    };
     const auto ending = [&app] { return app.ending(); };
     auto copied = copy_regular_file(source_path, folder, stored, note, ending);
     if (copied.ok() && ending()) {
@@ -179,7 +182,7 @@ Result<std::string> copy_attachment(const app::AppHandle& app, const std::string
         copied = Err(app::kEndingText);
     }
     if (!copied.ok()) {
-        drop_unsaved_copy(data_folder, relative);
+        drop_unsaved_copy(app, data_folder, relative);
         return std::move(copied).take_error();
     }
     return relative;

@@ -1,6 +1,7 @@
 #include "commands/expenses/create_expense_with_lines.h"
 
 #include "commands/amount_checks.h"
+#include "commands/data_folder/unsaved_copies.h"
 #include "commands/expenses/expense_lines.h"
 #include "commands/expenses/expenses.h"
 #include "database/row_writer.h"
@@ -9,7 +10,7 @@
 
 namespace commands::expenses {
 
-ledgrin::Result<types::Expense> create_expense_with_lines(database::DatabaseState& state,
+ledgrin::Result<types::Expense> create_expense_with_lines(const app::AppHandle& app, database::DatabaseState& state,
                                                           const CreateExpenseRequest& request) {
     LEDGRIN_CHECK(expenses::check_expense(request.expense));
     LEDGRIN_CHECK(check_sent_lines(line_values(request.lines)));
@@ -23,6 +24,7 @@ ledgrin::Result<types::Expense> create_expense_with_lines(database::DatabaseStat
         LEDGRIN_CHECK(db::insert_row(conn, "expenses", stored));
         LEDGRIN_CHECK(expenses::insert_lines(conn, stored.id, request.lines));
         LEDGRIN_CHECK(tx.commit());
+        data_folder::keep_stored_copy(app, stored.receipt_path);
         return stored;
     });
 }

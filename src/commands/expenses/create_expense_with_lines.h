@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/app_handle.h"
 #include "database/database.h"
 #include "types/records.h"
 
@@ -15,8 +16,9 @@ struct CreateExpenseRequest {
 };
 
 // Stores the expense under a new id, unpaid, with the current time, and its
-// lines under new ids; all or nothing. Answers the expense as stored.
-ledgrin::Result<types::Expense> create_expense_with_lines(database::DatabaseState& state,
+// lines under new ids; all or nothing. Answers the expense as stored. Its
+// receipt is the expense's now and leaves the note of unsaved copies.
+ledgrin::Result<types::Expense> create_expense_with_lines(const app::AppHandle& app, database::DatabaseState& state,
                                                           const CreateExpenseRequest& request);
 
 }  // namespace commands::expenses

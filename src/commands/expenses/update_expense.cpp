@@ -30,7 +30,7 @@ void note_dropped_receipt(const app::AppHandle& app, db::Connection& conn, const
     const auto stored = stmt->opt_text(0);
     if (!stored || stored == expense.receipt_path) return;
     if (auto folder = app::find_data_folder(app); folder.ok())
-        (void)data_folder::note_unsaved_copy(*folder, *stored);
+        data_folder::note_unsaved_copy(app, *folder, *stored);
 }
 
 }  // namespace
@@ -51,7 +51,9 @@ ledgrin::Status update_expense(const app::AppHandle& app, database::DatabaseStat
                       expense.vat_amount, expense.payment_method, expense.receipt_path, expense.notes, expense.id);
         LEDGRIN_CHECK(stmt.run());
         if (lines) LEDGRIN_CHECK(replace_expense_lines(conn, expense.id, *lines));
-        return tx.commit();
+        LEDGRIN_CHECK(tx.commit());
+        data_folder::keep_stored_copy(app, expense.receipt_path);
+        return Ok();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "commands/relations/company.h"
 
+#include "commands/data_folder/unsaved_copies.h"
 #include "commands/document_checks.h"
 #include "database/row_reader.h"
 
@@ -40,7 +41,7 @@ Result<types::Company> get_company(database::DatabaseState& state) {
     });
 }
 
-ledgrin::Status update_company(database::DatabaseState& state, const types::Company& co) {
+ledgrin::Status update_company(const app::AppHandle& app, database::DatabaseState& state, const types::Company& co) {
     LEDGRIN_CHECK(require_payment_term(co.default_payment_term));
     if (co.decimal_separator == co.thousands_separator) return Err(kEqualSeparators);
     return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
@@ -57,6 +58,7 @@ ledgrin::Status update_company(database::DatabaseState& state, const types::Comp
                       co.hide_company_name_in_invoice, co.invoice_font.value_or(std::string()), co.logo_size,
                       null_if_empty(co.logo_alignment), co.id);
         LEDGRIN_CHECK(stmt.run());
+        data_folder::keep_stored_copy(app, co.logo_path);
         return Ok();
     });
 }

@@ -2,6 +2,7 @@
 // formatting and document setting of the program, in the one `companies` row.
 #pragma once
 
+#include "app/app_handle.h"
 #include "database/database.h"
 #include "types/records.h"
 #include "util/result.h"
@@ -15,7 +16,8 @@ ledgrin::Result<types::Company> get_company(database::DatabaseState& state);
 // `update_company`: stores the whole profile in the row with its id. `id`,
 // `created_at` and the default quote texts are not written; an id that
 // matches no row changes nothing. Equal decimal and thousands separators are
-// refused; otherwise only the table's own constraints check the values.
-ledgrin::Status update_company(database::DatabaseState& state, const types::Company& company);
+// refused; otherwise only the table's own constraints check the values. The
+// logo it names is the company's now and leaves the note of unsaved copies.
+ledgrin::Status update_company(const app::AppHandle& app, database::DatabaseState& state, const types::Company& company);
 
 }  // namespace commands::relations

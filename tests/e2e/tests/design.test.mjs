@@ -197,4 +197,36 @@ describe('a logo chosen and never saved', () => {
       assert.ok(logLines(user.log()).includes(`[INFO] Attachment removed, as no record names it: attachments/${copied}`));
     });
   }
+
+  // The logo a save replaced stays, as one stored in an earlier run does.
+  test('a logo stored and then replaced in the same run is kept after Quit and the next start', async () => {
+    const { user } = program;
+    const { driver } = program.session;
+    await startOnDashboard(driver);
+    const attachments = path.join(user.home, 'Administratie', 'attachments');
+    const stored = [];
+    for (const [name, colour] of [['eerste.png', [200, 40, 40]], ['tweede.png', [40, 40, 200]]]) {
+      await (await byTestId(driver, 'nav-invoices')).click();
+      await (await inScreen(driver, 'page-invoices', By.xpath('.//button[normalize-space(.)="Opmaak"]'))).click();
+      const logo = path.join(user.root, name);
+      writePng(logo, 16, 10, colour);
+      fs.writeFileSync(user.answersFile, JSON.stringify([logo]));
+      await (await shown(driver, By.xpath('//button[.//span[normalize-space(.)="Upload een logo"]]'), 'the logo button')).click();
+      await waitFor('the new logo copied', () => fs.readdirSync(attachments).length === stored.length + 1);
+      await pressSave(driver);
+      assert.equal(await saveStatus(driver), 'Opgeslagen');
+      const company = await call(driver, 'get_company');
+      assert.ok(!stored.includes(company.logo_path));
+      stored.push(company.logo_path);
+      await (await buttonNamed(driver, 'Terug')).click();
+      await byTestId(driver, 'page-invoices');
+    }
+
+    await endDriven(program.session, 'ctrl+q');
+    program.session = await startDriven(user);
+    await byTestId(program.session.driver, 'page-dashboard');
+    assert.deepEqual(fs.readdirSync(attachments).sort(), stored.map((p) => path.basename(p)).sort());
+    assert.equal((await call(program.session.driver, 'get_company')).logo_path, stored[1]);
+    assert.ok(logLines(user.log()).every((l) => !(l.includes('removed') && stored.some((p) => l.includes(p)))));
+  });
 });

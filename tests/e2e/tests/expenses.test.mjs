@@ -452,6 +452,98 @@ describe('receipts and the end of the program', () => {
   }
 });
 
+// A receipt is the user's document once its expense is stored: kept for years
+// by law, whatever database the folder holds later and whoever else uses it.
+describe('receipts in a data folder put back or shared', () => {
+  const program = onboardedProgram();
+  let user;
+  let dataPath;
+  let database;
+
+  before(() => {
+    user = program.user;
+    dataPath = path.join(user.home, 'Administratie');
+    database = path.join(dataPath, 'ledgrin.db');
+  });
+
+  async function running() {
+    program.session ??= await startDriven(user);
+    await startOnDashboard(program.session.driver);
+    return program.session.driver;
+  }
+  const attachments = () => fs.readdirSync(path.join(dataPath, 'attachments')).sort();
+  const sql = (query) => execFileSync('sqlite3', [database, query]).toString().trim();
+  function receiptFile(name, text) {
+    const file = path.join(user.root, name);
+    fs.writeFileSync(file, `%PDF-1.4\n% ${text}\n%%EOF\n`);
+    return file;
+  }
+  async function newExpenseWithReceipt(driver, description, file) {
+    await openExpensesPage(driver);
+    await (await buttonNamed(driver, 'Nieuwe Uitgave')).click();
+    await waitText(driver, 'Uitgavegegevens');
+    await type(driver, 'Omschrijving regel 1', description);
+    await type(driver, 'Prijs per stuk regel 1', '10,00');
+    answer(user, file);
+    await (await buttonNamed(driver, 'Bestand toevoegen')).click();
+    return receiptTile(driver);
+  }
+
+  for (const how of ['ctrl+q', 'SIGKILL']) {
+    test(`a receipt saved, then ${how === 'SIGKILL' ? 'a kill' : 'Quit'} and an earlier ledgrin.db put back: the receipt stays, the copy never saved goes`, async () => {
+      let driver = await running();
+      const earlier = path.join(user.root, `earlier-${how}.db`);
+      execFileSync('sqlite3', [database, `.backup '${earlier}'`]);
+      const before = attachments();
+      const source = receiptFile(`bon-${how}.pdf`, how);
+      const description = `Bewaard na ${how}`;
+      const saved = await newExpenseWithReceipt(driver, description, source);
+      await (await buttonNamed(driver, 'Opslaan')).click();
+      await waitFor('the saved expense', async () => (await title(driver)) === 'Uitgave Bewerken');
+      assert.equal(sql(`SELECT receipt_path FROM expenses WHERE description = '${description}';`), `attachments/${saved}`);
+      // Another form's copy, never saved.
+      await startOnDashboard(driver);
+      const unsaved = await newExpenseWithReceipt(driver, 'Nooit opgeslagen', source);
+
+      await endDriven(program.session, how);
+      program.session = null;
+      for (const extra of ['-wal', '-shm']) fs.rmSync(database + extra, { force: true });
+      fs.copyFileSync(earlier, database);
+      driver = await running();
+
+      assert.equal(sql(`SELECT count(*) FROM expenses WHERE description = '${description}';`), '0');
+      assert.deepEqual(attachments(), [...before, saved].sort());
+      assert.deepEqual(fs.readFileSync(path.join(dataPath, 'attachments', saved)), fs.readFileSync(source));
+      const log = logLines(user.log());
+      assert.ok(!log.some((l) => l.includes(saved)), log.join('\n'));
+      assert.ok(log.includes(`[INFO] Attachment removed, as no record names it: attachments/${unsaved}`));
+    });
+  }
+
+  test('a second run on the same data folder, started and ended, leaves the receipt on the first run\'s form, which then stores it', async () => {
+    const driver = await running();
+    const source = receiptFile('bon-gedeeld.pdf', 'gedeeld');
+    const chosen = await newExpenseWithReceipt(driver, 'Gedeelde map', source);
+
+    // Another account with its own settings on this very folder.
+    const other = makeUser();
+    fs.mkdirSync(other.configDir, { recursive: true });
+    fs.writeFileSync(path.join(other.configDir, 'config.json'), JSON.stringify({ data_path: dataPath, initialized: true }));
+    const second = await startDriven(other);
+    await startOnDashboard(second.driver);
+    await endDriven(second, 'ctrl+q');
+    assert.ok(attachments().includes(chosen), 'the copy on the first run\'s form is still there');
+    other.remove();
+
+    await (await buttonNamed(driver, 'Opslaan')).click();
+    await waitFor('the saved expense', async () => (await title(driver)) === 'Uitgave Bewerken');
+    const stored = sql("SELECT receipt_path FROM expenses WHERE description = 'Gedeelde map';");
+    assert.equal(stored, `attachments/${chosen}`);
+    assert.deepEqual(fs.readFileSync(path.join(dataPath, stored)), fs.readFileSync(source));
+    assert.ok(!logLines(other.log()).some((l) => l.includes(chosen)));
+  });
+});
+
 describe('a receipt the data folder cannot take', () => {
   const program = onboardedProgram();
 
