@@ -36,11 +36,47 @@ export function invokeCommand(
     waiting--;
   };
   const answer = options === undefined ? b.invoke(name, args) : b.invoke(name, args, options);
-  answer.then(settled, settled);
+  answer.then(settled, (reason: unknown) => {
+    settled();
+    noteFailure(name, reason);
+  });
   return answer;
 }
 
 let waiting = 0;
+
+// The last commands that failed, so a save can name the step it stopped on.
+// The native side rejects with its text alone; the caller's rejection stays
+// that text, and this record says which command gave it.
+interface Failure {
+  n: number;
+  command: string;
+  reason: unknown;
+}
+const KEPT_FAILURES = 50;
+const failures: Failure[] = [];
+let failureCount = 0;
+
+function noteFailure(command: string, reason: unknown): void {
+  failures.push({ n: ++failureCount, command, reason });
+  if (failures.length > KEPT_FAILURES) failures.shift();
+}
+
+/** How many commands have failed so far: a mark for `commandFailedWith`. */
+export const failuresSoFar = (): number => failureCount;
+
+/**
+ * The command that most recently failed with `reason` itself (the same text,
+ * or the same object) after the mark `since`; undefined when none did. A
+ * rejection travels to its caller within the same task, so the latest one is
+ * the caller's.
+ */
+export function commandFailedWith(reason: unknown, since: number): string | undefined {
+  for (let i = failures.length - 1; i >= 0 && failures[i].n > since; i--) {
+    if (Object.is(failures[i].reason, reason)) return failures[i].command;
+  }
+  return undefined;
+}
 
 /** How many commands wait for their answer now. */
 export function commandsWaiting(): number {

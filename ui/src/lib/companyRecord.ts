@@ -1,6 +1,6 @@
 import { getCompany, updateCompany } from './commands';
 import { setFormattingSettings } from './format';
-import { asSave } from './saves';
+import { asSave, type SaveUnderWay } from './saves';
 import { changedFields } from './typedSince';
 import type { Company } from './types';
 
@@ -12,9 +12,12 @@ import type { Company } from './types';
 
 let saves: Promise<unknown> = Promise.resolve();
 
-/** Runs `save`, a save of the company's settings, which `afterCompanySaves` and the program's end wait for. */
-export function companySave<T>(save: () => Promise<T>): Promise<T> {
-  const run = asSave(save);
+/**
+ * Runs `save`, a save of the company's settings, which `afterCompanySaves` and
+ * the program's end wait for; within `within`, as part of that save.
+ */
+export function companySave<T>(save: (within: SaveUnderWay) => Promise<T>, within?: SaveUnderWay): Promise<T> {
+  const run = asSave(save, within);
   saves = Promise.all([saves, run.catch(() => {})]);
   return run;
 }
@@ -24,13 +27,14 @@ export const afterCompanySaves = <T>(read: () => Promise<T>): Promise<T> => save
 
 /**
  * Stores what the user changed from `loaded` onto the company as it is stored
- * now; the formats of every screen follow. Answers the record stored.
+ * now, as part of the save `within` when given; the formats of every screen
+ * follow. Answers the record stored.
  */
-export function storeCompanyChanges(loaded: Company, edited: Company): Promise<Company> {
+export function storeCompanyChanges(loaded: Company, edited: Company, within?: SaveUnderWay): Promise<Company> {
   return companySave(async () => {
     const record = { ...(await getCompany()), ...changedFields(loaded, edited) };
     await updateCompany(record);
     setFormattingSettings(record);
     return record;
-  });
+  }, within);
 }

@@ -209,9 +209,12 @@ describe('a logo copied into the data folder', () => {
     expect(byText('span', 'logo.png wordt gekopieerd...')).not.toBeNull();
     await save();
     expect(sent(bridge)).toEqual([]);
+    // The save has begun, so the program's end waits for the copy and the save.
+    expect(bridge.saves).toEqual(['begin 1']);
     await act(async () => copied('attachments/big.png'));
     await settle();
     expect(sent(bridge).map((c) => c.logo_path)).toEqual(['attachments/big.png']);
+    expect(bridge.saves).toEqual(['begin 1', 'end 1']);
     expect(byText('span', 'Opgeslagen')).not.toBeNull();
     expect(byText('span', 'logo.png wordt gekopieerd...')).toBeNull();
   });

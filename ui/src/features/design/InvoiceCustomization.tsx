@@ -18,6 +18,7 @@ import { SaveStatusText, useSaveStatus } from '../../components/SaveStatusText';
 import { useAttachmentCopies } from '../../lib/attachmentCopies';
 import { ensureInvoiceFontCached, getCompany, getLogoBase64 } from '../../lib/commands';
 import { afterCompanySaves, storeCompanyChanges } from '../../lib/companyRecord';
+import { asSave } from '../../lib/saves';
 import { changedFields, fieldsTypedSince } from '../../lib/typedSince';
 import { storageReason } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
@@ -180,13 +181,18 @@ export function InvoiceCustomization({ dispatch }: FrontProps<'invoice_customiza
     let sending: string[] = [];
     let written = false;
     try {
-      // A logo still being copied is stored with the design: the save waits
-      // for it, and an upload that failed (the banner says so) stops it.
-      const copy = await copies.copyForSave();
-      if (copy === null) return;
-      if (copy) edited = { ...edited, logo_path: copy };
-      sending = copies.take(edited.logo_path ? [edited.logo_path] : []);
-      const record = await storeCompanyChanges(stored, recordToSave(edited, choices));
+      // The copy it waits for and the design are one save: it begins before
+      // the wait, so the program's end waits for both.
+      const record = await asSave(async (within) => {
+        // A logo still being copied is stored with the design: the save waits
+        // for it, and an upload that failed (the banner says so) stops it.
+        const copy = await copies.copyForSave();
+        if (copy === null) return null;
+        if (copy) edited = { ...edited, logo_path: copy };
+        sending = copies.take(edited.logo_path ? [edited.logo_path] : []);
+        return storeCompanyChanges(stored, recordToSave(edited, choices), within);
+      });
+      if (record === null) return;
       written = true;
       setStored(record);
       // A logo chosen while the save ran stays on the screen.

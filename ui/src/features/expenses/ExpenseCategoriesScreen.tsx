@@ -16,6 +16,7 @@ import {
 import { failureText } from '../../lib/failureText';
 import type { FrontProps } from '../../lib/navigation';
 import { onPress, useOneAtATime } from '../../lib/oneAtATime';
+import { asSave } from '../../lib/saves';
 import { askDialog } from '../../lib/services';
 import type { ExpenseCategory } from '../../lib/types';
 
@@ -69,15 +70,18 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
   const add = async () => {
     if (draft.name.trim() === '') return;
     try {
-      const company = await getCompany();
-      await createExpenseCategory({
-        id: '',
-        company_id: company.id,
-        name: draft.name.trim(),
-        description: trimmedOrNull(draft.description),
-        is_vat_deductible: draft.deductible,
-        is_active: true,
-        created_at: '',
+      // The company read and the create on its answer are one save: the program's end waits for both.
+      await asSave(async () => {
+        const company = await getCompany();
+        await createExpenseCategory({
+          id: '',
+          company_id: company.id,
+          name: draft.name.trim(),
+          description: trimmedOrNull(draft.description),
+          is_vat_deductible: draft.deductible,
+          is_active: true,
+          created_at: '',
+        });
       });
       setAdding(false);
       setDraft(emptyDraft);
@@ -118,6 +122,8 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
 
   const saveEdit = async (c: ExpenseCategory) => {
     if (edit.name.trim() === '') return;
+    // The edit the save was sent from: one opened meanwhile stays open.
+    const run = edits.current;
     try {
       await updateExpenseCategory({
         ...c,
@@ -125,7 +131,7 @@ export function ExpenseCategoriesScreen({ dispatch }: FrontProps<'expense_catego
         description: trimmedOrNull(edit.description),
         is_vat_deductible: edit.deductible,
       });
-      stopEdit();
+      if (run === edits.current) stopEdit();
       setError(null);
       await load();
     } catch (e) {

@@ -17,13 +17,14 @@ import { category, expense } from './testData';
 const company = { id: 'c', currency_symbol: '€', decimal_separator: ',', thousands_separator: '.', date_format: 'DD-MM-YYYY' } as Company;
 const stored = expense({ description: 'Oude bon', amount: 10000, vat_amount: 1500, category: 'Kantoorbenodigdheden' });
 
-async function open(record: Expense | null) {
+async function open(record: Expense | null, answers: Parameters<typeof installBridge>[0] = {}) {
   const bridge = installBridge({
     get_company: company,
     get_businesses: [],
     get_expense_lines: [],
     get_expense_categories: [category('Kantoorbenodigdheden')],
     update_expense: null,
+    ...answers,
   });
   const handed = record && (await listed(record));
   await render(<ExpenseEditor record={handed} opened={1} dispatch={vi.fn() as unknown as Dispatch<FrameAction>} />);
@@ -70,6 +71,18 @@ describe('an expense stored without lines', () => {
     expect(writes(bridge).map((c) => c.name)).toEqual(['update_expense', 'update_expense']);
     expect(writes(bridge)[1].args.expense).toMatchObject({ notes: 'Nagekeken', amount: 20000, vat_amount: 1800 });
     expect(writes(bridge)[1].args).not.toHaveProperty('lines');
+  });
+});
+
+describe('"Markeer betaald" with unsaved input', () => {
+  it('stores the change and the payment as one save: an end as it begins refuses neither', async () => {
+    const bridge = await open(stored, { dialog_ask: true, get_expenses: [stored] });
+    await typeNotes('Contant betaald');
+    bridge.endOnceBegun();
+    await click(byText('button', 'Markeer betaald'));
+    expect(bridge.names().filter((n) => n === 'update_expense' || n === 'mark_expense_as_paid')).toEqual(['update_expense', 'mark_expense_as_paid']);
+    expect(writes(bridge)[0].args.expense).toMatchObject({ notes: 'Contant betaald' });
+    expect(bridge.saves).toEqual(['begin 1', 'end 1']);
   });
 });
 

@@ -32,7 +32,7 @@ import { asStored } from '../../lib/asStored';
 import { fileNameOf } from '../../lib/pdfExport';
 import { askDialog, openFileDialog, openPath } from '../../lib/services';
 import type { Business, Company, Expense, ExpenseCategory, PaymentMethodValue } from '../../lib/types';
-import { asSave } from '../../lib/saves';
+import { asSave, type SaveUnderWay } from '../../lib/saves';
 import { mayDiscard, useReopen } from '../../lib/unsavedChanges';
 import { paymentMethodLabels } from '../../lib/vocab';
 import { categoryEntries, startingCategory } from './categories';
@@ -192,8 +192,8 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     setForm((f) => ({ ...f, header: { ...f.header, [key]: value } }));
   const setRows = (rows: EditorLine[]) => setForm((f) => ({ ...f, rows }));
 
-  /** Stores the form; false when nothing could be stored or a step failed. */
-  const save = async (): Promise<boolean> => {
+  /** Stores the form, as part of the save `within` when given; false when nothing could be stored or a step failed. */
+  const save = async (within?: SaveUnderWay): Promise<boolean> => {
     const { form: pressed, company: comp, removed: gone } = latest.current;
     let f = pressed;
     let current = latest.current.record;
@@ -252,7 +252,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
         }
         // The receipts it dropped go as soon as it is stored, not behind the read.
         return { stored: current, dropped: deleteAttachments(gone) };
-      });
+      }, within);
       if (steps === null) return false;
       current = steps.stored;
       const { dropped } = steps;
@@ -294,8 +294,8 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       if (!yes) return;
       const savedFirst = latest.current.unsaved;
       // The change and its payment are one save: the program's end waits for both.
-      const id = await asSave(async () => {
-        if (savedFirst && !(await save())) return null;
+      const id = await asSave(async (within) => {
+        if (savedFirst && !(await save(within))) return null;
         const stored = latest.current.record?.id;
         if (stored) await markExpenseAsPaid(stored);
         return stored ?? null;
@@ -421,7 +421,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
           ? emptyDateRefusal('Datum')
           : 'Geen wijzigingen om op te slaan.',
       loading: saving,
-      onClick: save,
+      onClick: () => save(),
     },
   ];
 

@@ -62,6 +62,16 @@ describe('the save sequence', () => {
     expect(byText('span', 'Fout bij opslaan')).not.toBeNull();
   });
 
+  it('is one save with the company\'s: an end as it begins refuses none of its steps', async () => {
+    const bridge = installBridge({ get_company: testCompany, get_offerte_defaults: { intro_text: null, outro_text: null } });
+    await page();
+    bridge.endOnceBegun();
+    await save();
+    expect(bridge.names().slice(-3)).toEqual(['get_company', 'update_company', 'update_offerte_defaults']);
+    expect(bridge.saves).toEqual(['begin 1', 'end 1']);
+    expect(byText('span', 'Opgeslagen')).not.toBeNull();
+  });
+
   it.each(['update_company', 'update_offerte_defaults'])('names a full disk as the reason %s failed', async (command) => {
     installBridge({
       get_company: testCompany,

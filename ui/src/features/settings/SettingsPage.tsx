@@ -202,8 +202,9 @@ export function SettingsPage({ dispatch }: PageProps) {
     clearStatus();
     const edited = company;
     try {
-      await companySave(async () => {
-        const record = await storeCompanyChanges(loaded.company, edited);
+      // The company and its quote texts are one save, which the company's own joins.
+      await companySave(async (within) => {
+        const record = await storeCompanyChanges(loaded.company, edited, within);
         setLoaded((l) => l && { ...l, company: record });
         // Whatever was typed while the save ran stays on the page.
         setCompany((shown) => shown && fieldsTypedSince(record, edited, shown));
