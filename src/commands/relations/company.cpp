@@ -1,6 +1,7 @@
 #include "commands/relations/company.h"
 
 #include "commands/document_checks.h"
+#include "commands/gone_records.h"
 #include "database/row_reader.h"
 
 namespace commands::relations {
@@ -56,7 +57,7 @@ ledgrin::Status update_company(database::DatabaseState& state, const types::Comp
                       null_if_empty(co.accent_color), null_if_empty(co.invoice_template),
                       co.hide_company_name_in_invoice, co.invoice_font.value_or(std::string()), co.logo_size,
                       null_if_empty(co.logo_alignment), co.id);
-        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_CHECK(update_stored(conn, stmt, kCompanyGone));
         return Ok();
     });
 }
