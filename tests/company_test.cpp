@@ -234,14 +234,14 @@ TEST_F(CompanyTest, EqualDecimalAndThousandsSeparatorsAreRefusedAndNothingIsStor
     }
 }
 
-TEST_F(CompanyTest, AnUnknownIdChangesNothingAndSucceeds) {
+TEST_F(CompanyTest, AnUnknownIdIsRefusedAndChangesNothing) {
     const types::Company before = get();
     types::Company c = before;
     c.id = "00000000-0000-0000-0000-000000000002";
     c.name = "Ander";
     auto r = update(c);
-    ASSERT_TRUE(r.ok());
-    EXPECT_TRUE(r->is_null());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "Dit bedrijf bestaat niet meer.");
     EXPECT_EQ(get(), before);
 }
 

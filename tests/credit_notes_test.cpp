@@ -363,7 +363,8 @@ TEST_F(CreditNoteTest, SentNotesAreFrozenUntilReopenedAndKeepTheirFirstStamp) {
     EXPECT_EQ(error("delete_credit_note", {{"id", note}}), "Alleen concept-creditnota's kunnen worden verwijderd.");
     EXPECT_NE(error("update_credit_note_status", {{"creditNoteId", note}, {"status", "paid"}}).find("CHECK constraint failed"),
               std::string::npos);
-    EXPECT_EQ(ok("update_credit_note_status", {{"creditNoteId", "missing"}, {"status", "sent"}}), OJson(nullptr));
+    EXPECT_EQ(error("update_credit_note_status", {{"creditNoteId", "missing"}, {"status", "sent"}}),
+              "Deze creditnota bestaat niet meer.");
 
     ok("update_credit_note_status", {{"creditNoteId", note}, {"status", "draft"}});
     EXPECT_EQ(rows("SELECT status, sent_at FROM credit_notes"), (Rows{{"draft", "2025-06-15T10:00:00+00:00"}}));

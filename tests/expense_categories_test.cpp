@@ -96,7 +96,7 @@ TEST_F(Categories, UpdateAndDeleteToggleActivityAndKeepNamesUnique) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Kantoor", "Software"}));
 
     Json ghost = category_json("Spook", {{"id", "nowhere"}});
-    EXPECT_EQ(ok("update_expense_category", {{"category", ghost}})["name"], "Spook");
+    EXPECT_EQ(error("update_expense_category", {{"category", ghost}}), "Deze categorie bestaat niet meer.");
     EXPECT_EQ(count("SELECT COUNT(*) FROM expense_categories"), 2);
 }
 

@@ -170,7 +170,8 @@ TEST_F(Expenses, UpdateWritesEditableFieldsOnlyAndClearsAbsentOptionals) {
     EXPECT_EQ(after["payment_method"], "cash");
     EXPECT_EQ(types::dump(lines_of(id)), types::dump(lines_before));
 
-    EXPECT_EQ(error("update_expense", {{"expense", expense_json({{"id", "unknown"}})}}), "Query returned no rows");
+    EXPECT_EQ(error("update_expense", {{"expense", expense_json({{"id", "unknown"}})}}),
+              "Deze uitgave bestaat niet meer.");
     EXPECT_NE(error("update_expense", {{"expense", expense_json({{"id", id}, {"date", "2025-13-01"}})}})
                   .find("geen geldige datum"),
               std::string::npos);
@@ -198,7 +199,7 @@ TEST_F(Expenses, PaidExpenseRefusesBothEditsButCanBeDeleted) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM expenses"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM expense_lines"), 0);
     EXPECT_EQ(error("update_expense_lines", {{"expenseId", "unknown"}, {"lines", Json::array()}}),
-              "Query returned no rows");
+              "Deze uitgave bestaat niet meer.");
 }
 
 TEST_F(Expenses, UpdateLinesReplacesAllUnderNewIdsAndLeavesAmounts) {
@@ -274,7 +275,7 @@ TEST_F(Expenses, MarkPaidStampsTheLatestCallAndIgnoresUnknownIds) {
     clock.set(*util::parse_utc("2025-05-02T11:30:00Z"));
     ok("mark_expense_as_paid", {{"expenseId", id}});
     EXPECT_EQ(expense(id)["paid_at"], "2025-05-02T11:30:00+00:00");
-    EXPECT_TRUE(ok("mark_expense_as_paid", {{"expenseId", "unknown"}}).is_null());
+    EXPECT_EQ(error("mark_expense_as_paid", {{"expenseId", "unknown"}}), "Deze uitgave bestaat niet meer.");
 }
 
 TEST_F(Expenses, ListIsNewestDateFirstAcrossCompanies) {

@@ -224,12 +224,12 @@ TEST_F(InvoiceTest, EditAndDeleteGuardsReadTheStoredStatus) {
     }
 }
 
-TEST_F(InvoiceTest, EditsOfAnUnknownInvoiceAnswerNoRows) {
+TEST_F(InvoiceTest, EditsOfAnUnknownInvoiceAnswerThatItIsGone) {
     Json invoice = invoice_json();
     invoice["id"] = "missing";
-    EXPECT_EQ(error("update_invoice", {{"invoice", invoice}}), "Query returned no rows");
+    EXPECT_EQ(error("update_invoice", {{"invoice", invoice}}), "Deze factuur bestaat niet meer.");
     EXPECT_EQ(error("update_invoice_lines", {{"invoiceId", "missing"}, {"lines", Json::array()}}),
-              "Query returned no rows");
+              "Deze factuur bestaat niet meer.");
 }
 
 TEST_F(InvoiceTest, ReplacingLinesIsAllOrNothingAndLeavesTotalsAlone) {
@@ -365,7 +365,8 @@ TEST_F(InvoiceTest, StatusChangesStampTheFirstSendingAndPaymentOnly) {
               (std::vector<std::vector<std::string>>{
                   {"draft", "2025-06-15T10:00:00+00:00", "2025-06-16T08:00:00.250+00:00"}}));
 
-    EXPECT_EQ(ok("update_invoice_status", {{"invoiceId", "missing"}, {"status", "paid"}}), OJson(nullptr));
+    EXPECT_EQ(error("update_invoice_status", {{"invoiceId", "missing"}, {"status", "paid"}}),
+              "Deze factuur bestaat niet meer.");
     EXPECT_NE(error("update_invoice_status", {{"invoiceId", id}, {"status", "betaald"}}).find("CHECK constraint failed"),
               std::string::npos);
     EXPECT_EQ(scalar("SELECT status FROM invoices"), "draft");

@@ -129,7 +129,7 @@ TEST_F(RelationsTest, UpdateBusinessKeepsCompanyActiveFlagAndCreationTime) {
 
     Json unknown = changed;
     unknown["id"] = "no-such-id";
-    EXPECT_TRUE(ok("update_business", {{"business", unknown}}).is_null());
+    EXPECT_EQ(error_of("update_business", {{"business", unknown}}), "Deze relatie bestaat niet meer.");
     EXPECT_EQ(ok("get_businesses", Json::object())[0], expected);
 }
 

@@ -1,6 +1,7 @@
 #include "commands/credit_notes/update_credit_note_status.h"
 
 #include "commands/credit_notes/status.h"
+#include "commands/gone_records.h"
 #include "util/clock.h"
 
 namespace commands::credit_notes {
@@ -13,10 +14,11 @@ Status update_credit_note_status(database::DatabaseState& state, const std::stri
         if (status == CreditNoteStatus::kSent) {
             LEDGRIN_TRY(auto stmt,
                         conn.prepare("UPDATE credit_notes SET status = ?, sent_at = COALESCE(sent_at, ?) WHERE id = ?"));
-            return stmt.bind_all(status, util::rfc3339_utc_now(), credit_note_id).run();
+            return update_stored(conn, stmt.bind_all(status, util::rfc3339_utc_now(), credit_note_id),
+                                 kCreditNoteGone);
         }
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE credit_notes SET status = ? WHERE id = ?"));
-        return stmt.bind_all(status, credit_note_id).run();
+        return update_stored(conn, stmt.bind_all(status, credit_note_id), kCreditNoteGone);
     });
 }
 

@@ -9,8 +9,8 @@
 
 namespace commands::credit_notes {
 
-// An unknown id changes nothing and succeeds; any other status is refused by
-// the table's check.
+// A credit note no longer stored is refused with kCreditNoteGone; any other
+// status is refused by the table's check.
 ledgrin::Status update_credit_note_status(database::DatabaseState& state, const std::string& credit_note_id,
                                           const std::string& status);
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/gone_records.h"
 #include "database/migrations.h"
 #include "database/row_reader.h"
 #include "database/row_writer.h"
@@ -101,14 +102,13 @@ Result<types::ExpenseCategory> update_expense_category(database::DatabaseState& 
         LEDGRIN_TRY(auto old, conn.prepare("SELECT name FROM expense_categories WHERE id = ?"));
         old.bind(1, category.id);
         LEDGRIN_TRY(const bool found, old.step());
-        if (found) {
-            LEDGRIN_TRY(const std::string old_name, db::columns::text(old, 0, "name"));
-            LEDGRIN_TRY(auto carry, conn.prepare("UPDATE expenses SET category = ? WHERE category IN (?, ?) "
-                                                 "AND company_id = (SELECT company_id FROM expense_categories "
-                                                 "WHERE id = ?)"));
-            carry.bind_all(category.name, old_name, fixed_key_named(old_name), category.id);
-            LEDGRIN_CHECK(carry.run());
-        }
+        if (!found) return Err(kCategoryGone);
+        LEDGRIN_TRY(const std::string old_name, db::columns::text(old, 0, "name"));
+        LEDGRIN_TRY(auto carry, conn.prepare("UPDATE expenses SET category = ? WHERE category IN (?, ?) "
+                                             "AND company_id = (SELECT company_id FROM expense_categories "
+                                             "WHERE id = ?)"));
+        carry.bind_all(category.name, old_name, fixed_key_named(old_name), category.id);
+        LEDGRIN_CHECK(carry.run());
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE expense_categories SET name = ?, description = ?, "
                                             "is_vat_deductible = ?, is_active = ? WHERE id = ?"));
         stmt.bind_all(category.name, category.description, category.is_vat_deductible, category.is_active,

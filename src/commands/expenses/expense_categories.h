@@ -27,7 +27,8 @@ ledgrin::Result<types::ExpenseCategory> create_expense_category(database::Databa
 
 // `update_expense_category`: writes name, description and both flags by id
 // and answers the category as sent; a new name carries over to the company's
-// expenses stored under the old one, in the same transaction.
+// expenses stored under the old one, in the same transaction. A category no
+// longer stored is refused with kCategoryGone.
 ledgrin::Result<types::ExpenseCategory> update_expense_category(database::DatabaseState& state,
                                                                 const types::ExpenseCategory& category);
 

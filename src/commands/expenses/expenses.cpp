@@ -6,6 +6,7 @@
 #include "app/attachment_paths.h"
 #include "commands/amount_checks.h"
 #include "commands/document_checks.h"
+#include "commands/gone_records.h"
 #include "database/database.h"
 #include "database/row_reader.h"
 #include "util/clock.h"
@@ -28,7 +29,7 @@ ledgrin::Status mark_expense_as_paid(database::DatabaseState& state, const std::
     return state.with_db([&](db::Connection& conn) -> ledgrin::Status {
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE expenses SET paid_at = ? WHERE id = ?"));
         stmt.bind_all(util::rfc3339_utc_now(), expense_id);
-        return stmt.run();
+        return update_stored(conn, stmt, kExpenseGone);
     });
 }
 

@@ -14,8 +14,9 @@ namespace commands::expenses {
 // `get_expenses`: every expense of every company, newest date first.
 ledgrin::Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state);
 
-// `mark_expense_as_paid`: stamps paid_at with the current time; an unknown
-// id changes nothing, a paid expense gets the newer time.
+// `mark_expense_as_paid`: stamps paid_at with the current time; an expense
+// no longer stored is refused with kExpenseGone, a paid one gets the newer
+// time.
 ledgrin::Status mark_expense_as_paid(database::DatabaseState& state, const std::string& expense_id);
 
 // `delete_expense`: deletes the expense with its lines, then (without the

@@ -5,6 +5,7 @@
 #include "commands/data_folder/unsaved_copies.h"
 #include "commands/expenses/expenses.h"
 #include "commands/expenses/update_expense_lines.h"
+#include "commands/gone_records.h"
 #include "database/row_reader.h"
 
 namespace commands::expenses {
@@ -13,7 +14,7 @@ using ledgrin::Err;
 using ledgrin::Ok;
 
 ledgrin::Status require_unpaid(db::Connection& conn, const std::string& expense_id) {
-    LEDGRIN_TRY(auto stmt, db::single_row(conn, "SELECT paid_at FROM expenses WHERE id = ?", expense_id));
+    LEDGRIN_TRY(auto stmt, stored_row(conn, kExpenseGone, "SELECT paid_at FROM expenses WHERE id = ?", expense_id));
     if (!stmt.is_null(0)) return Err(kPaidExpense);
     return Ok();
 }

@@ -14,8 +14,8 @@ namespace commands::expenses {
 
 inline constexpr const char* kPaidExpense = "Een betaalde uitgave kan niet worden bewerkt.";
 
-// Refuses an expense that does not exist or has been paid (a paid_at of any
-// text, the empty one included, counts as paid).
+// Refuses an expense no longer stored (kExpenseGone) or one that has been
+// paid (a paid_at of any text, the empty one included, counts as paid).
 ledgrin::Status require_unpaid(db::Connection& conn, const std::string& expense_id);
 
 // Writes business_id, date, category, description, amount, vat_amount,

@@ -2,6 +2,7 @@
 
 #include "commands/amount_checks.h"
 #include "commands/document_checks.h"
+#include "commands/gone_records.h"
 #include "commands/invoices/invoices.h"
 #include "commands/invoices/status.h"
 #include "commands/invoices/update_invoice_lines.h"
@@ -14,7 +15,7 @@ using ledgrin::Result;
 using ledgrin::Status;
 
 Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id) {
-    LEDGRIN_TRY(auto stmt, db::single_row(conn, "SELECT status FROM invoices WHERE id = ?", invoice_id));
+    LEDGRIN_TRY(auto stmt, stored_row(conn, kInvoiceGone, "SELECT status FROM invoices WHERE id = ?", invoice_id));
     const auto status = db::columns::text(stmt, 0, "status");
     if (!status.ok()) return Err(status.error());
     return *status == InvoiceStatus::kSent || *status == InvoiceStatus::kPaid;

@@ -21,7 +21,7 @@ ledgrin::Status update_invoice(database::DatabaseState& state, const types::Invo
                                const std::optional<std::vector<types::InvoiceLine>>& lines = std::nullopt);
 
 // Whether the stored status is 'sent' or 'paid', the two that freeze an
-// invoice; no row answers db::kNoRows.
+// invoice; no row answers kInvoiceGone.
 ledgrin::Result<bool> is_sent_or_paid(db::Connection& conn, const std::string& invoice_id);
 
 }  // namespace commands::invoices

@@ -1,5 +1,6 @@
 #include "commands/invoices/update_invoice_status.h"
 
+#include "commands/gone_records.h"
 #include "commands/invoices/status.h"
 #include "util/clock.h"
 
@@ -14,10 +15,10 @@ Status update_invoice_status(database::DatabaseState& state, const std::string& 
             LEDGRIN_TRY(auto stmt, conn.prepare(status == InvoiceStatus::kPaid
                 ? "UPDATE invoices SET status = ?, paid_at = COALESCE(paid_at, ?) WHERE id = ?"
                 : "UPDATE invoices SET status = ?, sent_at = COALESCE(sent_at, ?) WHERE id = ?"));
-            return stmt.bind_all(status, util::rfc3339_utc_now(), invoice_id).run();
+            return update_stored(conn, stmt.bind_all(status, util::rfc3339_utc_now(), invoice_id), kInvoiceGone);
         }
         LEDGRIN_TRY(auto stmt, conn.prepare("UPDATE invoices SET status = ? WHERE id = ?"));
-        return stmt.bind_all(status, invoice_id).run();
+        return update_stored(conn, stmt.bind_all(status, invoice_id), kInvoiceGone);
     });
 }
 

@@ -10,8 +10,8 @@
 
 namespace commands::invoices {
 
-// An unknown id changes nothing and succeeds; a status outside the table's
-// list is refused by the table's check.
+// An invoice no longer stored is refused with kInvoiceGone; a status outside
+// the table's list is refused by the table's check.
 ledgrin::Status update_invoice_status(database::DatabaseState& state, const std::string& invoice_id,
                                       const std::string& status);
 

@@ -1,5 +1,6 @@
 #include "commands/offertes/offerte_defaults.h"
 
+#include "commands/gone_records.h"
 #include "commands/offertes/offertes.h"
 #include "database/row_reader.h"
 
@@ -25,7 +26,7 @@ Status update_offerte_defaults(database::DatabaseState& state, const std::option
     return state.with_db([&](db::Connection& conn) -> Status {
         LEDGRIN_TRY(auto stmt,
                     conn.prepare("UPDATE companies SET default_offerte_intro = ?1, default_offerte_outro = ?2"));
-        return stmt.bind_all(intro_text, outro_text).run();
+        return update_stored(conn, stmt.bind_all(intro_text, outro_text), kCompanyGone);
     });
 }
 

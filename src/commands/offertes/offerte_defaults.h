@@ -23,7 +23,7 @@ ledgrin::Result<OfferteDefaults> get_offerte_defaults(database::DatabaseState& s
 
 // Writes both texts as sent; an absent one clears its default, so the editor
 // offers the built-in text, while an empty one is kept and offered empty.
-// Nothing is trimmed.
+// Nothing is trimmed. Without a company row: kCompanyGone.
 ledgrin::Status update_offerte_defaults(database::DatabaseState& state, const std::optional<std::string>& intro_text,
                                         const std::optional<std::string>& outro_text);
 

@@ -2,6 +2,7 @@
 
 #include "commands/data_folder/unsaved_copies.h"
 #include "commands/document_checks.h"
+#include "commands/gone_records.h"
 #include "database/row_reader.h"
 
 namespace commands::relations {
@@ -57,7 +58,7 @@ ledgrin::Status update_company(const app::AppHandle& app, database::DatabaseStat
                       null_if_empty(co.accent_color), null_if_empty(co.invoice_template),
                       co.hide_company_name_in_invoice, co.invoice_font.value_or(std::string()), co.logo_size,
                       null_if_empty(co.logo_alignment), co.id);
-        LEDGRIN_CHECK(stmt.run());
+        LEDGRIN_CHECK(update_stored(conn, stmt, kCompanyGone));
         data_folder::keep_stored_copy(app, co.logo_path);
         return Ok();
     });

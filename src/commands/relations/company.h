@@ -15,9 +15,10 @@ ledgrin::Result<types::Company> get_company(database::DatabaseState& state);
 
 // `update_company`: stores the whole profile in the row with its id. `id`,
 // `created_at` and the default quote texts are not written; an id that
-// matches no row changes nothing. Equal decimal and thousands separators are
-// refused; otherwise only the table's own constraints check the values. The
-// logo it names is the company's now and leaves the note of unsaved copies.
+// matches no row is refused with kCompanyGone. Equal decimal and thousands
+// separators are refused; otherwise only the table's own constraints check
+// the values. The logo it names is the company's now and leaves the note of
+// unsaved copies.
 ledgrin::Status update_company(const app::AppHandle& app, database::DatabaseState& state, const types::Company& company);
 
 }  // namespace commands::relations

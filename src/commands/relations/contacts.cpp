@@ -1,5 +1,6 @@
 #include "commands/relations/contacts.h"
 
+#include "commands/gone_records.h"
 #include "database/row_reader.h"
 #include "database/row_writer.h"
 #include "util/clock.h"
@@ -71,7 +72,7 @@ Result<BusinessContact> update_business_contact(database::DatabaseState& state, 
                                               "is_primary = ?8, receives_invoices = ?9, notes = ?10 WHERE id = ?11"));
         update.bind_all(sent.gender, sent.first_name, sent.middle_name, sent.last_name, sent.role, sent.email,
                         sent.phone, sent.is_primary, sent.receives_invoices, sent.notes, sent.id);
-        LEDGRIN_CHECK(update.run());
+        LEDGRIN_CHECK(update_stored(conn, update, kContactGone));
         LEDGRIN_CHECK(tx.commit());
         return sent;
     });

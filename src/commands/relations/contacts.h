@@ -29,7 +29,8 @@ ledgrin::Result<types::BusinessContact> create_business_contact(database::Databa
 
 // `update_business_contact`: the same name checks; `business_id` and
 // `created_at` keep their stored values. Answers the sent record with the
-// trimmed names. An id that matches no row changes nothing and succeeds.
+// trimmed names. A contact person no longer stored is refused with
+// kContactGone, and nothing is stored.
 ledgrin::Result<types::BusinessContact> update_business_contact(database::DatabaseState& state,
                                                                 const types::BusinessContact& contact);
 

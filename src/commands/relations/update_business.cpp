@@ -3,11 +3,10 @@
 #include <string>
 
 #include "commands/document_checks.h"
+#include "commands/gone_records.h"
 #include "commands/relations/businesses.h"
 
 namespace commands::relations {
-
-using ledgrin::Ok;
 
 ledgrin::Status update_business(database::DatabaseState& state, const types::Business& b) {
     LEDGRIN_TRY(const std::string name, types::require_non_empty(b.name, relations::kNameLabel));
@@ -19,8 +18,7 @@ ledgrin::Status update_business(database::DatabaseState& state, const types::Bus
                                             "is_customer = ?12, is_supplier = ?13, notes = ?14 WHERE id = ?15"));
         stmt.bind_all(name, b.trade_name, b.legal_form, b.address, b.country, b.vat_number, b.kvk_number, b.website,
                       b.email, b.phone, b.payment_term, b.is_customer, b.is_supplier, b.notes, b.id);
-        LEDGRIN_CHECK(stmt.run());
-        return Ok();
+        return update_stored(conn, stmt, kBusinessGone);
     });
 }
 

@@ -8,8 +8,8 @@
 namespace commands::relations {
 
 // The name check of create_business first. `company_id`, `is_active` and
-// `created_at` keep their stored values; an id that matches no row changes
-// nothing and succeeds.
+// `created_at` keep their stored values; a relation no longer stored is
+// refused with kBusinessGone.
 ledgrin::Status update_business(database::DatabaseState& state, const types::Business& business);
 
 }  // namespace commands::relations

@@ -1,7 +1,10 @@
 // Relations as a user keeps them: create one through the editor and find it,
-// its detail with an invoice, contact persons with one primary, and deletions
-// that the program allows or refuses.
+// its detail with an invoice, contact persons with one primary, deletions
+// that the program allows or refuses, and a save of one another program
+// removed meanwhile.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
@@ -18,6 +21,11 @@ async function emptyField(input) {
 const click = async (driver, label) => (await buttonNamed(driver, label)).click();
 
 const bodyText = (driver) => driver.findElement(By.css('body')).getText();
+
+// Runs SQL on the database as another program would (a second run on the data
+// folder, a repair tool), waiting out a write of the program under way.
+const sqlite = (database, sql) =>
+  JSON.parse(execFileSync('sqlite3', ['-cmd', '.timeout 5000', '-json', database, sql]).toString() || '[]');
 
 async function waitForText(driver, text) {
   await waitFor(JSON.stringify(text), async () => (await bodyText(driver)).includes(text));
@@ -288,5 +296,51 @@ describe('relations', () => {
     await byTestId(driver, 'page-businesses');
     await row(driver, 'Bakkerij Zoet');
     assert.deepEqual((await call(driver, 'get_businesses')).map((b) => b.name), ['Bakkerij Zoet']);
+  });
+
+  test('a contact person and a relation removed by another program meanwhile: the save says so and keeps what was typed', async () => {
+    const database = path.join(user.home, 'Administratie', 'ledgrin.db');
+    const gone = await call(driver, 'create_business', {
+      business: {
+        id: '', company_id: company.id, name: 'Slagerij Vers', trade_name: null, legal_form: 'vof', address: null,
+        country: 'NL', vat_number: null, kvk_number: null, website: null, email: null, phone: null, payment_term: null,
+        is_customer: true, is_supplier: false, notes: null, is_active: true, created_at: '',
+      },
+    });
+    const contact = await call(driver, 'create_business_contact', {
+      contact: {
+        id: '', business_id: gone.id, gender: null, first_name: 'Kees', middle_name: null, last_name: 'Smit', role: null,
+        email: null, phone: null, is_primary: true, receives_invoices: false, notes: null,
+      },
+    });
+
+    // The contact person, open in its editor with a changed name, removed.
+    await openList();
+    await openRow(driver, 'Slagerij Vers');
+    await (await shown(driver, By.xpath('//li//p[contains(., "Kees Smit")]'), 'Kees Smit in the contacts')).click();
+    await byTestId(driver, 'front-contact_detail');
+    await click(driver, 'Bewerken');
+    await byTestId(driver, 'front-contact_editor');
+    await type(driver, 'Voornaam', 'Cornelis');
+    sqlite(database, `DELETE FROM business_contacts WHERE id = '${contact.id}'`);
+    assert.equal(await messageAfter(driver, () => click(driver, 'Opslaan')), 'Deze contactpersoon bestaat niet meer.');
+    await byTestId(driver, 'front-contact_editor');
+    assert.equal(await (await field(driver, 'Voornaam')).getAttribute('value'), 'Cornelis');
+    assert.deepEqual(sqlite(database, `SELECT first_name FROM business_contacts WHERE business_id = '${gone.id}'`), []);
+
+    // The relation, open in its editor with a changed name, removed.
+    await startOnDashboard(driver);
+    await driver.executeScript(ALERT_SPY);
+    await openList();
+    await openRow(driver, 'Slagerij Vers');
+    await byTestId(driver, 'front-business_detail');
+    await click(driver, 'Bewerken');
+    await byTestId(driver, 'front-business_editor');
+    await type(driver, 'Bedrijfsnaam', 'Slagerij Vers & Zonen');
+    sqlite(database, `DELETE FROM businesses WHERE id = '${gone.id}'`);
+    assert.equal(await messageAfter(driver, () => click(driver, 'Opslaan')), 'Deze relatie bestaat niet meer.');
+    await byTestId(driver, 'front-business_editor');
+    assert.equal(await (await field(driver, 'Bedrijfsnaam')).getAttribute('value'), 'Slagerij Vers & Zonen');
+    assert.deepEqual(sqlite(database, `SELECT name FROM businesses WHERE id = '${gone.id}'`), []);
   });
 });
