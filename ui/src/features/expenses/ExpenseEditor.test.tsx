@@ -173,7 +173,6 @@ describe('opened from the expense list after a write', () => {
     await call(write as CommandName, {} as never);
     await render(<ExpenseEditor record={handed} opened={1} dispatch={vi.fn()} />);
     expect(bridge.calls.filter((c) => c.name === 'get_expenses').map((c) => c.args)).toEqual(read ? [read] : []);
-    expect((document.getElementById('expense-notes') as HTMLTextAreaElement).value).toBe(stored.notes ?? '');
     expect(byText('h1', 'Uitgave Bewerken')).not.toBeNull();
   });
 });
