@@ -2,7 +2,8 @@
 // freelancer's own decade, or ten times it): for each page, the time from the
 // sidebar click to the page showing its figures (a list: its first rows); for
 // each editor, from the click on a list's row to the editor shown with its
-// record read; the credit notes' search field, per key; and the memory of
+// record read, and the invoice editor again after a design save, from the
+// list as it stood; the credit notes' search field, per key; and the memory of
 // every process of the program after the visits and after a rest.
 // The first visit of a page and the first open of an editor after the start
 // are reported apart from the later ones: only they load and first run the
@@ -53,6 +54,11 @@ const EDITORS = [
   },
   { screen: 'expense_editor', page: 'expenses', row: `main.querySelector('[data-opens-record]')` },
 ];
+// The invoice editor opened once more from the invoices list, after a save
+// on the design screen opened from that list: a write the list was not read
+// again for, which changes no invoice.
+const AFTER_DESIGN_SAVE = 'invoice_editor after a design save';
+const DESIGN = 'invoice_customization';
 // The credit notes' search, as a user looks for a year's credit notes: the
 // number typed key by key, then taken back key by key.
 const SEARCH_TERM = 'CN-2019';
@@ -122,6 +128,8 @@ const atRest = `window.__ledgrinCalls().pending.length === 0`;
 const front = (screen) => `document.querySelector('[data-testid="front-${screen}"]')`;
 const editorShown = (screen) => `(${front(screen)} && !${front(screen)}.textContent.includes('Laden...') && ${atRest})`;
 const inMain = (page, expression) => `((main) => ${expression})(${pageMain(page)})`;
+const buttonIn = (screen, label) => `[...${front(screen)}.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(label)})`;
+const designSaved = `[...${front(DESIGN)}.querySelectorAll('[role="status"]')].some((s) => s.textContent.trim() === 'Opgeslagen')`;
 
 const user = makeUser();
 const dataDir = path.join(user.home, 'Administratie');
@@ -191,6 +199,27 @@ try {
       await driver.executeScript(`${front(editor.screen)}.querySelector('button[aria-label="Terug"]').click()`);
       await until(`${editor.screen} closed`, `!${front(editor.screen)}`);
     }
+  }
+
+  // Each round as the later opens above, with the design saved between the
+  // list and the click; its figures stand beside the invoice editor's.
+  loads.afterDesignSave = os.loadavg()[0];
+  const invoiceRow = EDITORS.find((e) => e.screen === 'invoice_editor').row;
+  for (let i = 0; i < runs && !skipped('invoice_editor'); i++) {
+    await goTo(BY_ID.get(REST));
+    await goTo(BY_ID.get('invoices'));
+    await until('the page at rest', atRest);
+    await driver.executeScript(`[...${pageMain('invoices')}.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Opmaak').click()`);
+    await until('the design screen', `${front(DESIGN)} && ${buttonIn(DESIGN, 'Opslaan')} && ${atRest}`);
+    await driver.executeScript(`${buttonIn(DESIGN, 'Opslaan')}.click()`);
+    await until('the design saved', `${designSaved} && ${atRest}`);
+    await driver.executeScript(`${front(DESIGN)}.querySelector('button[aria-label="Terug"]').click()`);
+    await until('the design screen closed', `!${front(DESIGN)} && ${atRest}`);
+    await sleep(300);
+    await driver.executeScript(watch({ done: editorShown('invoice_editor'), act: `${inMain('invoices', invoiceRow)}.click()` }));
+    note(AFTER_DESIGN_SAVE, await result(AFTER_DESIGN_SAVE));
+    await driver.executeScript(`${front('invoice_editor')}.querySelector('button[aria-label="Terug"]').click()`);
+    await until('invoice_editor closed', `!${front('invoice_editor')}`);
   }
 
   // Typed as the browser does: the field's value set, then its input event.
@@ -279,6 +308,14 @@ if (firstCalls.length) {
     const [first, ...later] = f.firstCalls;
     console.log(`    ${e.screen.padEnd(22)} ${ms(first)} / ${ms(median(later.filter((x) => x !== null)))}`);
   }
+}
+// Every one of these opens is a later one: its median beside the invoice editor's later opens.
+table('the invoice editor after a design save, from the list as it stood', [AFTER_DESIGN_SAVE], loads.afterDesignSave);
+const fresh = figures.get('invoice_editor');
+const saved = figures.get(AFTER_DESIGN_SAVE);
+if (fresh?.times.length > 1 && saved?.times.length) {
+  const ratio = median(saved.times) / median(fresh.times.slice(1));
+  console.log(`  median of all ${saved.times.length} after a design save / median of the later fresh opens: ${ratio.toFixed(2)}, target 1.2${ratio <= 1.2 ? '' : ' OVER'}`);
 }
 table('the credit notes', ['invoices: credit-notes tab'], loads.editors);
 const keys = figures.get('credit-note search key');

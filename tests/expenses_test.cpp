@@ -290,6 +290,12 @@ TEST_F(Expenses, ListIsNewestDateFirstAcrossCompanies) {
     EXPECT_EQ(list[0]["description"], "nieuw");
     EXPECT_EQ(list[1]["description"], "midden");
     EXPECT_EQ(list[2]["description"], "oud");
+
+    // One expense asked for by its id: that one alone, as listed; an unknown id, none.
+    const OJson one = ok("get_expenses", {{"expenseId", list[1]["id"].get<std::string>()}});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], list[1]);
+    EXPECT_EQ(ok("get_expenses", {{"expenseId", "unknown"}}).size(), 0u);
 }
 
 TEST_F(Expenses, DeleteRemovesRowLinesAndExactlyItsOwnReceipt) {

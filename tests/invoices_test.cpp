@@ -309,6 +309,12 @@ TEST_F(InvoiceTest, ListShowsSentPastDueAsOverdueByTheLocalDateNewestFirst) {
     EXPECT_EQ(seen, (std::vector<std::string>{"INV-2025-0004 draft", "INV-2025-0002 sent", "INV-2025-0003 paid",
                                               "INV-2025-0001 overdue"}));
     EXPECT_EQ(scalar("SELECT status FROM invoices WHERE invoice_number = 'INV-2025-0001'"), "sent");
+
+    // One invoice asked for by its id: that one alone, as the list shows it; an unknown id, none.
+    const OJson one = ok("get_invoices", {{"invoiceId", "id-INV-2025-0001"}});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], listed[3]);
+    EXPECT_EQ(ok("get_invoices", {{"invoiceId", "id-INV-2025-0001' OR '1'='1"}}).size(), 0u);
 }
 
 TEST_F(InvoiceTest, ListRefusesARowThatIsNotAnInvoice) {

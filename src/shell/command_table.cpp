@@ -101,7 +101,8 @@ std::vector<CommandEntry> command_table() {
                 Req<std::string>{"id"}),
 
         // Invoices and credit notes.
-        command("get_invoices", Mode::Sync, Effect::NoWrite, &commands::invoices::get_invoices, Db{}),
+        command("get_invoices", Mode::Sync, Effect::NoWrite, &commands::invoices::get_invoices, Db{},
+                Opt<std::string>{"invoiceId"}),
         command("get_invoice_lines", Mode::Sync, Effect::NoWrite, &commands::invoices::get_invoice_lines, Db{},
                 Req<std::string>{"invoiceId"}),
         command("update_invoice", Mode::Sync, Effect::Write, &commands::invoices::update_invoice, Db{},
@@ -169,7 +170,8 @@ std::vector<CommandEntry> command_table() {
                 Opt<std::string>{"introText"}, Opt<std::string>{"outroText"}),
 
         // Expenses.
-        command("get_expenses", Mode::Sync, Effect::NoWrite, &commands::expenses::get_expenses, Db{}),
+        command("get_expenses", Mode::Sync, Effect::NoWrite, &commands::expenses::get_expenses, Db{},
+                Opt<std::string>{"expenseId"}),
         command("get_expense_lines", Mode::Sync, Effect::NoWrite, &commands::expenses::get_expense_lines, Db{},
                 Req<std::string>{"expenseId"}),
         command("create_expense_with_lines", Mode::Sync, Effect::Write,

@@ -17,10 +17,12 @@ namespace fs = std::filesystem;
 using ledgrin::Ok;
 using ledgrin::Result;
 
-Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state) {
-    return state.with_db([](db::Connection& conn) -> Result<std::vector<types::Expense>> {
-        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<types::Expense>() +
-                                            " FROM expenses ORDER BY date DESC"));
+Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state,
+                                                 const std::optional<std::string>& expense_id) {
+    return state.with_db([&](db::Connection& conn) -> Result<std::vector<types::Expense>> {
+        LEDGRIN_TRY(auto stmt, conn.prepare("SELECT " + db::column_list<types::Expense>() + " FROM expenses" +
+                                            (expense_id ? " WHERE id = ?1" : "") + " ORDER BY date DESC"));
+        if (expense_id) stmt.bind(1, *expense_id);
         return db::read_rows<types::Expense>(stmt);
     });
 }

@@ -2,6 +2,7 @@
 // every stored expense passes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 
 namespace commands::expenses {
 
-// `get_expenses`: every expense of every company, newest date first.
-ledgrin::Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state);
+// `get_expenses`: every expense of every company, newest date first; with
+// `expense_id`, that expense alone (or none), for an editor reading it again.
+ledgrin::Result<std::vector<types::Expense>> get_expenses(database::DatabaseState& state,
+                                                          const std::optional<std::string>& expense_id);
 
 // `mark_expense_as_paid`: stamps paid_at with the current time; an expense
 // no longer stored is refused with kExpenseGone, a paid one gets the newer

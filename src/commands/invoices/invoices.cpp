@@ -27,14 +27,15 @@ Status insert_invoice(db::Connection& conn, const types::Invoice& invoice) {
     return db::insert_row(conn, "invoices", invoice);
 }
 
-Result<types::JsonText> get_invoices(database::DatabaseState& state) {
-    return state.with_db([](db::Connection& conn) -> Result<types::JsonText> {
+Result<types::JsonText> get_invoices(database::DatabaseState& state, const std::optional<std::string>& invoice_id) {
+    return state.with_db([&](db::Connection& conn) -> Result<types::JsonText> {
         LEDGRIN_TRY(auto stmt, conn.prepare(
             "SELECT " +
             db::column_list<types::Invoice>(
-                {{"status", "CASE WHEN status = 'sent' AND date(due_date) < date(?) THEN 'overdue' ELSE status END"}}) +
-            " FROM invoices ORDER BY invoice_date DESC"));
+                {{"status", "CASE WHEN status = 'sent' AND date(due_date) < date(?1) THEN 'overdue' ELSE status END"}}) +
+            " FROM invoices" + (invoice_id ? " WHERE id = ?2" : "") + " ORDER BY invoice_date DESC"));
         stmt.bind(1, util::local_date_today());
+        if (invoice_id) stmt.bind(2, *invoice_id);
         // The longest list of the program goes from the rows to its text directly.
         return db::json_rows<types::Invoice>(stmt);
     });

@@ -2,6 +2,7 @@
 // and deleting one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ ledgrin::Status insert_invoice(db::Connection& conn, const types::Invoice& invoi
 
 // `get_invoices`: every invoice, newest invoice date first. A stored 'sent'
 // invoice whose due date lies before today (local calendar) is listed as
-// 'overdue'; the stored value stays 'sent'.
+// 'overdue'; the stored value stays 'sent'. With `invoice_id`, that invoice
+// alone (or none), so an editor reads its one invoice again without the list.
 // Answered as the JSON text of the list of types::Invoice records.
-ledgrin::Result<types::JsonText> get_invoices(database::DatabaseState& state);
+ledgrin::Result<types::JsonText> get_invoices(database::DatabaseState& state,
+                                              const std::optional<std::string>& invoice_id);
 
 // `delete_invoice`: only a draft or a cancelled invoice; the quote it came
 // from is unlinked so it can be converted again. All or nothing.

@@ -1,8 +1,21 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { asStored, isAsStored } from './asStored';
-import { createBusiness, exportInvoicePdf, getBusinesses, getCompany, updateBusiness } from './commands';
+import { call, type CommandName } from './commandTable';
+import {
+  createBusiness,
+  exportInvoicePdf,
+  getBusinessContacts,
+  getBusinesses,
+  getCompany,
+  getCreditNotes,
+  getExpenseCategories,
+  getExpenses,
+  getInvoices,
+  getOffertes,
+  updateBusiness,
+} from './commands';
 import type { Business } from './types';
-import { installBridge } from '../test/fakeBridge';
+import { installBridge, listed } from '../test/fakeBridge';
 
 afterEach(() => vi.unstubAllGlobals());
 
@@ -86,5 +99,71 @@ describe('an editor opened on a record a screen hands it', () => {
   it('fails on a record stored no more', async () => {
     installBridge({ get_businesses: [] });
     await expect(storedPhone(business('Weg'))).rejects.toThrow('no longer stored');
+  });
+});
+
+describe('the writes an editor reads its record anew after', () => {
+  // One record of each kind, as its list (or the company read) answers it.
+  const reads = {
+    company: () => getCompany(),
+    business: async () => (await getBusinesses())[0],
+    contact: async () => (await getBusinessContacts('b1'))[0],
+    invoice: async () => (await getInvoices())[0],
+    credit_note: async () => (await getCreditNotes())[0],
+    offerte: async () => (await getOffertes())[0],
+    expense: async () => (await getExpenses())[0],
+    category: async () => (await getExpenseCategories('c1'))[0],
+  };
+  type Kind = keyof typeof reads;
+  const every = Object.keys(reads) as Kind[];
+  const one = () => [{ id: 'x1' }];
+
+  it.each<[CommandName, Kind[]]>([
+    // The settings and the design store the company and the quote texts only.
+    ['update_company', ['company']],
+    ['update_offerte_defaults', ['company']],
+    ['update_business', ['business']],
+    // A relation's contact persons go with it.
+    ['delete_business', ['business', 'contact']],
+    ['create_business_contact', ['contact']],
+    ['update_invoice', ['invoice']],
+    ['update_invoice_status', ['invoice']],
+    // The quote it came from is unlinked.
+    ['delete_invoice', ['invoice', 'offerte']],
+    ['create_credit_note_with_lines', ['credit_note']],
+    ['update_offerte', ['offerte']],
+    ['convert_offerte_to_invoice', ['invoice', 'offerte']],
+    ['mark_expense_as_paid', ['expense']],
+    // Expenses filed under a category take its new name.
+    ['update_expense_category', ['expense', 'category']],
+    ['delete_expense_category', ['category']],
+    // Another database: anything may differ.
+    ['reinitialize_database', every],
+    ['use_existing_database', every],
+    ['export_invoice_pdf', []],
+    ['copy_attachment', []],
+    ['telemetry_set_opt_out', []],
+  ])('%s: %j', async (write, readAnew) => {
+    installBridge({
+      get_company: () => ({ id: 'c1' }),
+      get_businesses: one,
+      get_business_contacts: one,
+      get_invoices: one,
+      get_credit_notes: one,
+      get_offertes: one,
+      get_expenses: one,
+      get_expense_categories: one,
+    });
+    const held = await Promise.all(every.map((kind) => reads[kind]()));
+    expect(held.every(isAsStored)).toBe(true);
+    await call(write, {} as never);
+    expect(every.filter((_, i) => !isAsStored(held[i]))).toEqual(readAnew);
+  });
+
+  it('counts every write against a record of no known kind', async () => {
+    installBridge();
+    const handed = await listed({ id: 'x1' });
+    await call('update_company', {} as never);
+    expect(isAsStored(handed)).toBe(false);
   });
 });

@@ -60,7 +60,7 @@ export interface CommandTable {
   update_business_contact: Cmd<{ contact: BusinessContact }, BusinessContact>;
   delete_business_contact: Cmd<{ id: string }, null>;
 
-  get_invoices: Cmd<None, Invoice[]>;
+  get_invoices: Cmd<{ invoiceId?: string }, Invoice[]>;
   get_invoice_lines: Cmd<{ invoiceId: string }, InvoiceLine[]>;
   update_invoice: Cmd<{ invoice: Invoice; lines?: InvoiceLine[] }, null>;
   update_invoice_lines: Cmd<{ invoiceId: string; lines: InvoiceLine[] }, null>;
@@ -91,7 +91,7 @@ export interface CommandTable {
   get_offerte_defaults: Cmd<None, OfferteDefaults>;
   update_offerte_defaults: Cmd<{ introText: string | null; outroText: string | null }, null>;
 
-  get_expenses: Cmd<None, Expense[]>;
+  get_expenses: Cmd<{ expenseId?: string }, Expense[]>;
   get_expense_lines: Cmd<{ expenseId: string }, ExpenseLine[]>;
   create_expense_with_lines: Cmd<{ request: CreateExpenseRequest }, Expense>;
   update_expense: Cmd<{ expense: Expense; lines?: ExpenseLine[] }, null>;

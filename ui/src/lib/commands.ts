@@ -54,6 +54,9 @@ export const deleteBusinessContact = (id: string) => call('delete_business_conta
 
 // Invoices and credit notes
 export const getInvoices = () => call('get_invoices', {});
+/** The one invoice as stored, without reading the list; undefined when it is stored no more. */
+export const getInvoice = async (invoiceId: string) =>
+  (await call('get_invoices', { invoiceId })).find((i) => i.id === invoiceId);
 export const getInvoiceLines = (invoiceId: string) => call('get_invoice_lines', { invoiceId });
 /** With `lines`, the header and its lines are stored together or not at all. */
 export const updateInvoice = (invoice: Invoice, lines?: InvoiceLine[]) =>
@@ -102,6 +105,9 @@ export const updateOfferteDefaults = (introText: string | null, outroText: strin
 
 // Expenses and categories
 export const getExpenses = () => call('get_expenses', {});
+/** The one expense as stored, without reading the list; undefined when it is stored no more. */
+export const getExpense = async (expenseId: string) =>
+  (await call('get_expenses', { expenseId })).find((e) => e.id === expenseId);
 export const getExpenseLines = (expenseId: string) => call('get_expense_lines', { expenseId });
 export const createExpenseWithLines = (request: CreateExpenseRequest) =>
   call('create_expense_with_lines', { request });

@@ -62,5 +62,9 @@ export function installBridge(answers: Record<string, Answer> = {}) {
   return { calls, saves, ends, end, endOnceBegun, listeners, names: () => calls.map((c) => c.name) };
 }
 
-/** `record` as a screen hands it to an editor: the answer of a read that no write has followed yet. */
-export const listed = <R extends object>(record: R): Promise<R> => followCommand('get_listed', Promise.resolve(record));
+/**
+ * `record` as a screen hands it to an editor: the answer of a read that no
+ * write has followed yet; by default of no known kind, so every write counts
+ * against it, or `from` the list command named.
+ */
+export const listed = <R extends object>(record: R, from = 'get_listed'): Promise<R> => followCommand(from, Promise.resolve(record));

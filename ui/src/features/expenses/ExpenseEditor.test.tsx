@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, useState, type Dispatch } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { call, type CommandName } from '../../lib/commandTable';
 import type { FrameAction } from '../../lib/navigation';
 import type { Company, Expense, ExpenseLine } from '../../lib/types';
 import { testCompany } from '../../test/company';
@@ -174,6 +175,20 @@ const removeReceipt = (name: string) => click(document.querySelector(`button[ari
 const deleted = (bridge: ReturnType<typeof installBridge>) =>
   bridge.calls.filter((c) => c.name === 'delete_attachment').map((c) => c.args.relativePath);
 
+
+describe('opened from the expense list after a write', () => {
+  it.each([
+    ['the settings', 'update_company', null],
+    ['another expense', 'mark_expense_as_paid', { expenseId: 'e1' }],
+  ])('of %s reads the expense anew only when that write may have changed it, and then that one alone', async (_, write, read) => {
+    const bridge = receiptAnswers({ get_expenses: [stored], [write]: null });
+    const handed = await listed(stored, 'get_expenses');
+    await call(write as CommandName, {} as never);
+    await render(<ExpenseEditor record={handed} opened={1} dispatch={vi.fn()} />);
+    expect(bridge.calls.filter((c) => c.name === 'get_expenses').map((c) => c.args)).toEqual(read ? [read] : []);
+    expect(byText('h1', 'Uitgave Bewerken')).not.toBeNull();
+  });
+});
 
 describe('a failed load', () => {
   it.each([

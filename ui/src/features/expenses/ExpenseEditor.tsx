@@ -15,9 +15,9 @@ import {
   getAttachmentPath,
   getBusinesses,
   getCompany,
+  getExpense,
   getExpenseCategories,
   getExpenseLines,
-  getExpenses,
   markExpenseAsPaid,
   updateExpense,
 } from '../../lib/commands';
@@ -120,7 +120,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
     setFailed(false);
     let expense: Expense | null;
     try {
-      expense = handed && (await asStored(handed, async () => (await getExpenses()).find((e) => e.id === handed.id)));
+      expense = handed && (await asStored(handed, () => getExpense(handed.id)));
     } catch (e) {
       console.error('Failed to load expense data:', e);
       if (run === loadRun.current) {
@@ -303,7 +303,7 @@ export function ExpenseEditor({ record: opened, opened: openings, dispatch }: Fr
       if (!id) return;
       onSave();
       if (!shown()) return;
-      const now = (await getExpenses()).find((e) => e.id === id);
+      const now = await getExpense(id);
       if (now && shown()) {
         setRecord(now);
         if (!savedFirst) await load(now);

@@ -14,6 +14,7 @@ import {
   getCompany,
   getCreditNoteLines,
   getCreditNotes,
+  getInvoice,
   getInvoices,
   updateCreditNote,
   updateCreditNoteStatus,
@@ -259,7 +260,7 @@ export function CreditNoteEditor({ record, opened, dispatch }: FrontProps<'credi
     if (!invoice || !(await mayDiscard(unsaved))) return;
     const shown = shownOpening.sent();
     try {
-      const found = (await getInvoices()).find((i) => i.id === invoice.id);
+      const found = await getInvoice(invoice.id);
       if (!found) throw new Error(`invoice ${invoice.id} not found`);
       // Another opening shown by now keeps the screen it has.
       if (!shown()) return;

@@ -2,6 +2,7 @@
 import { act, type Dispatch, type ReactElement } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { call, type CommandName } from '../../lib/commandTable';
 import type { FrameAction } from '../../lib/navigation';
 import { ScreenShownContext } from '../../lib/screenShown';
 import { ToastContext } from '../../lib/toast';
@@ -41,7 +42,11 @@ let root: ReturnType<typeof createRoot> | null = null;
 const dispatch = vi.fn() as unknown as Dispatch<FrameAction>;
 
 async function show(invoice: Invoice | null, opened: number, shown = true) {
-  const record = invoice && (await listed(invoice));
+  await showHanded(invoice && (await listed(invoice)), opened, shown);
+}
+
+/** Shows the editor on `record` as a screen hands it. */
+async function showHanded(record: Invoice | null, opened: number, shown = true) {
   if (!root) {
     const container = document.createElement('div');
     document.body.append(container);
@@ -468,6 +473,21 @@ describe('a failed load', () => {
     await click(byText('button', 'Terug'));
     expect(bridge.names()).not.toContain('dialog_ask');
     expect(dispatch).toHaveBeenCalledWith({ type: 'close', screen: expect.stringMatching(/invoice_editor|credit_note_editor/) });
+  });
+});
+
+describe('opened from the invoice list after a write', () => {
+  it.each([
+    ['the design', 'update_company', null],
+    ['another invoice', 'update_invoice', { invoiceId: 'inv-1' }],
+  ])('of %s reads the invoice anew only when that write may have changed it, and then that one alone', async (_, write, read) => {
+    const bridge = answers({ [write]: null });
+    const handed = await listed(invoice, 'get_invoices');
+    await call(write as CommandName, {} as never);
+    await showHanded(handed, 1);
+    const reads = bridge.calls.filter((c) => c.name === 'get_invoices').map((c) => c.args);
+    expect(reads).toEqual(read ? [read] : []);
+    expect(byText('h1', 'Factuur INV-2025-0001')).not.toBeNull();
   });
 });
 

@@ -13,8 +13,8 @@ import {
   getBusinesses,
   getCompany,
   getCreditNotes,
+  getInvoice,
   getInvoiceLines,
-  getInvoices,
   getLogoBase64,
   getOfferte,
   getOfferteForInvoice,
@@ -53,7 +53,6 @@ export function isLocked(invoice: Invoice | null): boolean {
   return !!invoice && (invoice.status === 'sent' || invoice.status === 'paid' || invoice.status === 'overdue');
 }
 
-const readInvoice = async (id: string) => (await getInvoices()).find((i) => i.id === id);
 
 function newHeader(): InvoiceHeader {
   const today = todayIso();
@@ -98,7 +97,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
           getBusinesses(),
           handed ? getInvoiceLines(handed.id) : Promise.resolve([]),
           getCompany(),
-          handed && asStored(handed, () => readInvoice(handed.id)),
+          handed && asStored(handed, () => getInvoice(handed.id)),
         ]);
         if (!live()) return;
         setCurrent(invoice);
@@ -174,10 +173,9 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
   useShownAgain(() => {
     if (!current || failed) return;
     const run = loads.current;
-    Promise.all([getInvoices(), getCreditNotes()]).then(
-      ([invoices, notes]) => {
+    Promise.all([getInvoice(current.id), getCreditNotes()]).then(
+      ([fresh, notes]) => {
         if (run !== loads.current) return;
-        const fresh = invoices.find((i) => i.id === current.id);
         if (fresh) setCurrent(fresh);
         setCreditNotes(notes.filter((c) => c.original_invoice_id === current.id));
       },
@@ -245,7 +243,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
         );
         if (shown()) {
           answer(sent, { header, lines, from: lines });
-          const fresh = (await getInvoices()).find((i) => i.id === current.id);
+          const fresh = await getInvoice(current.id);
           if (fresh && shown()) setCurrent(fresh);
           const stored = await getInvoiceLines(current.id);
           if (stored.length > 0 && shown()) answer(sent, { header, lines: stored.map(fromStored), from: kept });
@@ -291,7 +289,7 @@ export function InvoiceEditor({ record, opened, dispatch }: FrontProps<'invoice_
 
   /** Loads the invoice again, while the opening an action was pressed in is shown. */
   const reread = async (id: string, shown: () => boolean) => {
-    const fresh = await readInvoice(id);
+    const fresh = await getInvoice(id);
     if (fresh && shown()) await load(fresh);
   };
 
