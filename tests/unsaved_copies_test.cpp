@@ -89,7 +89,7 @@ TEST_F(UnsavedCopies, TheStartRemovesOnlyNotedCopiesThatNoRecordNames) {
                "attachments/receipt.pdf\nattachments/chosen.pdf\nattachments/logo.png\nattachments/gone.pdf\n"
                "attachments/folder.pdf\nattachments/../ledgrin.db\nattachments/chosen too.jpg\n");
 
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
 
     EXPECT_EQ(names_in(attachments),
               (std::set<std::string>{"receipt.pdf", "logo.png", "older.pdf", "older-logo.png", "folder.pdf"}));
@@ -106,7 +106,7 @@ TEST_F(UnsavedCopies, TheStartRemovesOnlyNotedCopiesThatNoRecordNames) {
 
     // Once the folder is gone the note goes with its last line.
     fs::remove(attachments / "folder.pdf");
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
     EXPECT_FALSE(fs::exists(note));
 }
 
