@@ -131,6 +131,10 @@ TEST(CommandThread, TheEndCarriesOutEveryWriteSentAndAnswersTheRestAsEnding) {
     submit_all(commands, log,
                {{"hold", ""}, {"get_rows", "a"}, {"save_row", "b"}, {"export_row", "c"}, {"get_rows", "d"},
                 {"fail_row", "e"}, {"nope", "f"}});
+    while (log.ran_count() == 0) std::this_thread::yield();
+    // What the end can name of a save it cuts off.
+    EXPECT_EQ(commands.calls_under_way(), (std::vector<std::string>{"hold", "get_rows", "save_row", "export_row",
+                                                                    "get_rows", "fail_row", "nope"}));
 
     auto finished = std::async(std::launch::async, [&] { commands.finish(); });
     while (!t.app.ending()) std::this_thread::yield();
@@ -138,6 +142,7 @@ TEST(CommandThread, TheEndCarriesOutEveryWriteSentAndAnswersTheRestAsEnding) {
     log.hold.open();
     finished.get();
     log.alive = false;
+    EXPECT_TRUE(commands.calls_under_way().empty());
 
     // The export runs on a worker, beside the command thread.
     EXPECT_EQ(sorted(log.ran), sorted({"hold", "save_row b", "export_row c while ending", "fail_row e"}));

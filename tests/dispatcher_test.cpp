@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "shell/params.h"
@@ -128,4 +131,72 @@ TEST_F(DispatcherTest, AsyncCommandAnswersTrueAtOnceAndResolvesArgumentsInTheTas
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "invalid args `id` for command `async_echo`: command async_echo missing required key id");
     EXPECT_EQ(types::dump(*call(d, "async_echo", Json{{"id", "a"}})), "\"a\"");
+}
+
+// The update check to a site that never answers, sent far more often than
+// there are threads for waiting: the calls past the bound wait their turn,
+// none refused or lost, and a write or an export meanwhile is answered at
+// once. One whose turn comes once the end has begun is not started.
+TEST(DispatcherWaitingCalls, RunOnABoundedSetOfThreadsAndWaitTheirTurn) {
+    testing_support::TestApp t;
+    std::mutex m;
+    std::condition_variable changed;
+    bool site_answers = false;
+    unsigned running = 0, most_at_once = 0, ran = 0;
+    Dispatcher d{t.app,
+                 {command_on_worker("check", Effect::NoWrite,
+                                    [&] {
+                                        std::unique_lock lock(m);
+                                        ++ran;
+                                        most_at_once = std::max(most_at_once, ++running);
+                                        changed.notify_all();
+                                        changed.wait(lock, [&] { return site_answers; });
+                                        --running;
+                                        return true;
+                                    }),
+                  command("store", Mode::Sync, Effect::Write, [] { return true; }),
+                  command("export", Mode::Async, Effect::Write, [] { return true; })}};
+    const unsigned calls = kWaitingThreads * 4;
+    std::vector<std::string> answers;
+    const auto answer = [&](ledgrin::Result<types::JsonText> r) {
+        std::lock_guard lock(m);
+        answers.push_back(r.ok() ? r->text : r.error());
+        changed.notify_all();
+    };
+    for (unsigned i = 0; i < calls; ++i) ASSERT_TRUE(d.dispatch("check", Json::object(), answer));
+    {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return running == kWaitingThreads; });
+    }
+    bool stored = false;
+    d.dispatch("store", Json::object(), [&](auto r) { stored = r.ok(); });
+    EXPECT_TRUE(stored) << "a write waited for the checks";
+    EXPECT_TRUE(call(d, "export").ok());
+
+    {
+        std::unique_lock lock(m);
+        site_answers = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return answers.size() == calls; });
+        EXPECT_LE(most_at_once, kWaitingThreads);
+        EXPECT_EQ(ran, calls);
+        EXPECT_EQ(answers, std::vector<std::string>(calls, "true"));
+        site_answers = false;
+        answers.clear();
+        ran = 0;
+    }
+
+    // The end comes while the bound is taken: the calls behind it answer as ending.
+    for (unsigned i = 0; i < kWaitingThreads + 2; ++i) d.dispatch("check", Json::object(), answer);
+    {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return running == kWaitingThreads; });
+    }
+    t.app.begin_ending();
+    std::unique_lock lock(m);
+    site_answers = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return answers.size() == kWaitingThreads + 2; });
+    EXPECT_EQ(ran, kWaitingThreads);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), app::kEndingText), 2);
 }

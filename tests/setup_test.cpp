@@ -39,7 +39,7 @@ const std::vector<std::string> kOnboarding = {"[INFO] Application started",
 }  // namespace
 
 TEST_F(SetupTest, WithoutConfigTheStateStaysEmptyAndOnboardingIsLogged) {
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
     EXPECT_EQ(lines(t.log_text()), kOnboarding);
     EXPECT_FALSE(t.app.database().is_open());
     auto r = t.app.database().with_db([](db::Connection&) { return ledgrin::Result<int>(1); });
@@ -51,7 +51,7 @@ TEST_F(SetupTest, ADatabaseThatCannotBeOpenedLogsTheSameWithoutItsReason) {
     const auto data = t.root / "data-folder";
     write_text(data / "ledgrin.db", "this is not a database, just text that is long enough to be read as a header");
     write_text(t.config_dir() / "config.json", R"({"data_path":")" + data.string() + R"(","initialized":true})");
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
     EXPECT_EQ(lines(t.log_text()), kOnboarding);
     EXPECT_FALSE(t.app.database().is_open());
 }
@@ -61,7 +61,7 @@ TEST_F(SetupTest, ConfiguredDatabaseIsOpenedIntoTheState) {
     std::filesystem::create_directories(data);
     ASSERT_TRUE(db::Connection::open(data / "ledgrin.db").ok());
     write_text(t.config_dir() / "config.json", R"({"data_path":")" + data.string() + R"(","initialized":true})");
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
     EXPECT_EQ(lines(t.log_text()), (std::vector<std::string>{"[INFO] Application started", "[INFO] Database initialized"}));
     EXPECT_TRUE(t.app.database().is_open());
 }
@@ -76,7 +76,7 @@ TEST_F(SetupTest, StartRemovesThePartialCopiesAnEarlierRunLeftAndNothingElse) {
     write_text(attachments / (partial + "folder") / "inside.pdf", "kept");
     write_text(t.config_dir() / "config.json",
                R"({"data_path":")" + (t.root / "data-folder").string() + R"(","initialized":true})");
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
     std::set<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(attachments)) left.insert(e.path().filename().string());
     EXPECT_EQ(left, (std::set<std::string>{"5f0c1f9e-bon.pdf", "partial-named-by-the-user.png", partial + "folder"}));
@@ -88,7 +88,7 @@ TEST_F(SetupTest, ALogFolderThatCannotBeMadeDoesNotStopTheStart) {
     folders.config = t.root / "config";
     folders.log = t.root / "blocked" / "logs";
     app::AppHandle app(folders);
-    shell::setup_app(app);
+    testing_support::set_up_app(app);
     EXPECT_FALSE(app.database().is_open());
     EXPECT_NE(crash::current_hook(), saved);  // the set-up went on to the crash-log hook
 }

@@ -61,20 +61,26 @@ TEST(StartWait, ARequestToEndStopsTheWaitAtOnce) {
     EXPECT_EQ(h.pauses, 3);
 }
 
-TEST(StartWait, ACopyThatShowsItsWindowOrStaysOutOfReachIsTheOneThatRuns) {
+TEST(StartWait, OnlyACopyThatShowsItsWindowEndsTheStartBeforeTheBound) {
     Holder shown{{HolderAnswer::Ending, HolderAnswer::Ending, HolderAnswer::Shown}};
     EXPECT_EQ(wait_for_lock(shown.steps()), StartWait::AnotherShown);
     EXPECT_EQ(shown.pauses, 2);
 
-    // Between taking the lock and listening for about 2 s: it runs.
+    // Never reached (no one listening, its queue full): no window of its
+    // own, and no word of one elsewhere, before the bound.
     Holder unreachable{{HolderAnswer::Unreachable}};
-    EXPECT_EQ(wait_for_lock(unreachable.steps()), StartWait::AnotherShown);
-    EXPECT_EQ(unreachable.pauses, 19);
+    EXPECT_EQ(wait_for_lock(unreachable.steps()), StartWait::StillEnding);
+    EXPECT_GE(unreachable.clock - std::chrono::steady_clock::time_point{}, kEndingCopyBound);
 
-    // Out of reach a moment, then listening as it ends: the start waits on.
+    // Out of reach a moment, then answering as it ends, then gone: the start runs.
     Holder listening_late{{HolderAnswer::Unreachable, HolderAnswer::Unreachable, HolderAnswer::Ending}};
     listening_late.free_after_pauses = 100;
     EXPECT_EQ(wait_for_lock(listening_late.steps()), StartWait::Own);
+
+    // The bound handed in is the one kept.
+    Holder short_bound{{HolderAnswer::Unreachable}};
+    EXPECT_EQ(wait_for_lock(short_bound.steps(), 1s), StartWait::StillEnding);
+    EXPECT_EQ(short_bound.pauses, 10);
 }
 
 TEST(StartWait, ALockThatCantBeTriedLetsTheProgramRun) {

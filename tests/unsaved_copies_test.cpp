@@ -156,7 +156,7 @@ TEST_F(UnsavedCopies, TheStartRemovesOnlyTheNotedCopiesOfRunsOverThatNoRecordNam
                          kElsewhere + "\tattachments/elsewhere.pdf\n" +   //
                          own + "\tattachments/mine.pdf\n");
 
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
 
     EXPECT_EQ(names_in(attachments),
               (std::set<std::string>{"receipt.pdf", "logo.png", "older.pdf", "alive.pdf", "elsewhere.pdf", "mine.pdf",
@@ -301,7 +301,7 @@ TEST_F(UnsavedCopies, ACopyLeavesTheNoteWhenItsRecordIsStored) {
         lines.replace(at, commands::data_folder::this_run_id().size(), kKilled);
     write_text(note, lines);
     fs::copy_file(t.root / "earlier.db", data / "ledgrin.db", fs::copy_options::overwrite_existing);
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
 
     for (const auto& kept : {edited, logo, second_logo}) EXPECT_TRUE(fs::exists(data / kept)) << kept;
     EXPECT_FALSE(fs::exists(data / never_saved));
@@ -355,7 +355,7 @@ TEST_F(UnsavedCopies, ANoteThatCantBeUsedIsLoggedOnceAndCopyingStillWorks) {
         ASSERT_TRUE(copied.is_string());
         EXPECT_EQ(read_text(data / copied.get<std::string>()), "bon");
     }
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
     const std::string log = t.log_text();
     const std::string warning = "[WARN] The note of unsaved copies can't be read: " + note.string() + ": Is a directory";
     EXPECT_NE(log.find(warning), std::string::npos) << log;
@@ -372,7 +372,7 @@ TEST_F(UnsavedCopies, ALongNoteIsJudgedWhole) {
         text += std::string(kKilled) + "\tattachments/" + name + "\n";
     }
     write_text(note, text);
-    shell::setup_app(t.app);
+    testing_support::set_up_app(t.app);
     EXPECT_TRUE(fs::directory_iterator(attachments) == fs::directory_iterator());
     EXPECT_FALSE(fs::exists(note));
 }

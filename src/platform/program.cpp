@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +24,7 @@
 #include "shell/dialog_answers.h"
 #include "shell/menu_events.h"
 #include "shell/page_restarts.h"
+#include "shell/page_saves.h"
 #include "shell/setup.h"
 #include "shell/telemetry_link.h"
 
@@ -67,11 +67,13 @@ private:
     void end_then(std::function<void()> next);
     void go_on_ending();
     void forget_saves();
+    void cut_saves_off();
     void close_thread();
     void end_commands();
     void leave_screen();
     void give_up_bus_name();
     void quit();
+    void tell_still_ending();
     // Answers whether the window is on the screen now: an ending program's
     // hidden window never comes back.
     bool present() {
@@ -97,17 +99,17 @@ private:
     // The end has begun: the window is hidden for good.
     bool closing_ = false;
     int status_ = 0;
-    // The saves the page has begun and not ended, by the id each was handed:
-    // a save is what one press stores, often several commands, each sent on
-    // the answer of the one before. The end goes on (`after_saves_`) once
-    // they are over, or at the bound. Main thread only.
-    std::set<int64_t> saves_;
-    int64_t next_save_ = 1;
+    // The saves the page has begun and not ended. The end goes on
+    // (`after_saves_`) once they are over, or at the bound. Main thread only.
+    shell::PageSaves saves_;
     std::function<void()> after_saves_;
     guint saves_bound_ = 0;
-    // The start waits for a copy that is still ending; a signal stops it.
+    // The start waits for a copy that is still ending, or tells that it
+    // gave up on it (`still_ending_message_`, while shown); a signal stops
+    // either.
     bool waiting_for_lock_ = false;
     bool stop_requested_ = false;
+    GtkDialog* still_ending_message_ = nullptr;
 };
 
 // How long the end waits for the page's saves under way: a chain of a few
@@ -115,18 +117,23 @@ private:
 // another program.
 constexpr guint kSavesBoundSeconds = 20;
 
-// A start that gave up waiting for the copy still ending says so, and ends.
-void tell_still_ending(const app::AppHandle& app) {
-    logger::log(app.log_dir(), "WARN", "A start gave up waiting for the copy that is still ending");
+// A start that gave up waiting for the copy still ending says so, and ends;
+// a signal while the message shows ends it too.
+void Program::tell_still_ending() {
+    logger::log(app_.log_dir(), "WARN", "A start gave up waiting for the copy that is still ending");
     std::fprintf(stderr, "%s\n", shell::kStillEndingText);
     if (const auto answers = shell::DialogAnswers::from_environment()) {
         (void)answers->take();
         return;
     }
+    // The toolkit starts with the application's registration, which this start never reaches.
+    if (stop_requested_ || !gtk_init_check(nullptr, nullptr)) return;
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
                                                shell::kStillEndingText);
     gtk_window_set_title(GTK_WINDOW(dialog), "Ledgrin");
-    gtk_dialog_run(GTK_DIALOG(dialog));
+    still_ending_message_ = GTK_DIALOG(dialog);
+    gtk_dialog_run(still_ending_message_);
+    still_ending_message_ = nullptr;
     gtk_widget_destroy(dialog);
 }
 
@@ -159,8 +166,6 @@ void Program::startup() {
 }
 
 void Program::activate() {
-    // The run that follows the wait for the lock activates again.
-    if (waiting_for_lock_) return;
     if (window_) {
         present();
         return;
@@ -269,24 +274,30 @@ void Program::handle_call(const std::string& name, types::Json args, shell::Comp
 // nothing: the window is gone, and so are the answers it would wait for.
 void Program::begin_save(const shell::Completion& done) {
     if (closing_) return done(ledgrin::Err(shell::kEndingText));
-    const int64_t id = next_save_++;
-    saves_.insert(id);
-    done(types::JsonText(types::OJson(id)));
+    done(types::JsonText(types::OJson(saves_.begin())));
 }
 
 // The save of that id is over, stored or not; its id came from begin_save().
+// One that failed while the end waits is told in the log: no page shows it.
 void Program::end_save(const types::Json& args, const shell::Completion& done) {
-    const auto id = args.is_object() ? args.find("id") : args.end();
-    if (id == args.end() || !id->is_number_integer()) return done(ledgrin::Err("save_end: missing or invalid key id"));
-    saves_.erase(id->get<int64_t>());
+    auto ended = saves_.end(args, closing_);
+    if (!ended.ok()) return done(ledgrin::Err(ended.error()));
+    if (*ended) logger::log(app_.log_dir(), "ERROR", **ended);
     done(types::JsonText(types::OJson(nullptr)));
     if (closing_ && saves_.empty()) go_on_ending();
 }
 
 // A page that goes takes its saves with it: none of them sends another step.
 void Program::forget_saves() {
+    if (closing_) cut_saves_off();
     saves_.clear();
     if (closing_) go_on_ending();
+}
+
+// The end goes on without the saves still open: the log names what they
+// were doing, the page's calls still queued or running.
+void Program::cut_saves_off() {
+    if (const auto line = saves_.cut_off(commands_.calls_under_way())) logger::log(app_.log_dir(), "ERROR", *line);
 }
 
 // The first step of every way to end: the window goes at once, then the
@@ -301,8 +312,7 @@ void Program::end_then(std::function<void()> next) {
     saves_bound_ = g_timeout_add_seconds(kSavesBoundSeconds, +[](gpointer data) -> gboolean {
         auto* self = static_cast<Program*>(data);
         self->saves_bound_ = 0;
-        logger::log(self->app_.log_dir(), "WARN",
-                    "The end went on with " + std::to_string(self->saves_.size()) + " save(s) of the page unfinished");
+        self->cut_saves_off();
         self->go_on_ending();
         return G_SOURCE_REMOVE;
     }, this);
@@ -320,10 +330,11 @@ void Program::go_on_ending() {
 
 // Quit, and SIGTERM, SIGINT and SIGHUP. While a close is under way past its
 // saves, it ends the loop at once, cutting the final flush short; while the
-// start still waits for the lock, it ends that wait.
+// start still waits for the lock, or says it gave up, it ends the start.
 void Program::quit() {
     if (waiting_for_lock_) {
         stop_requested_ = true;
+        if (still_ending_message_) gtk_dialog_response(still_ending_message_, GTK_RESPONSE_NONE);
         return;
     }
     if (closing_) {
@@ -457,6 +468,22 @@ int Program::run(const char* argv0) {
             static_cast<Program*>(self)->quit();
             return G_SOURCE_CONTINUE;
         }, this);
+    // The lock first, the session bus after: a start that waits for a copy
+    // still ending, or gives up on it, owns no bus name, so a later start
+    // never hands it its activation (it waits, or gives up, on its own), and
+    // it opens no window, no database and runs no clean-up.
+    if (!options_.automation && app_.config_dir()) {
+        auto outcome = shell::StartWait::Own;
+        waiting_for_lock_ = true;
+        lock_ = InstanceLock::acquire(
+            *app_.config_dir(), [this] { return present(); }, [this] { return stop_requested_; }, outcome);
+        if (outcome == shell::StartWait::StillEnding) tell_still_ending();
+        waiting_for_lock_ = false;
+        if (!lock_) {
+            g_object_unref(gtk_);
+            return outcome == shell::StartWait::StillEnding && !stop_requested_ ? 1 : 0;
+        }
+    }
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
         const std::string text = error ? error->message : "unknown error";
@@ -468,19 +495,8 @@ int Program::run(const char* argv0) {
         // and it presents its window.
         g_application_run(G_APPLICATION(gtk_), 1, args);
         g_object_unref(gtk_);
+        lock_.reset();
         return 0;
-    }
-    if (!options_.automation && app_.config_dir()) {
-        auto outcome = shell::StartWait::Own;
-        waiting_for_lock_ = true;
-        lock_ = InstanceLock::acquire(
-            *app_.config_dir(), [this] { return present(); }, [this] { return stop_requested_; }, outcome);
-        waiting_for_lock_ = false;
-        if (outcome == shell::StartWait::StillEnding) tell_still_ending(app_);
-        if (!lock_) {
-            g_object_unref(gtk_);
-            return outcome == shell::StartWait::StillEnding ? 1 : 0;
-        }
     }
     g_application_run(G_APPLICATION(gtk_), 1, args);
     end_commands();

@@ -1,6 +1,7 @@
 #include "shell/command_thread.h"
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "commands/data_folder/unsaved_copies.h"
@@ -16,11 +17,15 @@ struct CommandThread::State {
     std::condition_variable changed;
     size_t unanswered = 0;
     size_t writes_unanswered = 0;
+    // The calls not yet answered, by the order they came in.
+    std::map<uint64_t, std::string> under_way;
+    uint64_t next_call = 0;
     std::unique_ptr<util::ThreadPool> thread = std::make_unique<util::ThreadPool>(1);
     bool finished = false;
 
-    void answered(bool write) {
+    void answered(uint64_t call, bool write) {
         std::lock_guard lock(m);
+        under_way.erase(call);
         --unanswered;
         if (write) --writes_unanswered;
         changed.notify_all();
@@ -53,23 +58,32 @@ void CommandThread::submit(std::string name, Json args, Completion done) {
     }
     ++state_->unanswered;
     if (write) ++state_->writes_unanswered;
+    const uint64_t call = state_->next_call++;
+    state_->under_way.emplace(call, name);
     // Posted under the lock, so the thread can't stop between the count and
     // the job.
-    state_->thread->post([state = state_, &dispatcher = dispatcher_, write, name = std::move(name),
+    state_->thread->post([state = state_, &dispatcher = dispatcher_, write, call, name = std::move(name),
                           args = std::move(args), done = std::move(done)]() mutable {
         if (!write && dispatcher.app().ending()) {
             done(ledgrin::Err(kEndingText));
-            state->answered(false);
+            state->answered(call, false);
             return;
         }
-        Completion answer = [state, write, name, app = dispatcher.app(),
+        Completion answer = [state, write, call, name, app = dispatcher.app(),
                              done = std::move(done)](ledgrin::Result<types::JsonText> result) {
             if (write && !result.ok() && app.ending()) log_lost_write(app, name, result.error());
             done(std::move(result));
-            state->answered(write);
+            state->answered(call, write);
         };
         dispatcher.dispatch_or_reject(name, std::move(args), std::move(answer));
     });
+}
+
+std::vector<std::string> CommandThread::calls_under_way() const {
+    std::lock_guard lock(state_->m);
+    std::vector<std::string> names;
+    for (const auto& [call, name] : state_->under_way) names.push_back(name);
+    return names;
 }
 
 void CommandThread::finish() {

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_handle.h"
 #include "shell/dispatcher.h"
@@ -40,6 +41,10 @@ public:
     // Queues a call; `done` is called once, on whichever thread finished it.
     // After finish() has returned a call is refused at once with kEndingText.
     void submit(std::string name, Json args, Completion done);
+
+    // The names of the calls submitted and not yet answered (queued, or
+    // running here or on another thread), in the order they came in.
+    std::vector<std::string> calls_under_way() const;
 
     // Marks the application handle as ending, carries out the writes still
     // queued and answers the rest with kEndingText, waits until every write

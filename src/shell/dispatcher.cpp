@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <system_error>
-#include <thread>
 
 #include "util/thread_pool.h"
 
@@ -14,7 +13,7 @@ using ledgrin::Result;
 std::string not_found_text(const std::string& name) { return "Command " + name + " not found"; }
 
 Dispatcher::Dispatcher(app::AppHandle app, std::vector<CommandEntry> table)
-    : app_(std::move(app)), table_(std::move(table)) {}
+    : app_(std::move(app)), table_(std::move(table)), waiting_(std::make_shared<util::LooseThreads>(kWaitingThreads)) {}
 
 const CommandEntry* Dispatcher::find(const std::string& name) const {
     for (const auto& e : table_)
@@ -46,11 +45,16 @@ bool Dispatcher::dispatch(const std::string& name, Json payload, Completion done
         app_.runtime().post(std::move(job));
         return true;
     }
-    // What waits on the network or on another program gets a thread of its
-    // own: however long it waits, it never holds a worker that a write or an
-    // export needs, and the end can let it go.
+    // What waits on the network or on another program runs on a bounded set
+    // of threads of its own: however long it waits, it never holds a worker
+    // that a write or an export needs, a flood of such calls waits its turn
+    // instead of taking a thread each, and the end can let them go. One whose
+    // turn comes once the end has begun is not started: no page will see it.
     try {
-        std::thread(std::move(job)).detach();
+        waiting_->post([job = std::move(job), app = app_, done]() {
+            if (app.ending()) return done(Err(app::kEndingText));
+            job();
+        });
     } catch (const std::system_error&) {
         done(Err("command " + name + " failed: no thread to run it on"));
     }

@@ -6,17 +6,23 @@
 // the page's calls. Synchronous commands run inside it, one at a time in that
 // order; asynchronous ones run on the runtime's workers, and synchronous ones
 // marked to leave that thread free (they wait on the network or on another
-// program) each on a thread of their own; both complete from there: the
-// caller must marshal the completion back to its own thread.
+// program) on a bounded set of threads of their own (kWaitingThreads; past
+// it they wait their turn); both complete from there: the caller must
+// marshal the completion back to its own thread.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_handle.h"
 #include "types/json.h"
 #include "util/result.h"
+
+namespace util {
+class LooseThreads;
+}
 
 namespace shell {
 
@@ -46,14 +52,17 @@ struct CommandEntry {
     Mode mode = Mode::Sync;
     Effect effect;  // set by every entry of the table (shell/params.h)
     // A synchronous command that waits on the network or on another program:
-    // it runs on a thread of its own, so neither the other commands nor the
-    // runtime's workers are held; the page sees the same answer.
+    // it runs on the dispatcher's threads for waiting, so neither the other
+    // commands nor the runtime's workers are held; the page sees the same answer.
     bool on_worker = false;
     std::vector<ParamSpec> params;
     std::function<ledgrin::Result<types::JsonText>(const app::AppHandle&, const Json& payload)> run;
 };
 
 using Completion = std::function<void(ledgrin::Result<types::JsonText>)>;
+
+// How many calls that wait on the network or on another program run at once.
+inline constexpr unsigned kWaitingThreads = 8;
 
 class Dispatcher {
 public:
@@ -72,6 +81,8 @@ public:
 private:
     app::AppHandle app_;
     std::vector<CommandEntry> table_;
+    // Shared by the copies of this dispatcher; its threads outlive it.
+    std::shared_ptr<util::LooseThreads> waiting_;
 };
 
 std::string not_found_text(const std::string& name);

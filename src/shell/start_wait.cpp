@@ -4,14 +4,14 @@ namespace shell {
 
 namespace {
 constexpr std::chrono::milliseconds kPause{100};
-// A copy that holds the lock but can't be reached may be between taking it
-// and listening: it is asked again for a while (20 pauses, about 2 s).
-constexpr int kUnreachableTries = 20;
 }  // namespace
 
+// Only the answer "shown" lets the start go: a copy out of reach (between
+// taking the lock and listening, its loop gone, its queue full) is asked
+// again until the bound, like one that answers it is ending.
 StartWait wait_for_lock(const StartWaitSteps& steps, std::chrono::steady_clock::duration bound) {
     const auto from = steps.now();
-    for (int unreachable = 0;;) {
+    for (;;) {
         switch (steps.try_lock()) {
             case LockTry::Taken: return StartWait::Own;
             case LockTry::Failed: return StartWait::Unlocked;
@@ -19,7 +19,6 @@ StartWait wait_for_lock(const StartWaitSteps& steps, std::chrono::steady_clock::
         }
         const HolderAnswer holder = steps.ask_holder();
         if (holder == HolderAnswer::Shown) return StartWait::AnotherShown;
-        if (holder == HolderAnswer::Unreachable && ++unreachable == kUnreachableTries) return StartWait::AnotherShown;
         if (steps.now() - from >= bound) return StartWait::StillEnding;
         if (!steps.pause(kPause)) return StartWait::Stopped;
     }

@@ -1,8 +1,9 @@
 // How a start waits for the copy that holds the running lock: it asks that
 // copy to show its window, and while the copy answers that it is ending (or
-// can't answer, its loop gone) the start waits for the lock, but only so
-// long: past the bound it tells the user that Ledgrin is still closing and
-// ends, and a request to end (a signal) ends the wait at once. The steps
+// can't be reached at all) the start waits for the lock, but only so long:
+// past the bound it tells the user that Ledgrin is still closing and ends,
+// and a request to end (a signal) ends the wait at once. Only a copy that
+// answers that it shows its window ends the start early. The steps
 // that touch the lock, the socket and the clock are handed in, so the rule
 // is tried without any of them.
 #pragma once

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "shell/setup.h"
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
@@ -20,6 +22,11 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+void set_up_app(const app::AppHandle& app) {
+    shell::setup_app(app);
+    app.set_telemetry(nullptr);
 }
 
 namespace {

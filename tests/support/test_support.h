@@ -69,6 +69,11 @@ private:
 ledgrin::Result<types::OJson> call(const shell::Dispatcher& d, const std::string& name,
                                    const types::Json& payload = types::Json::object());
 
+// shell::setup_app, its telemetry then left without a state: the flush
+// threads it starts live on in the test process (they sleep 5 s and 300 s
+// first) and would otherwise read the environment later tests set.
+void set_up_app(const app::AppHandle& app);
+
 // Writes a text file, creating its folder.
 void write_text(const std::filesystem::path& path, const std::string& text);
 std::string read_text(const std::filesystem::path& path);
