@@ -499,16 +499,28 @@ async function pageOrigin(driver, pid) {
 export async function pointAt(driver, pid, element) {
   const origin = await pageOrigin(driver, pid);
   const r = await driver.executeScript('const r = arguments[0].getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };', element);
-  execFileSync('xdotool', ['mousemove', '--sync', String(Math.round(origin.x + r.x)), String(Math.round(origin.y + r.y))]);
+  const at = { x: Math.round(origin.x + r.x), y: Math.round(origin.y + r.y) };
+  execFileSync('xdotool', ['mousemove', '--sync', String(at.x), String(at.y)]);
+  return at;
 }
+
+// GTK takes a second press within its double-click time (400 ms by default)
+// and a few pixels of the one before for a double click: a click on the spot
+// of the last one comes after that time, so it is the single click it is
+// meant to be. That is a user's pace, whatever the machine's speed.
+const doubleClickMs = 500;
+const lastClicks = new Map();
 
 // A real click of the X pointer in the middle of the element: it lands on
 // whatever the window shows there, as a user's would. Answers once the page
 // has had it: its release, which its click follows at once.
 export async function clickAt(driver, pid, element) {
   const before = await receivedNow(driver);
-  await pointAt(driver, pid, element);
+  const at = await pointAt(driver, pid, element);
+  const last = lastClicks.get(pid);
+  if (last && Math.abs(last.x - at.x) <= 8 && Math.abs(last.y - at.y) <= 8) await sleep(doubleClickMs - (Date.now() - last.time));
   execFileSync('xdotool', ['click', '1']);
+  lastClicks.set(pid, { ...at, time: Date.now() });
   await pageHas(driver, before, 'the click', (now) => now.pointers > before.pointers);
 }
 

@@ -211,7 +211,9 @@ describe('a logo chosen and never saved', () => {
       const logo = path.join(user.root, name);
       writePng(logo, 16, 10, colour);
       fs.writeFileSync(user.answersFile, JSON.stringify([logo]));
-      await (await shown(driver, By.xpath('//button[.//span[normalize-space(.)="Upload een logo"]]'), 'the logo button')).click();
+      // The button shows the stored logo once there is one, and a press on it chooses another.
+      const button = stored.length === 0 ? '//button[.//span[normalize-space(.)="Upload een logo"]]' : '//button[.//img[@alt="Logo"]]';
+      await (await shown(driver, By.xpath(button), 'the logo button')).click();
       await waitFor('the new logo copied', () => fs.readdirSync(attachments).length === stored.length + 1);
       await pressSave(driver);
       assert.equal(await saveStatus(driver), 'Opgeslagen');
