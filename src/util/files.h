@@ -1,10 +1,14 @@
 // Small file helpers with English error texts (OS errors in the C locale).
 #pragma once
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "util/result.h"
 #include "util/utf8.h"
@@ -49,5 +53,33 @@ ledgrin::Result<std::string> read_text_file(const std::filesystem::path& path);
 // disk, and renames it over `path`: a reader sees the old or the new file,
 // never half of one. A failure reads as write_error_text.
 ledgrin::Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
+// An open file descriptor, closed when it goes; -1 holds none.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        if (this != &other) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Closes now, answering the errno of a failed close (0 on success).
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace util

@@ -30,6 +30,8 @@ using ledgrin::Status;
 
 namespace {
 
+using util::Fd;
+
 // The last named component of a path: "." and empty components are skipped,
 // and a path that ends in ".." or names no component has none.
 std::optional<std::string> final_component(std::string_view path) {
@@ -46,25 +48,6 @@ std::optional<std::string> final_component(std::string_view path) {
     return std::string(*last);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    // Closes now, answering the errno of a failed close (0 on success).
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 std::atomic<CopyWrite> copy_write{&::write};
 

@@ -32,6 +32,8 @@ using ledgrin::Status;
 
 namespace {
 
+using util::Fd;
+
 // Guards the note within this process, and the run locks below.
 std::mutex note_lock;
 
@@ -41,26 +43,6 @@ fs::path run_lock_file(const fs::path& data_folder, const std::string& run) {
     return runs_folder(data_folder) / (run + ".lock");
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            if (fd_ >= 0) ::close(fd_);
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // The lock this run holds in each data folder it noted a copy in, kept open
 // (close-on-exec, so no program we start holds it on) until the end.
@@ -275,6 +257,20 @@ std::optional<fs::path> noted_file(const fs::path& data_folder, const std::strin
     return *file;
 }
 
+// Removes a stored file, a line in the log either way: "Attachment
+// removed<why>: <relative>", or "Attachment not removed: …" with the reason,
+// which is also the answer.
+Status unlink_logged(const app::AppHandle& app, const fs::path& path, const std::string& relative,
+                     std::string_view why) {
+    if (::unlink(path.c_str()) != 0) {
+        std::string reason = "Failed to delete file: " + util::os_error_text(errno);
+        logger::log(app.log_dir(), "WARN", "Attachment not removed: " + relative + ": " + reason);
+        return Err(std::move(reason));
+    }
+    logger::log(app.log_dir(), "INFO", "Attachment removed" + std::string(why) + ": " + relative);
+    return Ok();
+}
+
 }  // namespace
 
 const std::string& this_run_id() {
@@ -302,6 +298,10 @@ void note_unsaved_copy(const app::AppHandle& app, const fs::path& data_folder, c
 
 void drop_unsaved_copy(const app::AppHandle& app, const fs::path& data_folder, const std::string& relative) {
     std::lock_guard lock(note_lock);
+    // A line is noted before its copy's first byte, so without a note there
+    // is nothing to drop, nor a lock of the folder to make for it.
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(note_file(data_folder), ec))) return;
     const Fd folder_lock = lock_note_of_folder(data_folder);
     auto note = read_note(app, data_folder);
     if (!note.usable) return;
@@ -326,13 +326,8 @@ Result<bool> remove_stored_copy(const app::AppHandle& app, const fs::path& data_
         drop_unsaved_copy(app, data_folder, relative);
         return false;
     }
-    if (::unlink(path.c_str()) != 0) {
-        std::string reason = "Failed to delete file: " + util::os_error_text(errno);
-        logger::log(app.log_dir(), "WARN", "Attachment not removed: " + relative + ": " + reason);
-        return Err(std::move(reason));
-    }
+    LEDGRIN_CHECK(unlink_logged(app, path, relative, why));
     drop_unsaved_copy(app, data_folder, relative);
-    logger::log(app.log_dir(), "INFO", "Attachment removed" + std::string(why) + ": " + relative);
     return true;
 }
 
@@ -369,19 +364,14 @@ void remove_unsaved_copies(const app::AppHandle& app, ThisRun this_run) {
                 continue;
             }
             const auto file = noted_file(*data_folder, l.path);
-            if (!file) {
-                logger::log(app.log_dir(), "WARN", "Attachment note line dropped, as it names no file in attachments: " + l.path);
-                changed = true;
-                continue;
-            }
             struct stat st {};
-            if (::lstat(file->c_str(), &st) != 0) {
+            if (file && ::lstat(file->c_str(), &st) != 0) {
                 // Gone already; or not to be looked at, and then not removed either.
                 if (errno != ENOENT) kept.push_back(std::move(l));
                 else changed = true;
                 continue;
             }
-            if (!S_ISREG(st.st_mode)) {
+            if (!file || !S_ISREG(st.st_mode)) {
                 logger::log(app.log_dir(), "WARN", "Attachment note line dropped, as it names no file in attachments: " + l.path);
                 changed = true;
                 continue;
@@ -398,13 +388,10 @@ void remove_unsaved_copies(const app::AppHandle& app, ThisRun this_run) {
                 changed = true;
                 continue;
             }
-            if (::unlink(file->c_str()) != 0) {
-                logger::log(app.log_dir(), "WARN", "Attachment not removed: " + l.path +
-                                                       ": Failed to delete file: " + util::os_error_text(errno));
+            if (!unlink_logged(app, *file, l.path, ", as no record names it").ok()) {
                 kept.push_back(std::move(l));
                 continue;
             }
-            logger::log(app.log_dir(), "INFO", "Attachment removed, as no record names it: " + l.path);
             changed = true;
         }
         if (changed) write_note(app, *data_folder, kept);
